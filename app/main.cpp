@@ -1,0 +1,2 @@
+// Temporary entry until the engine core lands.
+int main() { return 0; }

@@ -1,0 +1,239 @@
+#include "engine/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "platform/Clock.h"
+#include "platform/HostPath.h"
+
+namespace {
+
+void CopyPath(char* dst, const char* src) {
+  std::strncpy(dst, src ? src : "", kMaxPath - 1);
+  dst[kMaxPath - 1] = '\0';
+}
+
+bool ReplacePrefix(char* path, const char* prefix) {
+  size_t n = std::strlen(prefix);
+  if (std::strncmp(path, prefix, n) != 0) return false;
+  // Every root is empty: the rest is rooted at "\" (its own leading "\" counts).
+  std::string rest(path + n);
+  std::string out = (!rest.empty() && rest[0] == '\\') ? rest : "\\" + rest;
+  CopyPath(path, out.c_str());
+  return true;
+}
+
+}  // namespace
+
+void NormalisePath(char* path) {
+  // 1. Separators: "/" becomes "\", runs collapse, except in the first two places.
+  std::string in(path), s;
+  for (size_t i = 0; i < in.size(); ++i) {
+    char c = in[i] == '/' ? '\\' : in[i];
+    if (c == '\\' && s.size() >= 2 && s.back() == '\\') continue;
+    s += c;
+  }
+  // 2. Parent references: remove the preceding component and the "\..".
+  for (;;) {
+    size_t ref = s.find("\\..");
+    if (ref == std::string::npos || ref == 0) break;
+    size_t sep = s.rfind('\\', ref - 1);
+    if (sep == std::string::npos) break;
+    s.erase(sep, ref + 3 - sep);
+    if (sep == 0) break;
+  }
+  // 3. Current references: "\." not followed by a further "." (a component
+  // that merely starts with '.' is a name and stays).
+  for (size_t pos = 0; (pos = s.find("\\.", pos)) != std::string::npos;) {
+    char next = pos + 2 < s.size() ? s[pos + 2] : '\0';
+    if (next == '.') {
+      pos += 2;
+    } else if (next == '\\' || next == '\0') {
+      s.erase(pos, 2);
+    } else {
+      pos += 2;
+    }
+  }
+  // 4. Trailing separators.
+  while (!s.empty() && s.back() == '\\') s.pop_back();
+  CopyPath(path, s.c_str());
+}
+
+void ResolvePath(const char* source, char* destination) {
+  char work[kMaxPath];
+  CopyPath(work, source && source[0] == '~' ? source + 1 : source);
+  NormalisePath(work);
+  if (!ReplacePrefix(work, "$DATA_ROOT::") && !ReplacePrefix(work, "$MY_DOCUMENTS::"))
+    ReplacePrefix(work, "$MY_APP_DOCUMENTS::");
+  NormalisePath(work);
+  CopyPath(destination, work);
+}
+
+void MakePath(const char* path) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (const char* p = path; p && *p; ++p) {
+    if (*p == '\\' || *p == '/') {
+      if (!cur.empty()) parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += *p;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  if (parts.size() > 32) parts.resize(32);
+  if (parts.size() <= 1) return;
+  bool rooted = path[0] == '\\' || path[0] == '/';
+  std::string folder = rooted ? "\\" : "";
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    folder += parts[i].substr(0, 63);
+    if (folder.find(':') == std::string::npos) platform::MakeFolder(platform::HostPath(folder.c_str()));
+    folder += "\\";
+  }
+}
+
+size_t FileHandle::Read(void* buffer, size_t size) {
+  if (fd < 0) return 0;
+  size_t total = 0;
+  char* p = static_cast<char*>(buffer);
+  while (total < size) {
+    ssize_t n = ::read(fd, p + total, size - total);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    total += static_cast<size_t>(n);
+  }
+  return total;
+}
+
+long long FileHandle::Size() const {
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+bool FileHandle::Close() {
+  if (fd < 0) return false;
+  bool ok = ::close(fd) == 0;
+  fd = -1;
+  return ok;
+}
+
+bool OpenFileRetry(const char* path, FileHandle* handle) {
+  if (!handle) return false;
+  char resolved[kMaxPath];
+  ResolvePath(path, resolved);
+  std::string host = platform::HostPath(resolved);
+  // POSIX has no mandatory share locks; a busy file (EBUSY/ETXTBSY) is the
+  // nearest thing, and the wait for it is bounded.
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    handle->fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle->fd >= 0) {
+      struct stat st;
+      if (::fstat(handle->fd, &st) == 0 && S_ISREG(st.st_mode)) return true;
+      ::close(handle->fd);
+      handle->fd = -1;
+      return false;
+    }
+    if (errno != EBUSY && errno != ETXTBSY) return false;
+    platform::SleepMs(100);
+  }
+  return false;
+}
+
+PersistentBlock::PersistentBlock(const char* name, void* memory, int bytes, DefaultsFn fill)
+    : defaults(fill), block(memory), length(bytes) {
+  std::string file = std::strchr(name, '\\') ? std::string(name) : "System\\" + std::string(name);
+  if (file.find(".dat") == std::string::npos) file += ".dat";
+  fileName = static_cast<char*>(std::malloc(file.size() + 1));
+  std::memcpy(fileName, file.c_str(), file.size() + 1);
+  MakePath(fileName);
+  Load();
+}
+
+PersistentBlock::~PersistentBlock() { std::free(fileName); }
+
+uint8_t PersistentBlock::Checksum() const {
+  uint8_t sum = 0;
+  const uint8_t* p = static_cast<const uint8_t*>(block);
+  for (int i = 0; i < length; ++i) sum = static_cast<uint8_t>(sum + p[i]);
+  return sum;
+}
+
+void PersistentBlock::Clear() {
+  if (block && length > 0) std::memset(block, 0, static_cast<size_t>(length));
+}
+
+int PersistentBlock::Load() {
+  if (!block || length <= 0) return lastLoadResult = 1;
+  std::string host = platform::HostPath(fileName);
+  std::string content;
+  bool exists = platform::ReadWholeFile(host, content);
+  int result;
+  if (!exists) {
+    // The file is created (empty) and then written with the defaults.
+    FILE* f = std::fopen(host.c_str(), "wb+");
+    if (!f) {
+      GameLog().Printf("PERSISTENT BLOCK - CANNOT OPEN OR CREATE %s\n", fileName);
+      return lastLoadResult = 4;
+    }
+    std::fclose(f);
+    result = 3;
+  } else {
+    const size_t len = static_cast<size_t>(length);
+    auto copyGood = [&](size_t offset) {
+      if (content.size() < offset + len + 2) return false;
+      uint8_t sum = 0;
+      for (size_t i = 0; i < len; ++i) sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(content[offset + i]));
+      return static_cast<uint8_t>(content[offset + len]) == sum &&
+             static_cast<uint8_t>(content[offset + len + 1]) == static_cast<uint8_t>(~sum);
+    };
+    if (content.size() < len) {
+      result = 3;
+    } else if (copyGood(0)) {
+      std::memcpy(block, content.data(), len);
+      return lastLoadResult = 0;
+    } else if (copyGood(len + 2)) {
+      // Copy 1 is bad and copy 2 good: repair the file from copy 2.
+      std::memcpy(block, content.data() + len + 2, len);
+      Save();
+      return lastLoadResult = 0;
+    } else {
+      // A copy 2 that is missing or cut short counts as bad.
+      result = 5;
+    }
+  }
+  if (defaults) {
+    defaults(block, length);
+  } else {
+    Clear();
+  }
+  Save();
+  return lastLoadResult = result;
+}
+
+bool PersistentBlock::Save() {
+  if (!block || length <= 0) return false;
+  const size_t len = static_cast<size_t>(length);
+  std::vector<uint8_t> bytes(2 * len + 4);
+  uint8_t sum = Checksum();
+  for (int copy = 0; copy < 2; ++copy) {
+    uint8_t* out = bytes.data() + copy * (len + 2);
+    std::memcpy(out, block, len);
+    out[len] = sum;
+    out[len + 1] = static_cast<uint8_t>(~sum);
+  }
+  if (!platform::SaveFileDurably(platform::HostPath(fileName), bytes.data(), bytes.size())) {
+    GameLog().Printf("PERSISTENT BLOCK - SAVE FAILED %s\n", fileName);
+    return false;
+  }
+  return true;
+}

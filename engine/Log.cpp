@@ -1,0 +1,141 @@
+#include "engine/Log.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/Files.h"
+#include "platform/Clock.h"
+#include "platform/HostPath.h"
+
+uint8_t TraceFlags = 0;
+
+namespace {
+// The link's I/O thread logs too, so writes are serialised.
+std::mutex& LogMutex() {
+  static std::mutex m;
+  return m;
+}
+bool g_stampPending = true;
+bool g_traceOpened = false;
+}  // namespace
+
+LogFile& GameLog() {
+  static LogFile log("System\\TraceOutput.txt", false);
+  return log;
+}
+
+LogFile::LogFile(const char* p, bool echoLines) {
+  if (p) {
+    std::strncpy(path, p, sizeof path - 1);
+    path[sizeof path - 1] = '\0';
+  }
+  enabled = p != nullptr;
+  noCommit = false;
+  echo = p ? echoLines : true;
+  if (enabled) MakePath(path);
+  written = false;
+}
+
+void LogFile::VPrintf(const char* format, va_list args) {
+  if (enabled) {
+    va_list copy;
+    va_copy(copy, args);
+    std::lock_guard<std::mutex> lock(LogMutex());
+    std::string host = platform::HostPath(path);
+    // Every line opens, appends, flushes and closes, so the log survives a
+    // power cut up to its last line; the first line of a run truncates.
+    FILE* f = std::fopen(host.c_str(), written ? "a" : "w");
+    if (f) {
+      std::vfprintf(f, format, copy);
+      std::fflush(f);
+      if (!noCommit) fsync(fileno(f));
+      std::fclose(f);
+      written = true;
+    }
+    va_end(copy);
+  }
+  if (echo) TraceWrite(format, args);
+}
+
+void LogFile::Printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  VPrintf(format, args);
+  va_end(args);
+}
+
+void LogFile::Write(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  VPrintf(format, args);
+  va_end(args);
+}
+
+void LogFile::Delete() {
+  if (path[0] == '\0') return;
+  std::lock_guard<std::mutex> lock(LogMutex());
+  std::remove(platform::HostPath(path).c_str());
+}
+
+void TracePrintf(const char* format, ...) {
+  if ((TraceFlags & 0x07) == 0) return;
+  va_list args;
+  va_start(args, format);
+  TraceWrite(format, args);
+  va_end(args);
+}
+
+void TraceWrite(const char* format, va_list args) {
+  if ((TraceFlags & 0x07) == 0) return;
+  std::lock_guard<std::mutex> lock(LogMutex());
+  char message[4096];
+  va_list copy;
+  va_copy(copy, args);
+  std::vsnprintf(message, sizeof message, format, copy);
+  va_end(copy);
+
+  char stamp[64] = "";
+  if (std::strchr(format, '\n')) {
+    g_stampPending = true;
+    if (TraceFlags & 0x10) {
+      platform::UtcStamp t = platform::UtcNow();
+      std::snprintf(stamp, sizeof stamp, "%d/%d/%d %d:%02d.%02d.%03d : ", t.day, t.month, t.year,
+                    t.hour, t.minute, t.second, t.millisecond);
+    }
+  }
+  auto pendingStamp = [&]() -> const char* {
+    return (g_stampPending && (TraceFlags & 0x10)) ? stamp : "";
+  };
+  if (TraceFlags & 0x04) {
+    std::fputs(pendingStamp(), stdout);
+    std::fputs(message, stdout);
+    std::fflush(stdout);
+    if (!(TraceFlags & 0x02)) g_stampPending = false;
+  }
+  // The debugger output of the original platform is standard error here.
+  if (TraceFlags & 0x02) {
+    std::fputs(pendingStamp(), stderr);
+    std::fputs(message, stderr);
+    g_stampPending = false;
+    return;
+  }
+  const char* mode = ((TraceFlags & 0x08) && !g_traceOpened) ? "w" : "a";
+  FILE* f = std::fopen(platform::HostPath("Trace.txt").c_str(), mode);
+  g_traceOpened = true;
+  if (!f) {
+    std::fputs("ERROR - UNABLE TO OPEN TRACE FILE\n", stderr);
+    std::fputs(pendingStamp(), stderr);
+    std::fputs(message, stderr);
+    g_stampPending = false;
+    return;
+  }
+  std::fputs(pendingStamp(), f);
+  if (TraceFlags & 0x10) g_stampPending = false;
+  std::fputs(message, f);
+  std::fflush(f);
+  std::fclose(f);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The game log and the engine's trace channel.
+#include <cstdarg>
+#include <cstdint>
+
+class LogFile {
+ public:
+  LogFile(const char* path, bool echo);
+  void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void Write(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void VPrintf(const char* format, va_list args);
+  void Delete();
+  const char* Path() const { return path; }
+  // Forgets that this run has written, so the next write truncates; for tests.
+  void ResetRun() { written = false; }
+
+  char path[260] = {};
+  bool written = false;
+  bool echo = false;
+  bool enabled = false;
+  bool noCommit = false;
+};
+
+// The game log, "System\\TraceOutput.txt".
+LogFile& GameLog();
+
+// Trace channel switches (0 in this system: the channel writes nothing).
+extern uint8_t TraceFlags;
+void TracePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void TraceWrite(const char* format, va_list args);

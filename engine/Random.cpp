@@ -1,0 +1,189 @@
+#include "engine/Random.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/Log.h"
+#include "platform/Clock.h"
+#include "platform/CrtRand.h"
+
+namespace {
+constexpr int kN = 624;
+constexpr int kM = 397;
+uint32_t g_state[kN];
+int g_index = kN + 1;
+bool g_seeded = false;
+
+void Reload() {
+  static const uint32_t mag01[2] = {0u, 0x9908b0dfu};
+  int k = 0;
+  for (; k < kN - kM; ++k) {
+    uint32_t y = (g_state[k] & 0x80000000u) | (g_state[k + 1] & 0x7fffffffu);
+    g_state[k] = g_state[k + kM] ^ (y >> 1) ^ mag01[y & 1u];
+  }
+  for (; k < kN - 1; ++k) {
+    uint32_t y = (g_state[k] & 0x80000000u) | (g_state[k + 1] & 0x7fffffffu);
+    g_state[k] = g_state[k + (kM - kN)] ^ (y >> 1) ^ mag01[y & 1u];
+  }
+  uint32_t y = (g_state[kN - 1] & 0x80000000u) | (g_state[0] & 0x7fffffffu);
+  g_state[kN - 1] = g_state[kM - 1] ^ (y >> 1) ^ mag01[y & 1u];
+  g_index = 0;
+}
+
+constexpr double kCrtScale = 1.0 / 32768.0;  // 2^-15
+}  // namespace
+
+void MTRand_int32::Seed(uint32_t s) {
+  g_state[0] = s;
+  for (int i = 1; i < kN; ++i)
+    g_state[i] = 1812433253u * (g_state[i - 1] ^ (g_state[i - 1] >> 30)) + static_cast<uint32_t>(i);
+  g_index = kN;
+  g_seeded = true;
+}
+
+void MTRand_int32::Seed(const uint32_t* key, int length) {
+  Seed(19650218u);
+  int i = 1, j = 0;
+  for (int k = (kN > length ? kN : length); k; --k) {
+    g_state[i] = (g_state[i] ^ ((g_state[i - 1] ^ (g_state[i - 1] >> 30)) * 1664525u)) + key[j] +
+                 static_cast<uint32_t>(j);
+    ++i;
+    ++j;
+    if (i >= kN) {
+      g_state[0] = g_state[kN - 1];
+      i = 1;
+    }
+    if (j >= length) j = 0;
+  }
+  for (int k = kN - 1; k; --k) {
+    g_state[i] = (g_state[i] ^ ((g_state[i - 1] ^ (g_state[i - 1] >> 30)) * 1566083941u)) -
+                 static_cast<uint32_t>(i);
+    ++i;
+    if (i >= kN) {
+      g_state[0] = g_state[kN - 1];
+      i = 1;
+    }
+  }
+  g_state[0] = 0x80000000u;
+  g_index = kN;
+  g_seeded = true;
+}
+
+bool MTRand_int32::IsSeeded() { return g_seeded; }
+
+uint32_t MTRand_int32::operator()() {
+  if (!g_seeded) Seed(5489u);
+  if (g_index >= kN) Reload();
+  uint32_t y = g_state[g_index++];
+  y ^= y >> 11;
+  y ^= (y << 7) & 0x9d2c5680u;
+  y ^= (y << 15) & 0xefc60000u;
+  y ^= y >> 18;
+  return y;
+}
+
+MTRand53::~MTRand53() { std::free(history); }
+
+double MTRand53::Next() {
+  if (replay && history && historyPosition < historyCapacity) return history[historyPosition++];
+  uint32_t a = (*this)() >> 5;
+  uint32_t b = (*this)() >> 6;
+  double value = (a * 67108864.0 + b) * (1.0 / 9007199254740992.0);
+  if (record) {
+    if (historyPosition >= historyCapacity) {
+      int capacity = historyCapacity + 2;
+      void* grown = std::realloc(history, sizeof(double) * static_cast<size_t>(capacity));
+      if (!grown) return value;
+      history = static_cast<double*>(grown);
+      historyCapacity = capacity;
+    }
+    history[historyPosition++] = value;
+  }
+  return value;
+}
+
+Random::Random() {
+  if (!MTRand_int32::IsSeeded()) MTRand_int32::Seed(5489u);
+  platform::CrtSrand(static_cast<unsigned>(platform::WallSeconds()));
+  uint32_t key[4] = {static_cast<uint32_t>(platform::WallSeconds()),
+                     static_cast<uint32_t>(platform::CrtRand()), platform::TickCountMs(),
+                     static_cast<uint32_t>(platform::CrtRand())};
+  MTRand_int32::Seed(key, 4);
+}
+
+Random::~Random() {
+  delete traceLog;
+  std::free(history);
+}
+
+double Random::NextUnit() { return generator.Next(); }
+
+void Random::RecordValue(int value) {
+  if (historyPosition >= historyCapacity) {
+    int capacity = historyCapacity + 2;
+    void* grown = std::realloc(history, sizeof(int) * static_cast<size_t>(capacity));
+    if (!grown) return;
+    history = static_cast<int*>(grown);
+    historyCapacity = capacity;
+  }
+  history[historyPosition++] = value;
+}
+
+int Random::RandomInt(int n) {
+  int result;
+  if (useCrtRand || (replay && !history)) {
+    result = static_cast<int>(platform::CrtRand() * kCrtScale * n);
+  } else if (replay) {
+    result = history[historyPosition++];
+    if (historyPosition >= historyCapacity) {
+      record = false;
+      replay = false;
+    }
+  } else {
+    result = static_cast<int>(NextUnit() * n);
+    if (record) RecordValue(result);
+  }
+  if (trace && traceLog) traceLog->Write("(%d)->%d\n", n, result);
+  return result;
+}
+
+int Random::RandomRange(int a, int b) {
+  int span = b - a + 1;
+  int result;
+  if (useCrtRand || (replay && !history)) {
+    result = static_cast<int>(platform::CrtRand() * kCrtScale * span + a);
+  } else if (replay) {
+    result = history[historyPosition++];
+    if (historyPosition >= historyCapacity) {
+      record = false;
+      replay = false;
+    }
+  } else {
+    result = static_cast<int>(NextUnit() * span + a);
+    if (record) RecordValue(result);
+  }
+  if (trace && traceLog && !useCrtRand) traceLog->Write("RandomRange(%d,%d)->%d\n", a, b, result);
+  return result;
+}
+
+double Random::RandomReal(double x) {
+  double result = useCrtRand ? platform::CrtRand() * kCrtScale * x : NextUnit() * x;
+  if (trace && traceLog) traceLog->Write("(%f)->%f\n", x, result);
+  return result;
+}
+
+// The game's object is built before the engine's, so the engine's key decides
+// the shared generator state that the game plays with.
+Random& GameRandom() {
+  static Random random;
+  return random;
+}
+
+Random& EngineRandom() {
+  static Random random;
+  return random;
+}
+
+int RandomInt(int n) { return EngineRandom().RandomInt(n); }
+int RandomRange(int a, int b) { return EngineRandom().RandomRange(a, b); }
+double RandomReal(double x) { return EngineRandom().RandomReal(x); }

@@ -1,0 +1,26 @@
+#pragma once
+// The one path resolver of the Linux layer. Game paths use "\" or "/" as
+// separators and are relative to the game folder (the working folder at
+// start). Where a component does not exist exactly, a case-insensitive match
+// in its folder is used, because the game names one file in several spellings.
+#include <string>
+
+namespace platform {
+
+// Turns a game path into the host path to open. Components that exist are
+// matched case-insensitively; missing ones are kept as written, so the result
+// also serves for files and folders about to be created.
+std::string HostPath(const char* gamePath);
+
+// Creates one folder (host path); an existing folder counts as success.
+bool MakeFolder(const std::string& hostPath);
+
+// Writes the whole content durably: a temporary file in the same folder,
+// flushed to disk, renamed over the old file, then the folder flushed. A
+// failure leaves the old file as it was and returns false.
+bool SaveFileDurably(const std::string& hostPath, const void* data, size_t size);
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& hostPath, std::string& out);
+
+}  // namespace platform
