@@ -50,6 +50,8 @@ bool WriteAll(int fd, const void* data, size_t size) {
 
 }  // namespace
 
+bool (*BeforeRenameHook)() = nullptr;
+
 std::string HostPath(const char* gamePath) {
   if (!gamePath) return std::string();
   std::string in(gamePath);
@@ -101,6 +103,7 @@ bool SaveFileDurably(const std::string& hostPath, const void* data, size_t size)
   if (fd < 0) return false;
   bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
+  if (ok && BeforeRenameHook && !BeforeRenameHook()) ok = false;
   if (!ok || ::rename(temp.c_str(), hostPath.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;

@@ -20,6 +20,10 @@ bool MakeFolder(const std::string& hostPath);
 // failure leaves the old file as it was and returns false.
 bool SaveFileDurably(const std::string& hostPath, const void* data, size_t size);
 
+// Test seam: called after the temporary file is written and before the
+// rename; returning false stands for a save cut short at that point.
+extern bool (*BeforeRenameHook)();
+
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& hostPath, std::string& out);
 
