@@ -1,2 +1,85 @@
-// Temporary entry until the engine core lands.
-int main() { return 0; }
+// The program's entry: the start-up objects in their fixed order, the screens
+// and the loading screen, then the message loop, one frame whenever no
+// message waits.
+#include "app/TestInput.h"
+#include "cabinet/CabinetInterface.h"
+#include "engine/Engine.h"
+#include "engine/LoadingScreen.h"
+#include "engine/Log.h"
+#include "engine/Meters.h"
+#include "engine/Random.h"
+#include "engine/Screens.h"
+#include "game/GameOpen.h"
+#include "platform/Signals.h"
+#include "platform/Window.h"
+
+namespace {
+
+// String resources 103 (window title) and 109 (window class name).
+constexpr const char* kWindowTitle = "Kestrel Hop";
+constexpr const char* kWindowClass = "KESTRELHOP";
+
+// The objects the game builds before its windows open, in this order: the
+// game log, the random sources, the meter bank, and last the cabinet
+// interface, whose handshake with the shell may take up to 16 s.
+void StartUp() {
+  GameLog();
+  GameRandom();
+  EngineRandom();
+  GameMeters();
+  platform::InstallQuitSignals();
+  CreateCabinetInterface(OnShutDown);
+}
+
+}  // namespace
+
+int main() {
+  StartUp();
+
+  EngineOptions options;
+  options.instance = nullptr;
+  options.className = kWindowClass;
+  options.title = kWindowTitle;
+  options.showCommand = 1;
+  options.deviceContextOut = nullptr;
+  options.width = 1920;
+  options.height = 1080;
+  options.options = kEngineHideCursor | kEngineWindowPerScreen;
+  options.screenCount = 2;
+  HWND window = EngineInit(options);
+  if (window == nullptr) {
+    ShutdownCabinetInterface();
+    return 0;
+  }
+
+  LoadLoadingImage("Graphics\\Loading\\BottomScreenLoading.png");
+  if (GetScreenCount() > 1) LoadLoadingImage("Graphics\\Loading\\TopScreenLoading.png");
+  EnableLoadingScreen(true);
+  DrawLoadingScreen();
+  SetLoadingText(kGameVersion, 2, 1078);
+  platform::ShowWindow(window, true);
+  DrawLoadingScreen();
+  StartTestInput();
+
+  MSG message;
+  for (;;) {
+    if (platform::PeekMessage(&message, true)) {
+      if (message.message == WM_QUIT) break;
+      // There are no accelerators; the call stays for the message order.
+      if (!platform::TranslateAccelerator(window, nullptr, &message)) {
+        platform::TranslateMessage(&message);
+        platform::DispatchMessage(&message);
+      }
+    } else {
+      FrameUpdate(window);
+      RenderGame();
+    }
+  }
+
+  StopTestInput();
+  EngineShutdown();
+  // The link's thread stops before the static objects go (the meter bank
+  // saves "System\\Game.mtr" as it is destroyed).
+  ShutdownCabinetInterface();
+  return static_cast<int>(message.wParam);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Input for the end-to-end tests, which run the program without a display a
+// person could type into. When the environment variable KH_TEST_INPUT names a
+// file (a FIFO), its lines become input events, exactly as the window layer
+// would deliver them:
+//   key <name>          a key pressed and released (a-z, 0-9, space, escape,
+//                       left, right, up, down)
+//   click <x> <y> [s]   the left button pressed and released on screen s
+//   close [s]           the window of screen s closed
+// Without the variable nothing is started.
+void StartTestInput();
+// Stops and joins the reader; safe to call when it never started.
+void StopTestInput();

@@ -1,0 +1,217 @@
+// The whole program's start-up and its frame rate while it waits for credit,
+// against the stand-in cabinet shell (build/cabinet-shell on port 6669) and
+// with the stand-in data when the build made it (build/game).
+//
+// BM_StartToWaitForCredit: process start of kestrelhop until its game log
+//   holds "MAIN GAME - OPEN GAME COMPLETE, GOING TO WAIT FOR CREDIT"; the
+//   counter rss_MB is its resident memory at that moment.
+// BM_WaitForCreditFrame: one frame of the message loop (FrameUpdate and
+//   RenderGame) in WAIT FOR CREDIT on two 1920 x 1080 screens; fps counter.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "cabinet/CabinetInterface.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Meters.h"
+#include "engine/Random.h"
+#include "game/GameOpen.h"
+#include "game/MainGame.h"
+#include "platform/Window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kOpenComplete = "MAIN GAME - OPEN GAME COMPLETE, GOING TO WAIT FOR CREDIT";
+
+fs::path BuildDir() {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return fs::current_path();
+  self[n] = '\0';
+  return fs::path(self).parent_path();
+}
+
+// A fresh game folder; the stand-in data is linked in when it exists.
+fs::path MakeGameFolder() {
+  char pattern[] = "/tmp/game_bench.XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return {};
+  const fs::path folder = pattern;
+  for (const char* sub : {"Graphics", "Sounds"}) {
+    std::error_code ec;
+    if (fs::is_directory(BuildDir() / "game" / sub, ec)) {
+      fs::create_directory_symlink(BuildDir() / "game" / sub, folder / sub, ec);
+    }
+  }
+  return folder;
+}
+
+pid_t Spawn(const fs::path& program, const fs::path& folder, const char* const* args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    execv(program.c_str(), const_cast<char* const*>(args));
+    _exit(127);
+  }
+  return pid;
+}
+
+bool LogHolds(const fs::path& log, const std::string& line) {
+  std::ifstream in(log);
+  for (std::string l; std::getline(in, l);) {
+    if (l == line) return true;
+  }
+  return false;
+}
+
+long ResidentKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return -1;
+}
+
+pid_t shellPid = -1;
+
+bool StartShell() {
+  const fs::path shell = BuildDir() / "cabinet-shell";
+  const char* args[] = {shell.c_str(), "--quiet", "--port", "6669", nullptr};
+  shellPid = Spawn(shell, "/tmp", args);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  int status = 0;
+  return shellPid > 0 && waitpid(shellPid, &status, WNOHANG) == 0;
+}
+
+void StopShell() {
+  if (shellPid > 0) {
+    kill(shellPid, SIGTERM);
+    waitpid(shellPid, nullptr, 0);
+    shellPid = -1;
+  }
+}
+
+void BM_StartToWaitForCredit(benchmark::State& state) {
+  const fs::path program = BuildDir() / "kestrelhop";
+  double rssMb = 0;
+  for (auto _ : state) {
+    const fs::path folder = MakeGameFolder();
+    const fs::path log = folder / "System" / "TraceOutput.txt";
+    const char* args[] = {program.c_str(), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = Spawn(program, folder, args);
+    bool open = false;
+    while (!open && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+      open = LogHolds(log, kOpenComplete);
+      if (!open) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    if (!open) state.SkipWithError("the game never reached WAIT FOR CREDIT");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    rssMb = ResidentKb(pid) / 1024.0;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  state.counters["rss_MB"] = rssMb;
+}
+BENCHMARK(BM_StartToWaitForCredit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+HWND window = nullptr;
+
+void Frame() {
+  MSG message;
+  while (platform::PeekMessage(&message, true)) {
+    if (message.message != WM_QUIT) platform::DispatchMessage(&message);
+  }
+  FrameUpdate(window);
+  RenderGame();
+}
+
+// The program's start-up, in its order, inside this process (once).
+fs::path inProcessFolder;
+
+bool OpenInProcess() {
+  static bool opened = false;
+  static bool ok = false;
+  if (opened) return ok;
+  opened = true;
+  const fs::path folder = inProcessFolder = MakeGameFolder();
+  if (folder.empty() || chdir(folder.c_str()) != 0) return false;
+  GameLog();
+  GameRandom();
+  EngineRandom();
+  GameMeters();
+  CreateCabinetInterface(OnShutDown);
+  EngineOptions options;
+  options.className = "KestrelHopBench";
+  options.title = "game_bench";
+  options.width = 1920;
+  options.height = 1080;
+  options.options = kEngineHideCursor | kEngineWindowPerScreen;
+  options.screenCount = 2;
+  window = EngineInit(options);
+  ok = window != nullptr;
+  return ok;
+}
+
+void BM_WaitForCreditFrame(benchmark::State& state) {
+  if (!OpenInProcess()) {
+    state.SkipWithError("EngineInit failed");
+    return;
+  }
+  for (int i = 0; i < 1000 && !GameState.Is(WAITFORCREDIT); ++i) Frame();
+  if (!GameState.Is(WAITFORCREDIT)) {
+    state.SkipWithError("the game never reached WAIT FOR CREDIT");
+    return;
+  }
+  for (auto _ : state) Frame();
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  if (!GameState.Is(WAITFORCREDIT)) state.SkipWithError("left WAIT FOR CREDIT");
+}
+BENCHMARK(BM_WaitForCreditFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  benchmark::Initialize(&argc, argv);
+  if (!StartShell()) {
+    std::fprintf(stderr, "game_bench: cannot start %s on port 6669\n",
+                 (BuildDir() / "cabinet-shell").c_str());
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (window != nullptr) EngineShutdown();
+  ShutdownCabinetInterface();
+  StopShell();
+  if (!inProcessFolder.empty() && chdir("/") == 0) {
+    std::error_code ec;
+    fs::remove_all(inProcessFolder, ec);
+  }
+  return 0;
+}

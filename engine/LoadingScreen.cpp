@@ -1,0 +1,151 @@
+#include "engine/LoadingScreen.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "engine/BffFont.h"
+#include "engine/Engine.h"
+#include "engine/Images.h"
+#include "engine/Log.h"
+#include "engine/Screens.h"
+#include "engine/Sprites.h"
+
+LoadingProgress LoadingProgressState;
+
+namespace {
+
+bool LoadingOn = false;
+LoadingPicture Pictures[kMaxLoadingPictures];
+int PictureCount = 0;
+const char* LoadingText = nullptr;
+int TextX = 0;
+int TextY = 0;
+BffFont* LoadingFont = nullptr;
+int RedrawCount = 0;
+
+int ScaledSize(int pixels, float factor) {
+  if (!WindowSizeDiffers) return pixels;
+  return static_cast<int>(std::trunc(static_cast<double>(pixels) * factor));
+}
+
+}  // namespace
+
+void EnableLoadingScreen(bool on) { LoadingOn = on; }
+bool IsLoadingScreenOn() { return LoadingOn; }
+
+void LoadLoadingImage(const char* path) {
+  if (PictureCount >= kMaxLoadingPictures) {
+    // One picture per screen, three at most.
+    TracePrintf("Loading picture \"%s\" ignored: no free picture slot\n", path ? path : "");
+    return;
+  }
+  int width = 0, height = 0;
+  LoadingPicture& picture = Pictures[PictureCount++];
+  picture.texture = LoadPngTexture(path, true, &width, &height);
+  const float W = static_cast<float>(WindowWidth);
+  const float H = static_cast<float>(WindowHeight);
+  picture.right = W > 0 ? static_cast<float>(ScaledSize(width, WindowScaleX)) / W : 0.0f;
+  picture.left = -picture.right;
+  picture.top = H > 0 ? static_cast<float>(ScaledSize(height, WindowScaleY)) / H * WindowAspect : 0.0f;
+  picture.bottom = -picture.top;
+}
+
+void SetLoadingText(const char* text, int x, int y) {
+  LoadingText = text;
+  TextX = x;
+  TextY = y;
+  if (!LoadingFont) LoadingFont = new BffFont("Graphics\\Fonts\\System.bff");
+}
+
+int GetLoadingRedrawCount() { return RedrawCount; }
+int GetLoadingPictureCount() { return PictureCount; }
+BffFont* GetLoadingFont() { return LoadingFont; }
+
+void DrawLoadingPicture(int i) {
+  if (i < 0 || i >= PictureCount || !Pictures[i].texture) return;
+  const LoadingPicture& p = Pictures[i];
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  glBindTexture(GL_TEXTURE_2D, p.texture);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex2f(p.left, p.bottom);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex2f(p.left, p.top);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex2f(p.right, p.top);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex2f(p.right, p.bottom);
+  glEnd();
+}
+
+void DrawLoadingText() {
+  if (!LoadingText || !LoadingFont) return;
+  int x = TextX;
+  if (x < 0) x = WindowWidth / 2 - LoadingFont->GetTextWidth(LoadingText) / 2;
+  LoadingFont->DrawText(LoadingText, x, TextY);
+}
+
+void DrawLoadingScreen() {
+  if (!LoadingOn) return;
+  ++RedrawCount;
+  const int screens = GetScreenCount();
+  const GLbitfield clearBits = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  RenderTarget* first = GetRenderTarget(0);
+  if (first && EngineSharedWindow) {
+    glClear(clearBits);
+    first->SetViewport();
+  } else {
+    for (int i = 0; i < screens; ++i) {
+      RenderTarget* target = GetRenderTarget(i);
+      if (!target || !target->window) continue;
+      SetRenderTarget(target);
+      glClear(clearBits);
+    }
+    if (first) {
+      SetRenderTarget(first);
+      first->SetViewport();
+      SetCurrentScreen(0);
+    }
+  }
+  bool drawn = false;
+  for (int i = 0; i < screens && i < PictureCount; ++i) {
+    SelectScreen(i);
+    if (Pictures[i].texture) {
+      DrawLoadingPicture(i);
+      drawn = true;
+    }
+    if (i == 0) DrawLoadingText();
+  }
+  if (drawn) SwapBuffer();
+}
+
+void ResetLoadingProgress(int total) {
+  LoadingProgressState.total = total;
+  LoadingProgressState.fraction = 0.0f;
+  LoadingProgressState.percent = 0;
+}
+
+void AdvanceLoadingProgress() {
+  if (!LoadingOn || LoadingProgressState.total <= 0) return;
+  const float fraction =
+      static_cast<float>(GetSpritesCreated() + 1) / static_cast<float>(LoadingProgressState.total);
+  const int percent = static_cast<int>(fraction * 100.0f);
+  if (percent == LoadingProgressState.percent) return;
+  LoadingProgressState.fraction = fraction;
+  LoadingProgressState.percent = percent;
+  DrawLoadingScreen();
+}
+
+void FreeLoadingScreen() {
+  for (int i = 0; i < PictureCount; ++i) {
+    if (Pictures[i].texture) glDeleteTextures(1, &Pictures[i].texture);
+    Pictures[i] = LoadingPicture{};
+  }
+  PictureCount = 0;
+  delete LoadingFont;
+  LoadingFont = nullptr;
+  LoadingOn = false;
+}

@@ -1,0 +1,238 @@
+// Game open (main state 0) in its fixed order, the render sequence, the
+// settings file, the game fonts, the cabinet button binding, the shell's
+// terminate notice and the release of everything at close.
+#include "game/GameOpen.h"
+
+#include <strings.h>
+#include <tinyxml2.h>
+
+#include <string>
+
+#include "cabinet/CabinetInterface.h"
+#include "cabinet/ShellLink.h"
+#include "engine/BffFont.h"
+#include "engine/ConstOverrides.h"
+#include "engine/Engine.h"
+#include "engine/FastMode.h"
+#include "engine/Log.h"
+#include "engine/Meters.h"
+#include "engine/Random.h"
+#include "engine/Sound.h"
+#include "engine/StripFont.h"
+#include "engine/TouchButtons.h"
+#include "engine/Winline.h"
+#include "game/Dashboard.h"
+#include "game/GameBitmaps.h"
+#include "game/MainGame.h"
+#include "game/Nvr.h"
+#include "game/Stakes.h"
+#include "game/standins/GameStandins.h"
+#include "platform/HostPath.h"
+
+GameFontSlot GameFonts[kGameFontSlots];
+int ForcedFeature = -1;
+bool SaffroForce = false;
+bool KestrelHopForce = false;
+int GameMode = 0;
+
+namespace {
+
+int autoplayMode = 0;
+
+struct FontFile {
+  int slot;
+  const char* path;
+  bool strip;
+};
+constexpr FontFile kGameFontFiles[] = {
+    {4, "Graphics\\Fonts\\Spins.bff", false},
+    {5, "Graphics\\Fonts\\Arial.bff", false},
+    {6, "Graphics\\Fonts\\SubwayTicker42.bff", false},
+    {7, "Graphics\\Fonts\\BigWin.fnt", true},
+    {8, "Graphics\\Fonts\\Stencil.fnt", true},
+    {9, "Graphics\\Fonts\\PopUpsWinningsValues_114.fnt", true},
+    {10, "Graphics\\Fonts\\winplan_digits_on.fnt", true},
+    {11, "Graphics\\Fonts\\Transistor40.bff", false},
+    {12, "Graphics\\Fonts\\digits165.fnt", true},
+    {13, "Graphics\\Fonts\\digits160.fnt", true},
+};
+
+const ConstOverride kGameConstants[] = {
+    {"Game::Mode", &GameMode, sizeof(int), 1, 1},
+    {nullptr, nullptr, 0, 0, 0},
+};
+
+void ApplyConfig(tinyxml2::XMLElement* root) {
+  using tinyxml2::XML_SUCCESS;
+  if (tinyxml2::XMLElement* e = root->FirstChildElement("FeatureForce")) {
+    bool enabled = false;
+    int feature = 0;
+    if (e->QueryBoolAttribute("enabled", &enabled) == XML_SUCCESS &&
+        e->QueryIntAttribute("feature", &feature) == XML_SUCCESS && enabled) {
+      ForcedFeature = feature - 1;
+    }
+  }
+  if (tinyxml2::XMLElement* e = root->FirstChildElement("SaffroForce")) {
+    bool enabled = false;
+    if (e->QueryBoolAttribute("enabled", &enabled) == XML_SUCCESS) SaffroForce = enabled;
+  }
+  if (tinyxml2::XMLElement* e = root->FirstChildElement("KestrelHopForce")) {
+    bool enabled = false;
+    if (e->QueryBoolAttribute("enabled", &enabled) == XML_SUCCESS) KestrelHopForce = enabled;
+  }
+  if (tinyxml2::XMLElement* e = root->FirstChildElement("Autoplay")) SetAutoplayMode(e->GetText());
+  // ShowCollectWinnings and StakesPrizes/Stakes are accepted; nothing depends on them.
+}
+
+}  // namespace
+
+BffFont* GetGameBffFont(int slot) {
+  return (slot >= 0 && slot < kGameFontSlots) ? GameFonts[slot].bff : nullptr;
+}
+
+StripFont* GetGameStripFont(int slot) {
+  return (slot >= 0 && slot < kGameFontSlots) ? GameFonts[slot].strip : nullptr;
+}
+
+int GetAutoplayMode() { return autoplayMode; }
+
+void SetAutoplayMode(const char* text) {
+  if (text == nullptr) return;
+  if (strcasecmp(text, "UNLIMITED") == 0) {
+    autoplayMode = 0;
+  } else if (strcasecmp(text, "COUNTER") == 0) {
+    autoplayMode = 1;
+  }
+}
+
+void RenderGame() {
+  BeginFrame();
+  DrawMainReels();
+  DrawFrame();
+  EndFrame();
+}
+
+void ReadGameConfig() {
+  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+  const std::string path = platform::HostPath("GameConfig.xml");
+  if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return;
+  tinyxml2::XMLElement* root = document.FirstChildElement("GameConfig");
+  if (root == nullptr) return;
+  ApplyConfig(root);
+}
+
+void LoadGameFonts() {
+  for (const FontFile& file : kGameFontFiles) {
+    if (file.strip) {
+      GameFonts[file.slot].strip = new StripFont(file.path, true, true);
+    } else {
+      GameFonts[file.slot].bff = new BffFont(file.path);
+    }
+  }
+}
+
+void FreeGameFonts() {
+  for (const FontFile& file : kGameFontFiles) {
+    delete GameFonts[file.slot].bff;
+    delete GameFonts[file.slot].strip;
+    GameFonts[file.slot] = GameFontSlot();
+  }
+}
+
+void BindCabinetButtons() {
+  for (const CabinetButtonRow& row : CabinetButtonMap) {
+    const int button = row.button.load();
+    if (button < 0) break;
+    if (button >= kButtonCount) continue;
+    ButtonTable[button].SetVisible(true);
+    ButtonTable[button].SetInputQuery(row.input.load(), ButtonInputRead);
+    ButtonTable[button].SetLampOutput(row.output.load(), ButtonLampOutput);
+  }
+}
+
+void OnShutDown() {
+  GameLog().Printf("ShutDown Called!!\n");
+  ExitRequested.store(true);
+}
+
+void LoadGameConstants() {
+  LoadConstOverrides(kGameConstants);
+  TracePrintf("Game mode = %d\n", GameMode);
+}
+
+void GameOpen() {
+  GameRandom().SetUseCrtRand(true);
+  GameMeters().Load();
+  GameLog().Delete();
+  SetCabinetInterface(GetHWInterface());
+  SetCategoryFromJackpot();
+  ReadGameConfig();
+  ApplyCategoryDefaults();
+  if (CabinetInterface* cabinet = GetCabinetInterface()) cabinet->StakeSet(50);
+  FindStakeSelection();
+  SetEuroFromCurrency();
+  OpenNvr();
+  ApplyStake(GetStakeSelection());
+  LoadGameBitmaps();
+  InitScreenLamps();
+  LoadGameFonts();
+  PayTableDisplay::Open();
+  OpenReels();
+  AlphaInit();
+  LoadButtonSprites();
+  DashboardOpen();
+  InitPredetermination();
+  OpenWinEvaluation();
+  ResetWinAnimCount();
+  LoadFeatureSounds();
+  InfoPage::Open();
+  DemoMenu::Open();
+  InitInsertCreditAnim();
+  AlphaInit();
+  NudgeFeature::LoadSounds();
+  LoadHoldSounds();
+  ShowHiloReel();
+  Board::LoadSounds();
+  JackpotControlOpen();
+  BigWin::LoadSounds();
+  Trail::LoadSounds();
+  Exchange::LoadSounds();
+  WinnerLadder::LoadSounds();
+  PunchPick::LoadSounds();
+  PrizeFight::LoadSounds();
+  MainGame::Open();
+  UpdateRtpLevel();
+  SetInputCallback(0, MainGame::OnKey);
+  LoadGameConstants();
+  EndLoading();
+  GameState.Set(GS_OPEN_COMPLETE);
+}
+
+void FreeAll() {
+  FreeAllSounds();
+  FWShutdown();
+  FreeHoldSounds();
+  NudgeFeature::FreeSounds();
+  FreeFeatureSounds();
+  UnloadButtonSprites();
+  FreeGameFonts();
+  DashboardClose();
+  CloseReels();
+  PunchPick::FreeSounds();
+  PrizeFight::FreeSounds();
+  Board::FreeSounds();
+  CloseNvr();
+  BigWin::FreeSounds();
+  Trail::FreeSounds();
+  Exchange::FreeSounds();
+  WinnerLadder::FreeSounds();
+  FreeGameBitmaps();
+}
+
+void ResetGameConfigForTest() {
+  ForcedFeature = -1;
+  SaffroForce = false;
+  KestrelHopForce = false;
+  autoplayMode = 0;
+  GameMode = 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Program entry pieces and game open: the render sequence, the fixed game-open
+// order (main state 0), "GameConfig.xml", the game fonts, the cabinet button
+// binding, the shell's terminate notice and the release of everything at close.
+
+class BffFont;
+class StripFont;
+
+constexpr const char* kGameVersion = "1.0.08";
+
+// The game font table: slots 0-2 belong to the win evaluation, 4-13 are
+// filled by LoadGameFonts. A slot holds a BffFont or a StripFont.
+constexpr int kGameFontSlots = 14;
+struct GameFontSlot {
+  BffFont* bff = nullptr;
+  StripFont* strip = nullptr;
+};
+extern GameFontSlot GameFonts[kGameFontSlots];
+BffFont* GetGameBffFont(int slot);
+StripFont* GetGameStripFont(int slot);
+
+// Settings of "GameConfig.xml".
+extern int ForcedFeature;      // -1 none, else 0-based feature number
+extern bool SaffroForce;
+extern bool KestrelHopForce;
+int GetAutoplayMode();         // 0 UNLIMITED, 1 COUNTER
+void SetAutoplayMode(const char* text);
+
+// "Game::Mode" of the constant-override files.
+extern int GameMode;
+
+void RenderGame();
+// The whole of main state 0, in its fixed order.
+void GameOpen();
+void ReadGameConfig();
+void LoadGameFonts();
+void FreeGameFonts();
+void BindCabinetButtons();
+void OnShutDown();
+void LoadGameConstants();
+void FreeAll();
+
+// Start-of-run settings again; for tests.
+void ResetGameConfigForTest();

@@ -1,0 +1,819 @@
+// The main game state machine, its draw pass, clicks, test keys, the cabinet
+// lamp and input callbacks, the insert-credit animation and the close.
+#include "game/MainGame.h"
+
+#include <cstdio>
+
+#include "cabinet/CabinetInterface.h"
+#include "engine/BffFont.h"
+#include "engine/FastMode.h"
+#include "engine/Log.h"
+#include "engine/Meters.h"
+#include "engine/Random.h"
+#include "engine/Screens.h"
+#include "engine/Sound.h"
+#include "engine/Sprites.h"
+#include "engine/TouchButtons.h"
+#include "game/Dashboard.h"
+#include "game/GameOpen.h"
+#include "game/Stakes.h"
+#include "game/standins/GameStandins.h"
+#include "platform/MessageBox.h"
+
+StateVar GameState;
+std::atomic<bool> ExitRequested{false};
+int InfoTestOffsetX = 0;
+int InfoTestOffsetY = 0;
+
+namespace {
+
+constexpr int kInsertCreditSprite = 47;
+constexpr int kCollectOrTransferSprite = 50;
+constexpr float kCountUpStepSeconds = 0.045f;
+constexpr float kAutoplayPauseSeconds = 0.8f;
+
+// Count-up.
+int countUpSubStep = 0;
+int countUpLeft = 0;
+int countUpStepAmount = 0;
+GameTimer countUpTimer;
+SoundId countUpSound = 0;
+
+GameTimer autoplayPause;
+bool spaceStart = false;
+bool nudgeDecided = false;
+
+// Insert-credit animation.
+bool animShowing = false;
+int animSprite = kInsertCreditSprite;
+int animX = 0;
+int animY = 0;
+bool animRight = true;
+bool animDown = true;
+GameTimer animStartDelay(0.0f);
+GameTimer animStepTimer(0.01f);
+
+bool mainScreenShown = true;
+bool topScreenMode = true;
+
+BffFont* mainFonts[3] = {};
+constexpr const char* kMainFontPaths[3] = {
+    "Graphics\\Fonts\\System.bff",
+    "Graphics\\Fonts\\Arimo.bff",
+    "Graphics\\Fonts\\Arial.bff",
+};
+
+CabinetInterface* Cabinet() { return GetCabinetInterface(); }
+
+bool StakeAvailable() {
+  CabinetInterface* c = Cabinet();
+  return c != nullptr && c->StakeAvailable();
+}
+bool CabinetGameExit() {
+  CabinetInterface* c = Cabinet();
+  return c != nullptr && c->GameExit();
+}
+bool DemoMode() {
+  CabinetInterface* c = Cabinet();
+  return c != nullptr && c->DemoMode();
+}
+bool SingleMeter() {
+  CabinetInterface* c = Cabinet();
+  return c != nullptr && c->SingleMeterMode();
+}
+int BankGet() {
+  CabinetInterface* c = Cabinet();
+  return c != nullptr ? c->BankGet() : 0;
+}
+
+bool HasWin() { return WinIndex != 0; }
+
+// Sprite size in window pixels; 0 for an empty slot.
+int SpriteWidth(int id) { return GetSprite(id) != nullptr ? GetSpriteWidth(id) : 0; }
+int SpriteHeight(int id) { return GetSprite(id) != nullptr ? GetSpriteHeight(id) : 0; }
+
+// --- States -------------------------------------------------------------------
+
+void OpenComplete() {
+  EnableSprite(0, true);
+  ScreenLampOn(106);
+  SetMainReelsShown(true);
+  HideButton(kButtonPlay);
+  HideButton(kButtonSimulate);
+  ShowGameButtons();
+  ShowBoardCounters(false);
+  DashboardLamps();
+  GameLog().Printf("MAIN GAME - OPEN GAME COMPLETE, GOING TO WAIT FOR CREDIT\n");
+  LampGroup::On(AllFeatureLamps, -1);
+  LampGroup::Off(AllFeatureLamps, -1);
+  GameState.Goto(GS_PRE_WAIT);
+}
+
+void WaitForCredit(float dt) {
+  animStartDelay.Tick(dt);
+  if (StakeAvailable()) {
+    animShowing = false;
+    EnableSprite(kInsertCreditSprite, false);
+    GameState.Goto(WAITSTART);
+    return;
+  }
+  if (animStartDelay.IsDone() && !animShowing) {
+    animShowing = true;
+    animSprite = (SingleMeter() || BankGet() == 0) ? kInsertCreditSprite : kCollectOrTransferSprite;
+    animStartDelay.Start(0.5f);
+    GameLog().Printf("WAIT CREDIT - INSERT CREDIT ANIM SHOWING\n");
+  }
+  if (!animShowing) return;
+  animStepTimer.Tick(dt);
+  if (!animStepTimer.IsDone()) return;
+  const int right = 1920 - SpriteWidth(animSprite);
+  const int bottom = 1080 - SpriteHeight(animSprite);
+  if (animRight) {
+    animX += 2;
+    if (animX >= right) animRight = false;
+  } else {
+    animX -= 2;
+    if (animX < 0) animRight = true;
+  }
+  if (animDown) {
+    animY += 2;
+    if (animY >= bottom) animDown = false;
+  } else {
+    animY -= 2;
+    if (animY < 0) animDown = true;
+  }
+  animStepTimer.Start(0.01f);
+}
+
+void WaitForCreditState(float dt) {
+  if (GameState.Entered()) {
+    animShowing = false;
+    AlphaShowMeters();
+  }
+  DashboardLamps();
+  if (CabinetGameExit()) {
+    GameLog().Printf("MAIN GAME - WAITFORCREDIT - GAME EXIT CALLED\n");
+    ExitRequested.store(true);
+    return;
+  }
+  WaitForCredit(dt);
+  AlphaRefreshMeters();
+}
+
+void WaitStartEntry() {
+  nudgeDecided = false;
+  ReelWindowLampsOn();
+  LampGroup::On(CashLadderLamps, -1);
+  LampGroup::On(FeatureLadderLamps, -1);
+  LampGroup::On(BoardPathLamps, -1);
+  LampGroup::On(BoardOptionLamps, -1);
+  LampGroup::On(BeltLamps, -1);
+  LampGroup::Off(BoardHeartLamps, -1);
+  ResetGameWin();
+  PlanHoldOffer();
+  if (IsAutoplay() && HoldsOffered && !HoldPatternOffer) {
+    const int held = HoldSuggestion();
+    for (int reel = 0; reel < 4; ++reel) {
+      if (held & (1 << reel)) {
+        HoldReel(reel);
+        SetButtonLampOn(kButtonHold1 + reel);
+      }
+    }
+  }
+  ClearHoldsIfNotOffered();
+  Trail::StartHold();
+  Hearts::StartHold();
+}
+
+void StartChecks() {
+  if (IsAutoplay()) PlayStartSound();
+  if (IsFastMode()) SetGameButtonPending(kButtonStart, true);
+  DashboardLamps();
+  if (StakeSelection != GetGameStakeSelection()) {
+    HoldLamps(false);
+  } else if (HoldsOffered) {
+    HoldLamps(true);
+  }
+  if (IsAutoplay()) {
+    GameLog().Printf("WAITSTART - AUTOPLAY ACTIVE");
+    if (GetAutoplayCount() <= 0) {
+      SetAutoplay(false);
+    } else if (StakeAvailable()) {
+      GameLog().Printf("WAITSTART - AUTOPLAY ACTIVE SO GOING TO TAKE CREDIT STAKE\n");
+      GameState.Goto(GS_TAKE_CREDIT);
+    } else {
+      SetAutoplay(false);
+      GameLog().Printf("WAITSTART - AUTOPLAY DISABLED DUE TO LACK OF CREDIT\n");
+    }
+  }
+  if (DemoMode() && spaceStart && StakeAvailable()) {
+    GameLog().Printf("MAIN GAME - WAIT START - SPACE BAR STARTED GAME, GOING TO TAKE CREDIT\n");
+    GameState.Set(GS_TAKE_CREDIT);
+    SetButtonLampOff(kButtonStake);
+    SetButtonLampOff(kButtonExit);
+    SetButtonLampOff(kButtonHelp);
+    SetButtonLampOff(SingleMeter() ? kButtonCollect : kButtonTransfer);
+  }
+}
+
+void WaitStartState(float dt) {
+  if (GameState.Entered()) WaitStartEntry();
+  autoplayPause.Tick(dt);
+  if (CabinetGameExit()) {
+    ExitRequested.store(true);
+    GameLog().Printf("MAIN GAME - WAIT START - GAME EXIT CALLED\n");
+    return;
+  }
+  Trail::UpdateHold(dt);
+  Hearts::UpdateHold(dt);
+  AlphaRefreshMeters();
+  if (!IsAutoplay() || autoplayPause.IsDone()) StartChecks();
+}
+
+// The stake step: a stake that is refused, or whose request never reached
+// the shell, plays no game.
+void TakeStake() {
+  CabinetInterface* c = Cabinet();
+  if (c != nullptr && c->StakeAvailable() && c->CreditUse(c->StakeGet()) <= 0) {
+    SetWinMeter(0);
+    GameState.Goto(PREDET);
+    if (GetAutoplayCount() != 0 && IsAutoplay()) {
+      if (CountDownAutoplay() == 0) {
+        SetAutoplay(false);
+        SetAutoplayCount(0);
+      }
+    }
+    GameMeters().Add(meter::kMoneyIn, c->StakeGet());
+  } else {
+    GameState.Goto(WAITFORCREDIT);
+  }
+}
+
+void TakeCreditState() {
+  Trail::EndHold();
+  Hearts::EndHold();
+  if (CabinetInterface* c = Cabinet()) c->LastWinPaidClear();
+  GameWin = 0;
+  DashboardLamps();
+  TakeStake();
+  GameLog().Printf("MAIN GAME - TAKE CREDIT DONE\n");
+  AlphaShowMeters();
+  if (!TrailHeld) Trail::Reset();
+  if (!HeartsHeld) Hearts::Reset();
+}
+
+void PredetState() {
+  if (HoldsOffered) HoldStatistics();
+  TrailHoldCount();
+  HeartsHoldCount();
+  Exchanged = false;
+  TrailEntryFlag = false;
+  PredetermineAndSpin(GetTargetStops(GetReelSetIndex()));
+  GameState.Set(GS_SPIN);
+  GameMeters().Increment(meter::kGamesPlayed);
+  DashboardLamps();
+  HoldLamps(false);
+  GameLog().Printf("MAIN GAME - PREDET DONE\n");
+  AlphaRefreshMeters();
+}
+
+void ReelsStoppedState() {
+  if (GameState.Entered()) CommitNextStops();
+  GameState.Goto(GS_RESULT);
+  ScreenLampOff(36);
+  ScreenLampOff(24);
+  EvaluateWin(CurrentStops);
+  if (HasWin()) {
+    HoldOfferWon = true;
+    GameMeters().Increment(static_cast<uint16_t>(meter::kWinIndexBase + WinIndex));
+    CountLimitWin(0);
+    return;
+  }
+  GameState.Goto(GS_HEARTS);
+  const int trail = GetTrailFeature(CurrentStops);
+  if (trail != 0) {
+    if (IsAnyReelHeld()) {
+      GameMeters().Increment(meter::kTrailNoWinHeld);
+      if (trail == 2) GameMeters().Increment(meter::kTrail2NoWinHeld);
+    } else {
+      GameMeters().Increment(meter::kTrailNoWinNotHeld);
+      if (trail == 2) GameMeters().Increment(meter::kTrail2NoWinNotHeld);
+    }
+  }
+}
+
+void NudgeCheckState() {
+  GameState.Goto(GS_RESULT);
+  if (nudgeDecided || TrailPosition == 4 || TrailPosition >= 9) return;
+  nudgeDecided = true;
+  if (NudgeCheck() != 0) GameState.Goto(GS_NUDGE_NOW);
+}
+
+void ResultState() {
+  if (HasWin() && !BoardFromTrail) {
+    SetAutoplay(false);
+    GameState.Goto(GS_EXCHANGE);
+    return;
+  }
+  GameState.Goto(GS_GAME_END);
+  if (HasWin()) return;
+  if (HeartsWouldComplete(CurrentStops, false)) {
+    GameState.Goto(GS_PUNCH_PICK);
+  } else if (!BoardFromTrail && GetTrailFeature(CurrentStops) != 0) {
+    GameState.Goto(GS_BOARD_START);
+  }
+}
+
+void PunchPickDone() {
+  MeterBank& meters = GameMeters();
+  meters.Increment(meter::kPunchPicks);
+  meters.Add(meter::kPunchPickTotal, WinValue);
+  if (meters.Get(meter::kPunchPickMin) == 0 || WinValue < meters.Get(meter::kPunchPickMin)) {
+    meters.Set(meter::kPunchPickMin, WinValue);
+  }
+  if (WinValue > meters.Get(meter::kPunchPickMax)) meters.Set(meter::kPunchPickMax, WinValue);
+  GameState.Goto(GS_GAME_END);
+}
+
+void TidyUpState() {
+  static const int kTidyLamps[] = {102, 103, 104, 105, 107, 0};
+  DashboardLamps();
+  ScreenLampsOnList(kTidyLamps);
+  if (IsAutoplay() && !StakeAvailable()) {
+    GameLog().Printf("TIDY_UP - AUTOPLAY DISABLED DUE TO LACK OF CREDIT\n");
+    SetAutoplay(false);
+  }
+  GameState.Goto(WAITFORCREDIT);
+  spaceStart = false;
+  GameMeters().Add(meter::kMoneyOut, GameWin);
+  autoplayPause.Start(kAutoplayPauseSeconds);
+  CabinetInterface* c = Cabinet();
+  if (c != nullptr) {
+    if (GameWin != 0) c->BankAdd(GameWin);
+    c->GameEnd(GameWin);
+  }
+  SetBankCountUp(false, 0);
+  GameWin = 0;
+  if (CabinetGameExit()) {
+    GameLog().Printf("Cab->GameExit #2\n");
+    ExitRequested.store(true);
+  }
+}
+
+void CountUpState(float dt) {
+  countUpTimer.TickRemaining(dt);
+  switch (countUpSubStep) {
+    case 0:
+      countUpLeft = GameWin;
+      SetBankCountUp(true, BankGet());
+      PlaySound(countUpSound);
+      SetSoundLooping(countUpSound, true);
+      countUpTimer.Start(kCountUpStepSeconds);
+      countUpSubStep = 1;
+      AlphaShowMeters();
+      break;
+    case 1:
+      if (!countUpTimer.IsDone()) break;
+      if (countUpLeft > 0) {
+        countUpTimer.Restart();
+        countUpStepAmount = CountUpStep(countUpLeft);
+        countUpLeft = countUpStepAmount > countUpLeft ? 0 : countUpLeft - countUpStepAmount;
+        if (WinMeterValue != 0) {
+          WinMeterValue = WinMeterValue > countUpStepAmount ? WinMeterValue - countUpStepAmount : 0;
+        }
+        SetBankCountUp(true, BankGet() + (GameWin - countUpLeft));
+        SetWinMeter(countUpLeft);
+        AlphaRefreshMeters();
+      } else {
+        SetBankCountUp(true, BankGet() + GameWin);
+        SetWinMeter(0);
+        countUpSubStep = 2;
+        StopSound(countUpSound);
+      }
+      break;
+    case 2:
+      countUpSubStep = 3;
+      break;
+    default:
+      countUpSubStep = 0;
+      GameState.Goto(TIDY_UP);
+      break;
+  }
+}
+
+void StartScreenClick(int x, int y) {
+  if (IsButtonHit(kButtonPlay, x, y)) {
+    GameState.Set(GS_OPEN_COMPLETE);
+  } else if (IsButtonHit(kButtonSimulate, x, y)) {
+    EnableSprite(44, false);
+    EnableSprite(45, false);
+    GameState.Set(GS_SIMULATION);
+  }
+}
+
+void RunState(HWND window, float dt) {
+  (void)window;
+  switch (GameState.Poll()) {
+    case GS_OPEN:
+      // Game open runs unguarded: the zeroed state variable never reports
+      // an entry into state 0.
+      GameOpen();
+      break;
+    case GS_START_SCREEN:
+      DashboardLamps();
+      break;
+    case GS_OPEN_COMPLETE:
+      OpenComplete();
+      break;
+    case GS_SIMULATION:
+      StartFastMode(100000);
+      StartSimulationStake();
+      GameState.Goto(GS_OPEN_COMPLETE);
+      break;
+    case GS_PRE_WAIT:
+      GameState.Goto(WAITFORCREDIT);
+      break;
+    case WAITFORCREDIT:
+      WaitForCreditState(dt);
+      break;
+    case WAITSTART:
+      WaitStartState(dt);
+      break;
+    case GS_TAKE_CREDIT:
+      TakeCreditState();
+      break;
+    case PREDET:
+      PredetState();
+      break;
+    case GS_SPIN:
+      if (RunReelSpin(dt)) GameState.Goto(GS_REELS_STOPPED);
+      break;
+    case GS_REELS_STOPPED:
+      ReelsStoppedState();
+      break;
+    case GS_HEARTS:
+      if (GameState.Entered()) Hearts::SetAward(static_cast<int16_t>(CountHeartMarks(CurrentStops)));
+      if (Hearts::Update(dt)) GameState.Goto(HeartsComplete() ? GS_PUNCH_PICK : GS_TRAIL);
+      break;
+    case GS_TRAIL:
+      if (GameState.Entered()) Trail::SetAward(static_cast<int16_t>(CountTrailMarks(CurrentStops)));
+      if (Trail::Update(dt)) GameState.Goto(TrailPosition == 4 ? GS_BONUS : GS_NUDGE_CHECK);
+      break;
+    case GS_BONUS:
+      if (Bonus::Update(dt)) {
+        if (HasWin()) {
+          GameState.Goto(GS_RESULT);
+        } else if (TrailPosition == 4) {
+          GameState.Goto(GS_BONUS);  // again, without entry work
+        } else {
+          GameState.Goto(GS_NUDGE_CHECK);
+        }
+      }
+      break;
+    case GS_NUDGE_CHECK:
+      NudgeCheckState();
+      break;
+    case GS_RESULT:
+      ResultState();
+      break;
+    case GS_EXCHANGE:
+      if (GameState.Entered()) {
+        SetAutoplay(false);
+        Exchange::Reset();
+      }
+      if (Exchange::Update(dt)) GameState.Goto(Exchanged ? GS_BOARD_GAME : GS_GAME_END);
+      break;
+    case GS_BOARD_START:
+      BoardFromTrail = true;
+      SetAutoplay(false);
+      Board::Start();
+      break;
+    case GS_NUDGE_NOW:
+      if (GameState.Entered()) NudgeFeature::Setup();
+      if (NudgeFeature::Update(dt)) {
+        GameState.Goto(GS_RESULT);
+        NudgeOutcomeMeters();
+        CountLimitWin(1);
+        if (!HasWin() && TrailPosition == 4) GameState.Goto(GS_BONUS);
+      }
+      break;
+    case GS_BOARD_GAME:
+      if (Board::Update(dt)) GameState.Goto(GS_GAME_END);
+      break;
+    case GS_PUNCH_PICK:
+      if (PunchPick::Update(dt)) PunchPickDone();
+      break;
+    case GS_GAME_END:
+      EndGameAccounting();
+      GameWin = WinValue;
+      autoplayPause.Start(kAutoplayPauseSeconds);
+      GameState.Goto(GameWin != 0 ? GS_WIN_SHOW : TIDY_UP);
+      break;
+    case GS_WIN_SHOW:
+      if (BigWin::Update(dt)) {
+        GameState.Goto(GS_COUNT_UP);
+        countUpSubStep = 0;
+      }
+      break;
+    case TIDY_UP:
+      TidyUpState();
+      break;
+    case GS_COUNT_UP:
+      CountUpState(dt);
+      break;
+    case GS_HELP:
+      DashboardLamps();
+      if (InfoPage::Update(dt)) {
+        GameLog().Printf("EXIT FROM HELP SCREENS\n");
+        GameState.Return(0);
+      }
+      break;
+    case GS_EXIT:
+      GameLog().Printf("GS_EXIT\n");
+      platform::PostQuitMessage(0);
+      break;
+    default:
+      break;  // 1, 8, 20, 22, 28 and unknown numbers: only the per-frame work
+  }
+}
+
+void PerFrameWork(float dt) {
+  PollGameButtons();
+  AlphaUpdate(dt);
+  UpdateScreenLamps(dt);
+  PayTableDisplay::Update(dt);
+  if (IsButtonLampOn(kButtonExit) && IsButtonInputClosed(kButtonExit)) {
+    GameLog().Printf("EXIT GAME - BUTTON PRESSED\n");
+    ExitRequested.store(true);
+  }
+  if (ExitRequested.load()) {
+    GameState.Goto(GS_EXIT);
+    GameLog().Printf("EXIT GAME SET\n");
+  }
+}
+
+}  // namespace
+
+int CountUpStep(int amountLeft) {
+  if (amountLeft > 5000) return 1000;
+  if (amountLeft > 1000) return 500;
+  if (amountLeft == 1000) return 100;
+  if (amountLeft > 100) return 20;
+  return 10;
+}
+
+namespace MainGame {
+
+void Update(HWND window, float dt, float invDt) {
+  (void)invDt;
+  RunState(window, dt);
+  PerFrameWork(dt);
+}
+
+void Draw() {
+  const int state = GameState.Poll();
+  switch (state) {
+    case GS_SIMULATION:
+      StatsPage::Draw();
+      break;
+    case GS_PUNCH_PICK:
+      PunchPick::Draw();
+      break;
+    case GS_WIN_SHOW:
+      DashboardDraw();
+      DrawAlphaDisplay();
+      break;
+    case GS_SPIN:
+      DashboardDraw();
+      DrawAlphaDisplay();
+      DemoMenu::Draw();
+      break;
+    case GS_NUDGE_NOW:
+      DashboardDraw();
+      DemoMenu::Draw();
+      DrawAlphaDisplay();
+      break;
+    default:
+      if (mainScreenShown) {
+        DashboardDraw();
+        DrawAlphaDisplay();
+        DemoMenu::Draw();
+        Trail::DrawHoldVideo();
+      }
+      break;
+  }
+  if (mainScreenShown) {
+    DrawScreenLamps(0);
+    if (state == WAITFORCREDIT) DrawInsertCreditAnim();
+  }
+  if (GetScreenCount() >= 2 && state != GS_SIMULATION) {
+    SelectScreen(1);
+    if (state == GS_HELP) {
+      InfoPage::Draw();
+    } else if (topScreenMode) {
+      DrawReelLayer();
+      DrawScreenLamps(1);
+      PayTableDisplay::Draw();
+    } else {
+      DrawSideReels();
+    }
+    if (state == GS_BOARD_GAME) Board::Draw();
+    SelectScreen(0);
+  }
+}
+
+void OnClick(HWND window, int x, int y) {
+  if (window != GetScreenWindow(0)) return;
+  const int state = GameState.Poll();
+  switch (state) {
+    case GS_START_SCREEN:
+      StartScreenClick(x, y);
+      DemoMenu::Click(x, y);
+      break;
+    case WAITFORCREDIT:
+    case WAITSTART:
+      DemoMenu::Click(x, y);
+      break;
+    case GS_SIMULATION:
+      SimulationClick(x, y);
+      break;
+    case GS_BOARD_GAME:
+      Board::Click(x, y);
+      break;
+    case GS_PUNCH_PICK:
+      PunchPick::Click(x, y);
+      break;
+    case GS_HELP:
+      InfoPage::Click(x, y);
+      break;
+    default:
+      if (state >= 33) {
+        char text[64];
+        std::snprintf(text, sizeof text, "UNKNOWN STATE %d", state);
+        platform::MessageBox(window, text, "Onclick Game state unknown", platform::MB_OK);
+      }
+      break;
+  }
+}
+
+void OnKey(int key) {
+  CabinetInterface* c = Cabinet();
+  const bool waiting = GameState.Is(WAITFORCREDIT) || GameState.Is(WAITSTART);
+  switch (key) {
+    case VK_LEFT:
+      --InfoTestOffsetX;
+      return;
+    case VK_RIGHT:
+      ++InfoTestOffsetX;
+      return;
+    case VK_UP:
+      --InfoTestOffsetY;
+      return;
+    case VK_DOWN:
+      ++InfoTestOffsetY;
+      return;
+    default:
+      break;
+  }
+  if (!waiting) {
+    if (key == VK_SPACE) {
+      if (GetAutoplayCount() > 0 && BankCounterPlay()) {
+        SetAutoplay(false);
+        SetAutoplayCount(0);
+      } else {
+        GameLog().Printf("KEYBOARD PRESS - SPACE = SLAM STOP\n");
+        if (GameState.Is(GS_SPIN)) SlamStopSpinningMainReels();
+      }
+    } else if (key == 'A' && IsAutoplay()) {
+      GameLog().Printf("KEYBOARD PRESS - A = AUTOPLAY CANCELLED\n");
+      SetAutoplay(false);
+    }
+    return;
+  }
+  switch (key) {
+    case VK_SPACE:
+      if (StakeAvailable()) {
+        GameLog().Printf("KEYBOARD PRESS - SPACE = GAME STARTED\n");
+        spaceStart = true;
+        if (GetAutoplayCount() > 0 && BankCounterPlay()) SetAutoplay(true);
+      }
+      break;
+    case 'A':
+      if (IsAutoplay()) {
+        GameLog().Printf("KEYBOARD PRESS - A = AUTOPLAY CANCELLED\n");
+        SetAutoplay(false);
+      } else {
+        GameLog().Printf("KEYBOARD PRESS - A = AUTOPLAY STARTED\n");
+        SetAutoplay(true);
+        SetAutoplayCount(10000);
+      }
+      break;
+    case 'C':
+      GameLog().Printf("KEYBOARD PRESS - C = \xA3" "20 CASH ADDED TO BANK\n");
+      if (c != nullptr) c->BankAdd(2000);
+      break;
+    case 'R':
+      GameLog().Printf("KEYBOARD PRESS - R = BANK CLEARED\n");
+      if (c != nullptr) c->BankAdd(-c->BankGet());
+      break;
+    case 'S':
+      GameLog().Printf("KEYBOARD PRESS - S = STAKE CHANGED\n");
+      NextStake();
+      break;
+    default:
+      TracePrintf("Key = %x\n", key);
+      break;
+  }
+}
+
+void Open() {
+  GameLog().Printf("GAME OPEN - V%s E=%s\n", kGameVersion, ExitRequested.load() ? "YES" : "NO");
+  if (DemoMode()) Cabinet()->LastWinPaidClear();
+  SetAutoplayCount(0);
+  PayTableDisplay::Reset();
+  GameMeters().Reset();
+  for (int i = 0; i < 3; ++i) mainFonts[i] = new BffFont(kMainFontPaths[i]);
+  countUpSound = LoadSound("Sounds\\CountUp.wav");
+  LoadSprite(45);
+  BindCabinetButtons();
+  GameLog().Printf("MAIN GAME OPEN - COMPLETE\n");
+  GameLog().Printf("EXIT = %s\n", ExitRequested.load() ? "YES" : "NO");
+}
+
+void Close() {
+  ReleaseSound(countUpSound);
+  countUpSound = 0;
+  for (BffFont*& font : mainFonts) {
+    delete font;
+    font = nullptr;
+  }
+  FreeAll();
+}
+
+}  // namespace MainGame
+
+void ButtonLampOutput(int output, int value) {
+  CabinetInterface* c = Cabinet();
+  if (c == nullptr) return;
+  if (value == 0) {
+    c->LampOff(output);
+  } else if (value == 1) {
+    c->LampOn(output);
+  } else if (value >= 2 && value <= 6) {
+    c->LampFlash(output, value - 2);
+  }
+}
+
+bool ButtonInputRead(int input) {
+  CabinetInterface* c = Cabinet();
+  return c != nullptr && c->SwitchRead(input);
+}
+
+void SetMainScreenShown(bool shown) {
+  mainScreenShown = shown;
+  EnableSprite(0, shown);
+}
+bool IsMainScreenShown() { return mainScreenShown; }
+void SetTopScreenMode(bool on) { topScreenMode = on; }
+bool IsTopScreenMode() { return topScreenMode; }
+
+void InitInsertCreditAnim() {
+  Random& random = GameRandom();
+  animRight = random.RandomInt(2) != 0;
+  animDown = random.RandomInt(2) != 0;
+  animX = static_cast<int>(random.RandomReal(1920));
+  animY = static_cast<int>(random.RandomReal(1080));
+}
+
+void DrawInsertCreditAnim() {
+  if (animShowing && GetSprite(animSprite) != nullptr) DrawSprite(animSprite, animX, animY);
+}
+
+void ClearInsertCreditAnim() { animShowing = false; }
+bool IsInsertCreditAnimShowing() { return animShowing; }
+int GetInsertCreditSprite() { return animSprite; }
+void GetInsertCreditPosition(int* x, int* y) {
+  if (x != nullptr) *x = animX;
+  if (y != nullptr) *y = animY;
+}
+
+void ResetMainGameForTest() {
+  GameState = StateVar();
+  ExitRequested.store(false);
+  InfoTestOffsetX = InfoTestOffsetY = 0;
+  countUpSubStep = 0;
+  countUpLeft = 0;
+  countUpStepAmount = 0;
+  countUpTimer = GameTimer();
+  autoplayPause = GameTimer();
+  spaceStart = false;
+  nudgeDecided = false;
+  animShowing = false;
+  animSprite = kInsertCreditSprite;
+  animX = animY = 0;
+  animRight = animDown = true;
+  animStartDelay = GameTimer(0.0f);
+  animStepTimer = GameTimer(0.01f);
+  mainScreenShown = true;
+  topScreenMode = true;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Money settings that follow the stake and the cabinet's category: the
+// selectable stakes, the per-stake prize rows and limits, the category-C
+// defaults, the return-to-player level and the per-game reset.
+#include <atomic>
+#include <cstdint>
+
+// The five stakes every per-stake chance table is indexed by.
+constexpr int kStakeTableSize = 5;
+extern const int StakeTable[kStakeTableSize];  // {25, 30, 50, 100, 200}
+
+// Index into GetStakeList() of the current stake ("STAKE OFFSET" in the log).
+extern int StakeSelection;
+// Index into StakeTable of the current stake; -1 only for a stake outside it.
+extern int16_t StakeOffset;
+// The current stake in pence as last read from the cabinet.
+extern int StakePence;
+extern int MaxWin;
+extern int PayoutLimit;
+extern int16_t CashLadderSize;
+// -1 at start; 0 once a stake is applied in category C.
+extern int16_t LargePrizeSteps;
+// 0 category C, 1 B4, 2 B3. Written by the shell link's I/O thread.
+extern std::atomic<int> CategoryIndex;
+extern int SimTakeThreshold;
+// Pool contribution factors, thousandths of a penny per penny of stake.
+// Written from the shell link's thread ("rtp=").
+extern std::atomic<int> StakePoolFactor;
+extern std::atomic<int> JackpotPoolFactor;
+extern std::atomic<int> BonusPoolFactor;
+
+int16_t GetStakeOffset(int stake);
+int GetStakeCount();
+const int* GetStakeList();
+int GetStakeSelection();
+int GetGameStakeSelection();
+// The copy of StakeSelection made when a game starts (the dashboard writes it).
+void SetGameStakeSelection(int selection);
+
+void FindStakeSelection();
+void NextStake();
+void ApplyStake(int selection);
+void LoadStakePrizes();
+
+// Prize rows of a selection (0-4): three of a kind and four of a kind, entry
+// n is symbol n (entry 0 is 0). For the pay table, the features and tests.
+const int* GetThreeOfAKindRow(int selection);
+const int* GetFourOfAKindRow(int selection);
+int GetMaxWinRow(int selection);
+int GetPayoutLimitRow(int selection);
+
+void SetCategoryIndex(int index);
+int GetCategoryIndex();
+void SetCategoryFromJackpot();
+void ApplyCategoryDefaults();
+
+void ClampRtp(int* percent);
+void ApplyRtp(int percent);
+int GetRtpPercent();
+void UpdateRtpLevel();
+int GetRtpLevel();
+void SetPoolFactors(int level);
+
+void ResetGameWin();
+void StartSimulationStake();
+void SimulationClick(int x, int y);
+bool SimulationClicked();
+bool BankCounterPlay();
+
+// Back to the start-of-run values; for tests.
+void ResetStakesForTest();

@@ -1,0 +1,258 @@
+#pragma once
+// Stand-ins for the game and feature parts that are not built yet. Each one
+// gives the neutral outcome: no win, no marks, no feature, nothing drawn.
+// Every declaration here is a stand-in; the real part replaces it (and its
+// definition in GameStandins.cpp) when it lands.
+#include <cstdint>
+
+// --- Alpha messages (stand-in) ----------------------------------------------
+void AlphaInit();
+void AlphaUpdate(float dt);
+void AlphaDraw();
+void DrawAlphaDisplay();
+void AlphaShowMeters();
+void AlphaRefreshMeters();
+
+// --- On-screen lamps (stand-in) ---------------------------------------------
+void InitScreenLamps();
+void ScreenLampOn(uint16_t id);
+void ScreenLampOff(uint16_t id);
+void ScreenLampsOnList(const int* ids);  // ended by 0
+void UpdateScreenLamps(float dt);
+void DrawScreenLamps(int screen);
+
+// --- Lamp groups (stand-in) -------------------------------------------------
+struct LampGroup {
+  const char* name;
+  int16_t rows;
+  static void On(const LampGroup& group, int row);
+  static void Off(const LampGroup& group, int row);
+};
+extern const LampGroup AllFeatureLamps;
+extern const LampGroup CashLadderLamps;
+extern const LampGroup FeatureLadderLamps;
+extern const LampGroup BoardPathLamps;
+extern const LampGroup BoardOptionLamps;
+extern const LampGroup BeltLamps;
+extern const LampGroup BoardHeartLamps;
+void ReelWindowLampsOn();
+
+// --- Game reels (stand-in) --------------------------------------------------
+void OpenReels();
+void CloseReels();
+bool RunReelSpin(float dt);
+void SetMainReelsShown(bool shown);
+void DrawMainReels();
+void ShowHiloReel();
+void DrawSideReels();
+// The top screen's layer: side reels, background sprite 2, board counters.
+void DrawReelLayer();
+int GetReelSetIndex();
+int* GetTargetStops(int type);
+// Slam-stops every main reel that is still spinning (space key in state 11).
+void SlamStopSpinningMainReels();
+
+// --- Outcome predetermination (stand-in) ------------------------------------
+void InitPredetermination();
+void PredetermineAndSpin(int* stops);
+
+// --- Spin step model and nudge award (stand-in) -----------------------------
+extern uint16_t CurrentStops[5];
+extern uint16_t NextStops[5];
+void CommitNextStops();
+void ClearReelSteps();
+void StepsToNextStops();
+// The award decision of the nudge check of main state 16 (the caller has
+// already applied the once-per-game and trail-position rules); returns the
+// nudge count, 0 for none.
+int NudgeCheck();
+void NudgeOutcomeMeters();
+
+// --- Payout pools and jackpot control (stand-in) ----------------------------
+void ApplyPoolCategoryThresholds();
+void JackpotControlOpen();
+void SetPoolStake();
+void EndGameAccounting();
+
+// --- Win evaluation (stand-in) ----------------------------------------------
+struct PayTableRow {
+  int symbol;
+  int count;
+  int prize;
+};
+extern int WinValue;
+extern uint16_t WinIndex;
+extern int WinSymbol;
+extern int PrizeTable[20];
+extern int CashLadderPrizes[19];
+extern PayTableRow PayTable[18];
+int EvaluateWin(const uint16_t* stops);
+int GetTrailFeature(const uint16_t* stops);
+int CountHeartMarks(const uint16_t* stops);
+int CountTrailMarks(const uint16_t* stops);
+bool HeartsWouldComplete(const uint16_t* stops, bool always);
+void CountLimitWin(int source);
+void OpenWinEvaluation();
+
+// --- Holds and hold offers (stand-in) ---------------------------------------
+extern bool HoldsOffered;
+extern bool HoldPatternOffer;
+extern bool TrailHeld;
+extern bool HeartsHeld;
+extern bool HoldOfferWon;
+void PlanHoldOffer();
+// Reels the suggestion holds, one bit per main reel.
+int HoldSuggestion();
+void HoldReel(int reel);
+void ClearHoldsIfNotOffered();
+void HoldLamps(bool show);
+void HoldStatistics();
+void TrailHoldCount();
+void HeartsHoldCount();
+void HoldOfferForStake();
+void HoldPress(int button);
+bool IsAnyReelHeld();
+void LoadHoldSounds();
+void FreeHoldSounds();
+
+// --- Nudge feature (stand-in) -----------------------------------------------
+namespace NudgeFeature {
+void Setup();
+bool Update(float dt);
+void Press(int button);
+void LoadSounds();
+void FreeSounds();
+}  // namespace NudgeFeature
+
+// --- Information and pay-table pages (stand-in) -----------------------------
+namespace InfoPage {
+void Open();
+void Start();
+bool Update(float dt);
+void Click(int x, int y);
+void Draw();
+// Called from the shell link's thread by ApplyRtp.
+void SetRtpText(int percent);
+}  // namespace InfoPage
+namespace PayTableDisplay {
+void Open();
+void Reset();
+void Update(float dt);
+void Draw();
+}  // namespace PayTableDisplay
+
+// --- Statistics page (stand-in) ---------------------------------------------
+namespace StatsPage {
+void Draw();
+}
+
+// --- Demo option menu (stand-in) --------------------------------------------
+namespace DemoMenu {
+void Open();
+bool Click(int x, int y);
+void Draw();
+}  // namespace DemoMenu
+
+// --- Big-win celebration (stand-in) -----------------------------------------
+namespace BigWin {
+bool Update(float dt);
+void LoadSounds();
+void FreeSounds();
+}  // namespace BigWin
+
+// --- Board game (stand-in) --------------------------------------------------
+extern bool BoardFromTrail;
+extern int32_t WinMeterValue;
+extern int32_t BoardNudges;
+extern int32_t BoardWinSpins;
+extern int16_t ButtonPressed;
+namespace Board {
+void Start();
+bool Update(float dt);
+void Pressed(int button);
+void Click(int x, int y);
+void Draw();
+bool InIntro();
+void LoadSounds();
+void FreeSounds();
+}  // namespace Board
+
+// --- Trail and board entry (stand-in) ---------------------------------------
+extern int16_t TrailPosition;
+// Cleared when a game's outcome is decided (main state 10).
+extern bool TrailEntryFlag;
+namespace Trail {
+void SetAward(int16_t n);
+bool Update(float dt);
+void Reset();
+void StartHold();
+void UpdateHold(float dt);
+void EndHold();
+void DrawHoldVideo();
+void CheckHoldStake();
+void LoadSounds();
+void FreeSounds();
+}  // namespace Trail
+
+// --- Reel bonus (stand-in) --------------------------------------------------
+namespace Bonus {
+bool Update(float dt);
+}
+
+// --- Vovur Odore (stand-in) -------------------------------------------------
+namespace PrizeFight {
+void OnButton(int button, int x, int y);
+void LoadSounds();
+void FreeSounds();
+}  // namespace PrizeFight
+
+// --- Hearts and the punch pick (stand-in) -----------------------------------
+int GetHeartsCount();
+bool HeartsComplete();
+namespace Hearts {
+void SetAward(int16_t n);
+bool Update(float dt);
+void Reset();
+void StartHold();
+void UpdateHold(float dt);
+void EndHold();
+}  // namespace Hearts
+namespace PunchPick {
+bool Update(float dt);
+void Draw();
+void Click(int x, int y);
+void LoadSounds();
+void FreeSounds();
+}  // namespace PunchPick
+
+// --- Exchange ladder (stand-in) ---------------------------------------------
+extern int16_t ExchangeRung;
+extern bool Exchanged;
+namespace Exchange {
+void Reset();
+bool Update(float dt);
+void Pressed(int button);
+void LoadSounds();
+void FreeSounds();
+}  // namespace Exchange
+namespace WinnerLadder {
+void LoadSounds();
+void FreeSounds();
+}  // namespace WinnerLadder
+
+// --- Feature table (stand-in) -----------------------------------------------
+void LoadFeatureSounds();
+void FreeFeatureSounds();
+
+// --- PICK A BOXER (stand-in) ------------------------------------------------
+namespace PickABoxer {
+void OnButton(int button, int x, int y);
+}
+
+// --- Demo menu hot spots (stand-in) -----------------------------------------
+void OnDemoMenuButton(int button, int x, int y);
+
+// The stand-ins' call log, for the game's own tests: each stand-in that acts
+// on game flow counts its calls here.
+int StandinCallCount(const char* name);
+void ResetStandinCalls();

@@ -1,0 +1,317 @@
+// The shell link over loopback TCP against a scripted peer on a free port:
+// exact bytes, ids, the two request waits, hostile and vanishing peers.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <string>
+
+#include "cabinet/CabinetInterface.h"
+#include "cabinet/ShellLink.h"
+#include "game/Stakes.h"
+#include "tests/cabinet/CabinetTestSupport.h"
+
+using cabtest::Frame;
+using cabtest::LoopbackPeer;
+using cabtest::SecondsSince;
+using cabtest::WaitUntil;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::atomic<int> g_shutdowns{0};
+void CountShutdown() { g_shutdowns.fetch_add(1); }
+
+ShellLinkOptions Fast(float stageSeconds, bool thread = true) {
+  ShellLinkOptions o;
+  o.stageSeconds = stageSeconds;
+  o.startThread = thread;
+  return o;
+}
+
+std::unique_ptr<ShellLink> Connect(LoopbackPeer& peer, ShellLinkOptions options = {}) {
+  auto link = std::make_unique<ShellLink>(1, 24, 32, "127.0.0.1", peer.Port(), options);
+  EXPECT_TRUE(peer.Accept());
+  EXPECT_TRUE(link->IsUp());
+  return link;
+}
+
+// Builds an HWInterface on its own thread (its constructor waits for the
+// handshake) while the peer answers the first frame with `reply`.
+struct HwStart {
+  std::unique_ptr<HWInterface> hw;
+  std::string first, second;
+  double seconds = 0;
+};
+
+HwStart StartHw(LoopbackPeer& peer, const std::string& reply, float stageSeconds = 8.0f) {
+  HWInterfaceOptions options;
+  options.port = peer.Port();
+  options.link.stageSeconds = stageSeconds;
+  auto start = Clock::now();
+  auto made = std::async(std::launch::async,
+                         [&] { return std::make_unique<HWInterface>("KestrelHop.?", "1.0.08", CountShutdown, options); });
+  HwStart result;
+  EXPECT_TRUE(peer.Accept());
+  result.first = peer.ReadFrame();
+  if (!reply.empty()) peer.Send(Frame("1/" + reply));
+  result.second = peer.ReadFrame(stageSeconds + 3);
+  result.hw = made.get();
+  result.seconds = SecondsSince(start);
+  return result;
+}
+
+struct Transport : ::testing::Test {
+  Transport() {
+    g_shutdowns = 0;
+    SetCategoryIndex(0);
+    NewPlayAcknowledged(0);
+    RestoreDefaultButtonMap();
+  }
+  cabtest::TempFolder folder;
+};
+
+TEST_F(Transport, HandshakeBytesAreExactAndTheStartUpSopsFollows) {
+  LoopbackPeer peer;
+  HwStart s = StartHw(peer, "ini?ver=RKT.5&rtp=84&category=B3&spendable=200&bank=30");
+  EXPECT_EQ(s.first, Frame("1/ini?ver=1.0.08&appId=KestrelHop.?&"));
+  EXPECT_EQ(s.first.size(), 38u);
+  EXPECT_EQ(s.second, Frame("0/sops?ops=268435455&state=0"));
+  EXPECT_LT(s.seconds, 4.0);  // the reply ended the wait, not its time-out
+  EXPECT_EQ(g_shutdowns, 0);
+  EXPECT_EQ(s.hw->PayoutPercentageGet(), 84);
+  EXPECT_EQ(s.hw->JackpotValue(), 50000);
+  EXPECT_EQ(s.hw->CreditGet(), 200);
+  EXPECT_EQ(s.hw->BankGet(), 30);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(s.hw->OutputState(i), 0);
+}
+
+TEST_F(Transport, IdsRiseByOnePerRequestAndNoIdFramesCarryZero) {
+  LoopbackPeer peer;
+  auto link = Connect(peer);
+  EXPECT_EQ(link->Request("alpha", false, nullptr, false), 1);
+  EXPECT_EQ(peer.ReadFrame(), Frame("1/alpha"));
+  EXPECT_EQ(link->Request("beta", false, nullptr, true), 2);
+  EXPECT_EQ(peer.ReadFrame(), Frame("0/beta"));
+  EXPECT_EQ(link->Request("gamma", false, nullptr, false), 3);
+  EXPECT_EQ(peer.ReadFrame(), Frame("3/gamma"));
+  peer.Send(Frame("0/wallet?mId=40"));
+  ASSERT_TRUE(WaitUntil([&] { return link->NextMessageId() == 40; }));
+  EXPECT_EQ(link->Request("delta", false, nullptr, false), 40);
+  EXPECT_EQ(peer.ReadFrame(), Frame("40/delta"));
+  EXPECT_EQ(link->NextMessageId(), 41);
+}
+
+TEST_F(Transport, OnlyTheReplyWithTheRequestsIdAcknowledgesTheStake) {
+  LoopbackPeer peer;
+  auto link = Connect(peer);
+  peer.Send(Frame("0/wallet?spendable=100"));
+  ASSERT_TRUE(WaitUntil([&] { return link->Spendable() == 100; }));
+
+  ASSERT_TRUE(link->NewPlay(50));
+  EXPECT_EQ(peer.ReadFrame(), Frame("1/newp?spend=50"));
+  EXPECT_FALSE(NewPlayAcknowledged(-1));
+  EXPECT_EQ(link->PendingReplies(), 1);
+
+  peer.Send(Frame("7/newp?pId=9"));
+  ASSERT_TRUE(WaitUntil([&] { return link->LastReplyId() == 7; }));
+  EXPECT_FALSE(NewPlayAcknowledged(-1));
+
+  peer.Send(Frame("1/newp?pId=3&spendable=50"));
+  ASSERT_TRUE(WaitUntil([&] { return NewPlayAcknowledged(-1); }));
+  EXPECT_EQ(link->PendingReplies(), 0);
+
+  link->AddWin(70);
+  link->AddWin(50);
+  EXPECT_TRUE(link->EndPlay());
+  EXPECT_EQ(peer.ReadFrame(), Frame("2/endp?pId=3&win=120"));
+  EXPECT_EQ(link->PendingWin(), 0);
+}
+
+TEST_F(Transport, EndPlayWithoutAnsweredStakeShutsDownAndSendsNothing) {
+  LoopbackPeer peer;
+  auto link = Connect(peer);
+  link->SetTerminateCallback(CountShutdown);
+  peer.Send(Frame("0/wallet?spendable=100"));
+  ASSERT_TRUE(WaitUntil([&] { return link->Spendable() == 100; }));
+  ASSERT_TRUE(link->NewPlay(50));
+  EXPECT_EQ(peer.ReadFrame(), Frame("1/newp?spend=50"));
+  link->AddWin(40);
+  EXPECT_FALSE(link->EndPlay());
+  EXPECT_TRUE(link->Terminated());
+  EXPECT_EQ(g_shutdowns, 1);
+  EXPECT_EQ(peer.ReadFor(0.1), "");
+  EXPECT_EQ(link->PendingWin(), 40);
+}
+
+TEST_F(Transport, StageOneTimeOutWithdrawsTheFrameAndReportsFailure) {
+  LoopbackPeer peer;
+  auto link = Connect(peer, Fast(0.2f, false));  // no I/O thread takes frames
+  auto start = Clock::now();
+  EXPECT_EQ(link->Request("withdrawn", false, TransferAcknowledged, false), -1);
+  EXPECT_GE(SecondsSince(start), 0.19);
+  EXPECT_EQ(link->PendingReplies(), 0);  // a reply that can never come is not kept
+  link->Poll();
+  EXPECT_EQ(peer.ReadFor(0.1), "");
+
+  // The link still works once frames are taken again.
+  auto later = std::async(std::launch::async, [&] { return link->Request("sent", false, nullptr, false); });
+  while (later.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) link->Poll();
+  EXPECT_GT(later.get(), 0);
+  EXPECT_NE(peer.ReadFrame().find("/sent"), std::string::npos);
+}
+
+TEST_F(Transport, RequestWhileAFrameIsPendingIsRefused) {
+  LoopbackPeer peer;
+  auto link = Connect(peer, Fast(3.0f, false));
+  auto first = std::async(std::launch::async, [&] { return link->Request("first", false, nullptr, false); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  auto start = Clock::now();
+  EXPECT_EQ(link->Request("second", false, nullptr, false), -1);
+  EXPECT_LT(SecondsSince(start), 0.5);  // refused, not queued behind the first
+  while (first.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) link->Poll();
+  EXPECT_EQ(first.get(), 1);
+  EXPECT_EQ(peer.ReadFor(0.1), Frame("1/first"));
+}
+
+TEST_F(Transport, HandshakeWaitsForItsReplyThenGivesUp) {
+  LoopbackPeer peer;
+  auto link = Connect(peer, Fast(0.3f));
+  auto start = Clock::now();
+  EXPECT_TRUE(link->Initialise({"ver=1"}));  // sent, never answered
+  const double waited = SecondsSince(start);
+  EXPECT_GE(waited, 0.29);
+  EXPECT_LT(waited, 2.0);
+  EXPECT_EQ(peer.ReadFrame(), Frame("1/ini?ver=1&"));
+}
+
+TEST_F(Transport, HandshakeReplyMergedWithAnotherMessageStillEndsTheWait) {
+  LoopbackPeer peer;
+  auto link = Connect(peer, Fast(4.0f));
+  auto start = Clock::now();
+  auto done = std::async(std::launch::async, [&] { return link->Initialise({"ver=1", nullptr, "appId=x"}); });
+  EXPECT_EQ(peer.ReadFrame(), Frame("1/ini?ver=1&appId=x&"));
+  peer.Send(Frame("1/ini?ver=RKT.5") + Frame("0/wallet?bank=5"));
+  EXPECT_TRUE(done.get());
+  EXPECT_LT(SecondsSince(start), 2.0);
+  EXPECT_EQ(link->Bank(), 5);
+  EXPECT_FALSE(link->CheckVersion("RKT", 5));
+}
+
+TEST_F(Transport, PeerCloseMarksTheLinkDownAndRequestsFailAtOnce) {
+  LoopbackPeer peer;
+  auto link = Connect(peer);
+  peer.Send(Frame("0/wallet?spendable=100&transferable=5&collectable=5"));
+  ASSERT_TRUE(WaitUntil([&] { return link->Spendable() == 100; }));
+  peer.CloseClient();
+  ASSERT_TRUE(WaitUntil([&] { return !link->IsUp(); }));
+  EXPECT_EQ(link->State(), ShellLink::kStateLost);
+  auto start = Clock::now();
+  EXPECT_EQ(link->Request("late", false, nullptr, false), -1);
+  EXPECT_FALSE(link->NewPlay(50));
+  EXPECT_FALSE(link->Transfer());
+  EXPECT_FALSE(link->Collect());
+  EXPECT_FALSE(link->Output(3, {6}));
+  EXPECT_FALSE(link->Initialise({"ver=1"}));
+  EXPECT_LT(SecondsSince(start), 1.0);  // no 8-s waits on a dead link
+}
+
+TEST_F(Transport, PeerResetWhileRequestsFlowNeverEndsTheProgram) {
+  // SIGPIPE keeps its default action here: a send without MSG_NOSIGNAL on
+  // the reset socket would kill this test.
+  LoopbackPeer peer;
+  auto link = Connect(peer, Fast(0.5f));
+  peer.CloseClient(true);
+  for (int i = 0; i < 200 && link->IsUp(); ++i) link->Output(i % 2 ? 3 : 0, {i % 28});
+  ASSERT_TRUE(WaitUntil([&] { return !link->IsUp(); }));
+  EXPECT_EQ(link->Request("after", false, nullptr, false), -1);
+}
+
+TEST_F(Transport, StrayBytesAndSplitFramesOverTheSocket) {
+  LoopbackPeer peer;
+  auto link = Connect(peer);
+  peer.Send("garbage\x03\x01");
+  peer.Send(std::string("\x02") + "0/wallet?bank=");
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  peer.Send("77&spendable=12\x03" + Frame("0/wallet?collectable=3"));
+  ASSERT_TRUE(WaitUntil([&] { return link->Collectable() == 3; }));
+  EXPECT_EQ(link->Bank(), 77);
+  EXPECT_EQ(link->Spendable(), 12);
+  EXPECT_TRUE(link->IsUp());
+}
+
+TEST_F(Transport, StopJoinsTheThreadAndLeavesTheLinkDown) {
+  LoopbackPeer peer;
+  auto link = Connect(peer);
+  link->Stop();
+  EXPECT_FALSE(link->IsUp());
+  EXPECT_EQ(link->Request("x", false, nullptr, false), -1);
+  link->Stop();  // twice is fine
+  EXPECT_EQ(peer.ReadFor(0.05), "");
+}
+
+// ---------------------------------------------------------------- start-up
+
+TEST_F(Transport, NoShellListeningShutsTheGameDownAtOnce) {
+  HWInterfaceOptions options;
+  options.port = cabtest::FreePort();
+  auto start = Clock::now();
+  HWInterface hw("KestrelHop.?", "1.0.08", CountShutdown, options);
+  EXPECT_LT(SecondsSince(start), 2.0);
+  EXPECT_EQ(hw.Link()->State(), ShellLink::kStateConnectFailed);
+  EXPECT_EQ(g_shutdowns, 1);
+  EXPECT_NE(folder.Read("System/TraceOutput.txt").find("Shell Ini - [][0]\nVERSION BAD - SHUTDOWN\n"),
+            std::string::npos);
+  hw.StakeSet(50);
+  EXPECT_EQ(hw.CreditUse(50), 50);
+  EXPECT_FALSE(hw.PayoutInProgress());
+}
+
+TEST_F(Transport, VersionCheckDecidesTheShutdown) {
+  struct Case {
+    const char* reply;
+    bool shutdown;
+  };
+  const Case cases[] = {
+      {"ini?ver=RKT.5", false}, {"ini?bank=0&ver=RKT.77", false}, {"ini?ver=RKT5", true},
+      {"ini?ver=RKT.4", true},  {"ini?ver=XYZ.9", true},          {"ini?bank=0", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    g_shutdowns = 0;
+    GameLog().ResetRun();
+    LoopbackPeer peer;
+    HwStart s = StartHw(peer, c.reply);
+    EXPECT_EQ(g_shutdowns, c.shutdown ? 1 : 0);
+    const bool logged = folder.Read("System/TraceOutput.txt").find("VERSION BAD - SHUTDOWN\n") != std::string::npos;
+    EXPECT_EQ(logged, c.shutdown);
+  }
+}
+
+TEST_F(Transport, ShellThatNeverAnswersTheHandshakeFailsTheVersionCheck) {
+  LoopbackPeer peer;
+  HwStart s = StartHw(peer, "", 0.3f);
+  EXPECT_EQ(s.first, Frame("1/ini?ver=1.0.08&appId=KestrelHop.?&"));
+  EXPECT_EQ(s.second, Frame("0/sops?ops=268435455&state=0"));
+  EXPECT_GE(s.seconds, 0.29);
+  EXPECT_EQ(g_shutdowns, 1);
+}
+
+TEST_F(Transport, PeerThatClosesMidGameRefusesTheStake) {
+  LoopbackPeer peer;
+  HwStart s = StartHw(peer, "ini?ver=RKT.5&spendable=100&collectable=100");
+  HWInterface& hw = *s.hw;
+  hw.StakeSet(50);
+  peer.Send(Frame("0/collect?paying=1"));
+  ASSERT_TRUE(WaitUntil([&] { return hw.PayoutInProgress(); }));
+  peer.CloseClient();
+  ASSERT_TRUE(WaitUntil([&] { return !hw.Link()->IsUp(); }));
+  EXPECT_FALSE(hw.PayoutInProgress());  // a collect wait cannot hang on a dead link
+  EXPECT_TRUE(hw.StakeAvailable());
+  EXPECT_EQ(hw.CreditUse(50), 1);  // refused: no game
+  EXPECT_EQ(hw.CreditGet(), 100);  // nothing reported as spent
+  EXPECT_EQ(hw.BankTransfer(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// The game's sprite source table: one row for every sprite id of the table
+// except the two start-screen pictures, which come from their own files.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "game/GameBitmaps.h"
+
+namespace {
+
+TEST(GameBitmaps, EveryIdHasOneSourceRow) {
+  const SpriteSource* rows = GetGameSpriteSources();
+  std::set<int> ids;
+  int count = 0;
+  for (; rows[count].name != nullptr; ++count) {
+    EXPECT_TRUE(ids.insert(rows[count].id).second) << "id " << rows[count].id << " twice";
+    EXPECT_LT(rows[count].id, kGameSpriteSlots);
+  }
+  EXPECT_EQ(rows[count].id, 0xFFFF);  // the end row
+  EXPECT_EQ(count, 437);
+  EXPECT_EQ(GetGameSpriteSourceCount(), 437);
+  for (int id = 0; id < kGameSpriteSlots; ++id) {
+    EXPECT_EQ(ids.count(id), (id == 44 || id == 45) ? 0u : 1u) << id;
+  }
+}
+
+TEST(GameBitmaps, NamesAndHomePositions) {
+  const SpriteSource* rows = GetGameSpriteSources();
+  struct Expected {
+    int id;
+    const char* name;
+    int x, y;
+  };
+  const Expected expected[] = {
+      {0, "Graphics\\MainScreens\\basescreen.png", 0, 0},
+      {1, "Graphics\\MainScreens\\reel_background.png", 461, 156},
+      {4, "Graphics\\MainScreens\\Nudge1.png", 50, 558},
+      {7, "Graphics\\MainScreens\\Nudge4.png", 0, 0},
+      {47, "Graphics\\MainScreens\\InsertCredit.png", 663, 256},
+      {50, "Graphics\\MainScreens\\CollectorTransfer.png", 166, 365},
+      {24, "Graphics\\Reels\\Dice06.png", 0, 0},
+      {54, "Graphics\\Hilo\\3-Plumb.png", 0, 0},
+      {94, "Graphics\\Feature\\Board\\Square24.png", 0, 0},
+      {122, "Graphics\\Trail\\Trail11.png", 0, 0},
+      {159, "Graphics\\Features\\KestrelHop\\10PickLeft.png", 0, 0},
+      {163, "Graphics\\Features\\PrizeFight\\Start.png", 144, 130},
+      {236, "Graphics\\Features\\PrizeFight\\WinAmountsOn\\25p\\Centre\\100.png", 0, 0},
+      {371, "Graphics\\Features\\PrizeFight\\WinAmountsOn\\100p\\Centre\\400.png", 0, 0},
+      {373, "Graphics\\Features\\PrizeFight\\WinAmountsOn\\200p\\Outer\\01.png", 0, 0},
+      {437, "Graphics\\Features\\PrizeFight\\WinAmountsOn\\200p\\Centre\\400.png", 0, 0},
+      {438, "Graphics\\Features\\PrizeFight\\WinAmountsOn\\200p\\Centre\\Jackpot.png", 0, 0},
+  };
+  for (const Expected& e : expected) {
+    const SpriteSource* row = rows;
+    while (row->name != nullptr && row->id != e.id) ++row;
+    ASSERT_NE(row->name, nullptr) << e.id;
+    EXPECT_EQ(std::string(row->name), e.name) << e.id;
+    EXPECT_EQ(row->x, e.x) << e.id;
+    EXPECT_EQ(row->y, e.y) << e.id;
+  }
+  // The table's order starts as written: 0, 1, 47, 2, 46, 3.
+  const int first[] = {0, 1, 47, 2, 46, 3};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(rows[i].id, first[i]);
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The main game state machine driven frame by frame against a fake cabinet:
+// one whole game, a refused stake, the exit request, help and the test keys.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cabinet/ShellLink.h"
+#include "engine/FastMode.h"
+#include "engine/Log.h"
+#include "engine/Meters.h"
+#include "engine/TouchButtons.h"
+#include "game/Dashboard.h"
+#include "game/GameOpen.h"
+#include "game/MainGame.h"
+#include "game/Stakes.h"
+#include "platform/Window.h"
+#include "support/FakeCabinet.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+constexpr float kDt = 0.02f;
+constexpr int kStartInput = 19;
+
+class MainGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(folder.File("System"));
+    GameLog().ResetRun();
+    GameMeters().Load();
+    ResetMainGameForTest();
+    ResetDashboardForTest();
+    ResetStakesForTest();
+    ResetFastModeState();
+    RestoreDefaultButtonMap();
+    HideButton(kAllButtons);
+    SetCabinetInterface(&cabinet);
+    BindCabinetButtons();
+    cabinet.StakeSet(50);
+    platform::ClearMessageQueue();
+  }
+  void TearDown() override {
+    SetCabinetInterface(nullptr);
+    for (Button& b : ButtonTable) {
+      b.inputQuery = nullptr;
+      b.lampCallback = nullptr;
+    }
+    GameMeters().Close();  // saved here, in the test's folder
+    platform::ClearMessageQueue();
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) MainGame::Update(nullptr, kDt, 1.0f / kDt);
+  }
+  // Steps until the state is reached (at most 200 frames).
+  bool RunUntil(int state) {
+    for (int i = 0; i < 200; ++i) {
+      if (GameState.Is(state)) return true;
+      Frames(1);
+    }
+    return GameState.Is(state);
+  }
+  std::vector<std::string> Log() const {
+    std::istringstream in(ReadFileBytes(folder.File("System/TraceOutput.txt")));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  bool Logged(const std::string& line) const {
+    for (const std::string& l : Log()) {
+      if (l == line) return true;
+    }
+    return false;
+  }
+
+  TempFolder folder;
+  FakeCabinet cabinet;
+};
+
+TEST_F(MainGameTest, OneGameFromWaitForCreditToTidyUp) {
+  GameState.Goto(GS_OPEN_COMPLETE);
+  ASSERT_TRUE(RunUntil(WAITFORCREDIT));
+  Frames(3);
+  EXPECT_TRUE(GameState.Is(WAITFORCREDIT));  // no credit yet
+  EXPECT_TRUE(IsInsertCreditAnimShowing());
+  cabinet.credit = 120;
+  ASSERT_TRUE(RunUntil(WAITSTART));
+  Frames(2);
+  EXPECT_TRUE(GameState.Is(WAITSTART));
+  cabinet.closed[kStartInput] = true;
+  ASSERT_TRUE(RunUntil(GS_SPIN));
+  cabinet.closed[kStartInput] = false;
+  ASSERT_TRUE(RunUntil(WAITSTART));
+  EXPECT_EQ(cabinet.spends, std::vector<int>{50});
+  EXPECT_EQ(cabinet.gameEnds, std::vector<int>{0});  // every game is reported, even with no win
+  EXPECT_TRUE(cabinet.bankAdds.empty());
+  EXPECT_EQ(GameMeters().Get(meter::kGamesPlayed), 1);
+  EXPECT_EQ(GameMeters().Get(meter::kMoneyIn), 50);
+  EXPECT_EQ(GameMeters().Get(meter::kMoneyOut), 0);
+  const std::vector<std::string> expected = {
+      "MAIN GAME - OPEN GAME COMPLETE, GOING TO WAIT FOR CREDIT",
+      "WAIT CREDIT - INSERT CREDIT ANIM SHOWING",
+      "START PRESSED",
+      "MAIN GAME - TAKE CREDIT DONE",
+      "MAIN GAME - PREDET DONE",
+  };
+  EXPECT_EQ(Log(), expected);
+}
+
+TEST_F(MainGameTest, RefusedStakePlaysNoGame) {
+  cabinet.credit = 500;
+  cabinet.refuseStake = true;  // the shell refused, or the request never went out
+  GameState.Goto(WAITSTART);
+  Frames(1);
+  cabinet.closed[kStartInput] = true;
+  Frames(2);
+  EXPECT_TRUE(Logged("MAIN GAME - TAKE CREDIT DONE"));
+  EXPECT_FALSE(Logged("MAIN GAME - PREDET DONE"));
+  EXPECT_TRUE(cabinet.spends.empty());
+  EXPECT_TRUE(cabinet.gameEnds.empty());
+  EXPECT_EQ(GameMeters().Get(meter::kGamesPlayed), 0);
+  EXPECT_EQ(GameMeters().Get(meter::kMoneyIn), 0);
+  EXPECT_TRUE(GameState.Is(WAITFORCREDIT) || GameState.Is(WAITSTART));
+}
+
+TEST_F(MainGameTest, ExitRequestEndsInTheExitState) {
+  GameState.Goto(WAITFORCREDIT);
+  Frames(1);
+  OnShutDown();  // the shell's terminate notice
+  Frames(1);
+  EXPECT_TRUE(GameState.Is(GS_EXIT));
+  Frames(1);
+  const std::vector<std::string> log = Log();
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
+            (std::vector<std::string>{"ShutDown Called!!", "EXIT GAME SET", "GS_EXIT",
+                                      "EXIT GAME SET"}));
+  MSG message;
+  ASSERT_TRUE(platform::PeekMessage(&message, true));
+  EXPECT_EQ(message.message, WM_QUIT);
+}
+
+TEST_F(MainGameTest, ExitButtonInputQuitsWhileItsLampIsLit) {
+  GameState.Goto(WAITFORCREDIT);
+  Frames(1);
+  ASSERT_TRUE(IsButtonLampOn(kButtonExit));
+  cabinet.closed[13] = true;  // EXIT's input on the default map
+  Frames(1);
+  EXPECT_TRUE(Logged("EXIT GAME - BUTTON PRESSED"));
+  EXPECT_TRUE(GameState.Is(GS_EXIT));
+}
+
+TEST_F(MainGameTest, HelpReturnsWithoutRepeatingEntryWork) {
+  cabinet.credit = 500;
+  GameState.Goto(WAITSTART);
+  Frames(1);
+  OnHelpButton(kButtonHelp, 0, 0);
+  EXPECT_TRUE(GameState.Is(GS_HELP));
+  Frames(1);
+  EXPECT_TRUE(GameState.Is(WAITSTART));
+  EXPECT_FALSE(GameState.Entered());
+  EXPECT_TRUE(Logged("HELP PRESSED"));
+  EXPECT_TRUE(Logged("EXIT FROM HELP SCREENS"));
+}
+
+TEST_F(MainGameTest, TestKeysOnlyWhileWaiting) {
+  cabinet.credit = 500;
+  cabinet.bank = 300;
+  GameState.Goto(WAITSTART);
+  MainGame::OnKey('C');
+  EXPECT_EQ(cabinet.bankAdds, std::vector<int>{2000});
+  MainGame::OnKey('R');
+  EXPECT_EQ(cabinet.bank, 0);
+  MainGame::OnKey(VK_LEFT);
+  MainGame::OnKey(VK_DOWN);
+  EXPECT_EQ(InfoTestOffsetX, -1);
+  EXPECT_EQ(InfoTestOffsetY, 1);
+  MainGame::OnKey(' ');  // no demo mode: the space key never starts a game
+  Frames(2);
+  EXPECT_TRUE(cabinet.spends.empty());
+  EXPECT_TRUE(Logged("KEYBOARD PRESS - C = \xA3" "20 CASH ADDED TO BANK"));
+  EXPECT_TRUE(Logged("KEYBOARD PRESS - R = BANK CLEARED"));
+  EXPECT_TRUE(Logged("KEYBOARD PRESS - SPACE = GAME STARTED"));
+
+  GameState.Goto(GS_SPIN);
+  MainGame::OnKey('C');
+  MainGame::OnKey('S');
+  EXPECT_EQ(cabinet.bankAdds.size(), 2u);
+  EXPECT_EQ(cabinet.StakeGet(), 50);
+  MainGame::OnKey(' ');
+  EXPECT_TRUE(Logged("KEYBOARD PRESS - SPACE = SLAM STOP"));
+}
+
+TEST_F(MainGameTest, AutoplayPlaysGamesWhileCreditLasts) {
+  cabinet.credit = 120;
+  GameState.Goto(WAITSTART);
+  Frames(1);
+  MainGame::OnKey('A');
+  EXPECT_TRUE(IsAutoplay());
+  EXPECT_EQ(GetAutoplayCount(), 10000);
+  for (int i = 0; i < 400 && cabinet.spends.size() < 2; ++i) Frames(1);
+  EXPECT_EQ(cabinet.spends, (std::vector<int>{50, 50}));
+  // 20p left: autoplay stops for lack of credit after the second game.
+  for (int i = 0; i < 200; ++i) Frames(1);
+  EXPECT_FALSE(IsAutoplay());
+  EXPECT_EQ(cabinet.gameEnds.size(), 2u);
+  EXPECT_TRUE(Logged("TIDY_UP - AUTOPLAY DISABLED DUE TO LACK OF CREDIT"));
+}
+
+}  // namespace

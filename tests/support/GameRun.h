@@ -1,0 +1,110 @@
+#pragma once
+// An end-to-end run: the stand-in shell (in the test, on port 6669) and the
+// real program in a fresh folder, with helpers that follow the shell's frames.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <string>
+
+#include "ShellCore.h"
+#include "support/GameProcess.h"
+#include "support/TempFolder.h"
+
+class GameRun : public ::testing::Test {
+ protected:
+  // START's lamp on the default button map, flashing ("sops?...&state=1")
+  // while a stake is available in WAIT START.
+  static constexpr int kStartOutput = 6;
+  static constexpr int kLampFlash = 1;
+
+  void TearDown() override {
+    game.reset();
+    if (shell) shell->Stop();
+  }
+
+  // Starts the shell with these options, then the program, and waits for
+  // the game to reach WAIT FOR CREDIT (unless waitForCredit is false). Call
+  // through ASSERT_NO_FATAL_FAILURE.
+  void StartGame(cabshell::Options options = {}, bool waitForCredit = true) {
+    options.port = 6669;
+    // The port is shared with every other run on this machine: wait for it.
+    std::string error;
+    bool listening = false;
+    for (int attempt = 0; attempt < 240 && !listening; ++attempt) {
+      shell = std::make_unique<cabshell::Shell>(options);
+      listening = shell->Start(&error);
+      if (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ASSERT_TRUE(listening) << error;
+    game = std::make_unique<GameProcess>(folder.Path() + "/game");
+    ASSERT_TRUE(game->Start(&error)) << error;
+    ASSERT_TRUE(shell->WaitForConnection(20)) << "the program did not connect";
+    if (waitForCredit) {
+      ASSERT_TRUE(game->WaitForLog("MAIN GAME - OPEN GAME COMPLETE", 30))
+          << "game open did not complete; log:\n" << LogText();
+    }
+  }
+
+  // Waits for the next frame from the game that begins with prefix.
+  cabshell::Frame Expect(const std::string& prefix, double seconds = 10) {
+    cabshell::Frame frame;
+    size_t index = 0;
+    const bool found = shell->WaitForFrame(prefix, seconds, &frame, cursor, &index);
+    EXPECT_TRUE(found) << "no frame \"" << prefix << "\"\n" << shell->Describe() << "\nlog:\n"
+                       << LogText();
+    if (found) cursor = index + 1;
+    return frame;
+  }
+
+  // Waits until the shell has the cabinet lamp in this state.
+  bool WaitLamp(int output, int state, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (shell->Lamp(output) != state) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  // True when a frame beginning with prefix arrives within seconds.
+  bool Arrives(const std::string& prefix, double seconds) {
+    return shell->WaitForFrame(prefix, seconds, nullptr, cursor, nullptr);
+  }
+
+  // One game from WAIT START: START pressed through the "closed=" bits,
+  // the stake taken, the game reported. Returns the play id.
+  int PlayOneGame(int stake) {
+    EXPECT_TRUE(WaitLamp(kStartOutput, kLampFlash, 10)) << shell->Describe() << LogText();
+    std::string error;
+    EXPECT_TRUE(shell->Press("START", &error)) << error;
+    Expect("newp?spend=" + std::to_string(stake));
+    const int playId = shell->PlayId();
+    EXPECT_TRUE(shell->Release("START", &error)) << error;
+    Expect("endp?pId=" + std::to_string(playId) + "&win=0");
+    return playId;
+  }
+
+  // Ends the program and returns its wait status (-1 when it did not end).
+  int WaitEnd(double seconds = 20) {
+    int status = -1;
+    if (!game->WaitExit(seconds, &status)) {
+      ADD_FAILURE() << "the program did not end; log:\n" << LogText();
+      return -1;
+    }
+    return status;
+  }
+
+  std::string LogText() const {
+    std::string text;
+    if (!game) return text;
+    for (const std::string& line : game->LogLines()) text += "  " + line + "\n";
+    return text;
+  }
+
+  TempFolder folder;
+  std::unique_ptr<cabshell::Shell> shell;
+  std::unique_ptr<GameProcess> game;
+  size_t cursor = 0;
+};

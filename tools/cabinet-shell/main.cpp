@@ -1,0 +1,157 @@
+// cabinet-shell: the stand-in for the cabinet's host program. Serves the game
+// on 127.0.0.1:6669 and takes commands from the console or from a script.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "ShellCore.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int) { g_stop.store(true); }
+
+void Usage() {
+  std::printf(
+      "usage: cabinet-shell [options]\n"
+      "  --port N          listen on 127.0.0.1:N (default 6669; 0 picks a free port)\n"
+      "  --log FILE        append every frame, time-stamped, to FILE\n"
+      "  --quiet           do not print frames on the console\n"
+      "  --script FILE     run commands from FILE ('-' = standard input), then exit;\n"
+      "                    exit status 1 when a command fails (e.g. a wait times out)\n"
+      "  --credit N        start with N pence of credit\n"
+      "  --rtp N           return to player (default 80)\n"
+      "  --category C|B4|B3 (default B4)\n"
+      "  --platform ID     I2A, VVA, KDA or RudevOD (default: none sent)\n"
+      "  --version TEXT    ver= value of the handshake reply (default RKT.5)\n"
+      "  --collect-ms N    how long a payout lasts (default 1000)\n"
+      "Without --script the console reads commands; type help.\n");
+}
+
+bool NeedValue(int i, int argc, const char* option) {
+  if (i + 1 < argc) return true;
+  std::fprintf(stderr, "cabinet-shell: %s needs a value\n", option);
+  return false;
+}
+
+int RunScript(cabshell::Shell& shell, std::istream& in) {
+  std::string line;
+  int lineNumber = 0;
+  while (!g_stop.load() && std::getline(in, line)) {
+    ++lineNumber;
+    std::string reply;
+    int result = shell.Command(line, &reply);
+    if (result == 2) return 0;
+    if (!reply.empty()) std::printf("%s%s", reply.c_str(), reply.back() == '\n' ? "" : "\n");
+    if (result == 1) {
+      std::fprintf(stderr, "cabinet-shell: script line %d: %s\n", lineNumber, reply.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  signal(SIGPIPE, SIG_IGN);
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+
+  cabshell::Options options;
+  options.echo = true;
+  std::string script;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
+      Usage();
+      return 0;
+    } else if (!std::strcmp(a, "--quiet")) {
+      options.echo = false;
+    } else if (!std::strcmp(a, "--port") && NeedValue(i, argc, a)) {
+      options.port = std::atoi(argv[++i]);
+    } else if (!std::strcmp(a, "--log") && NeedValue(i, argc, a)) {
+      options.logPath = argv[++i];
+    } else if (!std::strcmp(a, "--script") && NeedValue(i, argc, a)) {
+      script = argv[++i];
+    } else if (!std::strcmp(a, "--credit") && NeedValue(i, argc, a)) {
+      options.credit = std::atoi(argv[++i]);
+    } else if (!std::strcmp(a, "--rtp") && NeedValue(i, argc, a)) {
+      options.rtp = std::atoi(argv[++i]);
+    } else if (!std::strcmp(a, "--category") && NeedValue(i, argc, a)) {
+      options.category = argv[++i];
+    } else if (!std::strcmp(a, "--platform") && NeedValue(i, argc, a)) {
+      options.platform = argv[++i];
+    } else if (!std::strcmp(a, "--version") && NeedValue(i, argc, a)) {
+      options.version = argv[++i];
+    } else if (!std::strcmp(a, "--collect-ms") && NeedValue(i, argc, a)) {
+      options.collectMs = std::atoi(argv[++i]);
+    } else {
+      std::fprintf(stderr, "cabinet-shell: unknown option %s (try --help)\n", a);
+      return 2;
+    }
+  }
+  if (options.port < 0 || options.port > 65535) {
+    std::fprintf(stderr, "cabinet-shell: port must be 0-65535\n");
+    return 2;
+  }
+
+  cabshell::Shell shell(options);
+  std::string error;
+  if (!shell.Start(&error)) {
+    std::fprintf(stderr, "cabinet-shell: cannot listen: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("cabinet-shell listening on 127.0.0.1:%d\n", shell.Port());
+  std::fflush(stdout);
+
+  int status = 0;
+  if (!script.empty()) {
+    if (script == "-") {
+      status = RunScript(shell, std::cin);
+    } else {
+      std::ifstream file(script);
+      if (!file) {
+        std::fprintf(stderr, "cabinet-shell: cannot read script %s\n", script.c_str());
+        return 1;
+      }
+      status = RunScript(shell, file);
+    }
+    shell.Stop();
+    return status;
+  }
+
+  const bool interactive = isatty(STDIN_FILENO);
+  if (interactive) std::printf("type help for the commands\n");
+  std::string line;
+  for (;;) {
+    if (interactive) {
+      std::printf("shell> ");
+      std::fflush(stdout);
+    }
+    if (!std::getline(std::cin, line)) break;
+    std::string reply;
+    int result = shell.Command(line, &reply);
+    if (result == 2) break;
+    if (!reply.empty()) std::printf("%s%s", reply.c_str(), reply.back() == '\n' ? "" : "\n");
+    std::fflush(stdout);
+    if (g_stop.load()) break;
+  }
+  // With no console left (started in the background), keep serving until a
+  // signal arrives.
+  if (!std::cin && !g_stop.load()) {
+    while (!g_stop.load()) pause();
+  }
+  shell.Stop();
+  return status;
+}
