@@ -53,6 +53,7 @@ constexpr float kSpeedFactor = 1.0f;
 
 HINSTANCE engineInstance = nullptr;
 bool videoStarted = false;
+bool engineStarted = false;  // EngineInit ran and EngineShutdown has not
 BffFont* systemFont = nullptr;
 
 GameTimer flashClocks[kFlashClockCount] = {GameTimer(0.02f), GameTimer(0.04f), GameTimer(0.08f),
@@ -283,6 +284,7 @@ HWND EngineInit(EngineOptions options) {
   TracePrintf("Num Screens - %d\n", options.screenCount);
 
   DecodeOptions(options);
+  engineStarted = true;
   EngineReady = false;
   MainWindow = nullptr;
   MainDC = nullptr;
@@ -456,6 +458,9 @@ void EndLoading() {
 }
 
 void EngineShutdown() {
+  // A second shutdown finds nothing left to close.
+  if (!engineStarted) return;
+  engineStarted = false;
   FreeAllSounds();
   FreeAllSounds();
   FWShutdown();

@@ -395,6 +395,7 @@ void ServiceLoadQueue() {
 void LoadThread(LoadRequest* request) {
   if (!platform::MakeCurrent(loaderDC, loaderContext)) {
     TracePrintf("LoadThread - %s\n", platform::LastErrorText());
+    platform::ReleaseThreadState();
     request->flags.fetch_and(static_cast<uint16_t>(~kRequestRunning));
     return;
   }
@@ -415,6 +416,7 @@ void LoadThread(LoadRequest* request) {
   // The main thread's contexts see the objects only once they are complete.
   glFinish();
   platform::MakeCurrent(nullptr, nullptr);
+  platform::ReleaseThreadState();
   // One store: the request bits go, the finished bits arrive, and the thread
   // touches the request no more.
   request->flags.store(finished);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cabinet/CabinetInterface.h"
+#include "game/CabinetQueries.h"
 #include "engine/BffFont.h"
 #include "engine/FastMode.h"
 #include "engine/Log.h"
@@ -60,27 +61,12 @@ bool bankCountUp = false;
 int bankCountUpValue = 0;
 
 CabinetInterface* Cabinet() { return GetCabinetInterface(); }
+using cabinet_query::StakeAvailable;
+using cabinet_query::PayoutAvailable;
+using cabinet_query::TransferAvailable;
+using cabinet_query::SingleMeter;
+using cabinet_query::BankGet;
 
-bool StakeAvailable() {
-  CabinetInterface* c = Cabinet();
-  return c != nullptr && c->StakeAvailable();
-}
-bool PayoutAvailable() {
-  CabinetInterface* c = Cabinet();
-  return c != nullptr && c->PayoutAvailable();
-}
-bool TransferAvailable() {
-  CabinetInterface* c = Cabinet();
-  return c != nullptr && c->TransferAvailable();
-}
-bool SingleMeter() {
-  CabinetInterface* c = Cabinet();
-  return c != nullptr && c->SingleMeterMode();
-}
-int BankGet() {
-  CabinetInterface* c = Cabinet();
-  return c != nullptr ? c->BankGet() : 0;
-}
 
 void NoDraw(int, int, int) {}
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Sprites.h"
+#include "game/ArtLayout.h"
 
 namespace {
 
@@ -119,8 +120,11 @@ class SourceTable {
   std::vector<SpriteSource> table;
 
  private:
-  void One(int id, const std::string& name, int x = 0, int y = 0) {
-    rows.push_back({id, x, y, name});
+  void One(int id, const std::string& name, int x, int y) { rows.push_back({id, x, y, name}); }
+  // A row whose home position belongs with the art set (game/ArtLayout).
+  void One(int id, const std::string& name) {
+    const ArtPlacement& art = GetArtPlacement(id);
+    One(id, name, art.x, art.y);
   }
   // Rows first..last of a numbered name; returns the id after the last.
   int Range(int id, int first, int last, const char* pattern) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cabinet/CabinetInterface.h"
+#include "game/CabinetQueries.h"
 #include "engine/BffFont.h"
 #include "engine/FastMode.h"
 #include "engine/Log.h"
@@ -64,27 +65,12 @@ constexpr const char* kMainFontPaths[3] = {
 };
 
 CabinetInterface* Cabinet() { return GetCabinetInterface(); }
+using cabinet_query::StakeAvailable;
+using cabinet_query::DemoMode;
+using cabinet_query::SingleMeter;
+using cabinet_query::BankGet;
+inline bool CabinetGameExit() { return cabinet_query::GameExit(); }
 
-bool StakeAvailable() {
-  CabinetInterface* c = Cabinet();
-  return c != nullptr && c->StakeAvailable();
-}
-bool CabinetGameExit() {
-  CabinetInterface* c = Cabinet();
-  return c != nullptr && c->GameExit();
-}
-bool DemoMode() {
-  CabinetInterface* c = Cabinet();
-  return c != nullptr && c->DemoMode();
-}
-bool SingleMeter() {
-  CabinetInterface* c = Cabinet();
-  return c != nullptr && c->SingleMeterMode();
-}
-int BankGet() {
-  CabinetInterface* c = Cabinet();
-  return c != nullptr ? c->BankGet() : 0;
-}
 
 bool HasWin() { return WinIndex != 0; }
 

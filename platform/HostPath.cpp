@@ -51,9 +51,11 @@ bool WriteAll(int fd, const void* data, size_t size) {
 }  // namespace
 
 bool (*BeforeRenameHook)() = nullptr;
+void (*HostPathObserver)(const char* gamePath) = nullptr;
 
 std::string HostPath(const char* gamePath) {
   if (!gamePath) return std::string();
+  if (HostPathObserver) HostPathObserver(gamePath);
   std::string in(gamePath);
   bool absolute = !in.empty() && (in[0] == '\\' || in[0] == '/');
   std::vector<std::string> parts;

@@ -20,6 +20,11 @@ bool MakeFolder(const std::string& hostPath);
 // failure leaves the old file as it was and returns false.
 bool SaveFileDurably(const std::string& hostPath, const void* data, size_t size);
 
+// Test seam: when set, sees every game path HostPath is asked to resolve
+// (the data set's tests record which files the program asks for). It may be
+// called from any thread.
+extern void (*HostPathObserver)(const char* gamePath);
+
 // Test seam: called after the temporary file is written and before the
 // rename; returning false stands for a save cut short at that point.
 extern bool (*BeforeRenameHook)();

@@ -1,3 +1,4 @@
+#include "platform/DriverPin.h"
 #include "platform/Window.h"
 
 #include <SDL.h>
@@ -342,6 +343,7 @@ HGLRC CreateContext(HDC dc, HGLRC shareWith) {
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
   }
   SDL_GLContext sdl = SDL_GL_CreateContext(dc->sdl);
+  PinGraphicsDriver();
   SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
   if (!sdl) SetError("Context creation failed");
   // Creating a context does not change which one is current.
@@ -400,6 +402,11 @@ bool SwapBuffers(HDC dc) {
   }
   SDL_GL_SwapWindow(dc->sdl);
   return true;
+}
+
+void ReleaseThreadState() {
+  // SDL keeps an error buffer per thread and frees it only for its own threads.
+  SDL_TLSCleanup();
 }
 
 bool PeekMessage(MSG* msg, bool remove) {

@@ -137,6 +137,9 @@ bool MakeCurrent(HDC dc, HGLRC context);
 HGLRC GetCurrentContext();
 HDC GetCurrentDC();
 bool SwapBuffers(HDC dc);
+// Frees what the layer kept for the calling thread; a worker thread calls it
+// last thing before it ends.
+void ReleaseThreadState();
 
 // The message queue of the main thread.
 bool PeekMessage(MSG* msg, bool remove);

@@ -9,6 +9,8 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${KH_BUILD_DIR:-$ROOT/build}"
 GAME="$BUILD/game"
 
+bash "$ROOT/scripts/install-deps.sh"
+
 if [ ! -f "$BUILD/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja >/dev/null
 fi

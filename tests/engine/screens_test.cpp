@@ -17,6 +17,7 @@
 #include "engine/TouchButtons.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
+#include "support/KeepGlDriver.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -36,6 +37,7 @@ class Screens : public ::testing::Test {
     options.options = 0x10002;
     options.screenCount = 2;
     screen0 = EngineInit(options);
+    KeepGlDriverLoaded();
   }
   static void TearDownTestSuite() {
     EngineShutdown();

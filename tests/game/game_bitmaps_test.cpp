@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "game/ArtLayout.h"
 #include "game/GameBitmaps.h"
 
 namespace {
@@ -32,32 +33,35 @@ TEST(GameBitmaps, NamesAndHomePositions) {
     const char* name;
     int x, y;
   };
+  // Rows whose home position belongs with the art set take it from the
+  // shared placement table.
+  constexpr int kArt = -1;
   const Expected expected[] = {
       {0, "Graphics\\MainScreens\\basescreen.png", 0, 0},
       {1, "Graphics\\MainScreens\\reel_background.png", 461, 156},
       {4, "Graphics\\MainScreens\\Nudge1.png", 50, 558},
-      {7, "Graphics\\MainScreens\\Nudge4.png", 0, 0},
+      {7, "Graphics\\MainScreens\\Nudge4.png", kArt, kArt},
       {47, "Graphics\\MainScreens\\InsertCredit.png", 663, 256},
       {50, "Graphics\\MainScreens\\CollectorTransfer.png", 166, 365},
-      {24, "Graphics\\Reels\\Dice06.png", 0, 0},
-      {54, "Graphics\\Hilo\\3-Plumb.png", 0, 0},
-      {94, "Graphics\\Feature\\Board\\Square24.png", 0, 0},
-      {122, "Graphics\\Trail\\Trail11.png", 0, 0},
-      {159, "Graphics\\Features\\KestrelHop\\10PickLeft.png", 0, 0},
+      {24, "Graphics\\Reels\\Dice06.png", kArt, kArt},
+      {54, "Graphics\\Hilo\\3-Plumb.png", kArt, kArt},
+      {94, "Graphics\\Feature\\Board\\Square24.png", kArt, kArt},
+      {122, "Graphics\\Trail\\Trail11.png", kArt, kArt},
+      {159, "Graphics\\Features\\KestrelHop\\10PickLeft.png", kArt, kArt},
       {163, "Graphics\\Features\\PrizeFight\\Start.png", 144, 130},
-      {236, "Graphics\\Features\\PrizeFight\\WinAmountsOn\\25p\\Centre\\100.png", 0, 0},
-      {371, "Graphics\\Features\\PrizeFight\\WinAmountsOn\\100p\\Centre\\400.png", 0, 0},
-      {373, "Graphics\\Features\\PrizeFight\\WinAmountsOn\\200p\\Outer\\01.png", 0, 0},
-      {437, "Graphics\\Features\\PrizeFight\\WinAmountsOn\\200p\\Centre\\400.png", 0, 0},
-      {438, "Graphics\\Features\\PrizeFight\\WinAmountsOn\\200p\\Centre\\Jackpot.png", 0, 0},
+      {236, "Graphics\\Features\\PrizeFight\\WinAmountsOn\\25p\\Centre\\100.png", kArt, kArt},
+      {371, "Graphics\\Features\\PrizeFight\\WinAmountsOn\\100p\\Centre\\400.png", kArt, kArt},
+      {373, "Graphics\\Features\\PrizeFight\\WinAmountsOn\\200p\\Outer\\01.png", kArt, kArt},
+      {437, "Graphics\\Features\\PrizeFight\\WinAmountsOn\\200p\\Centre\\400.png", kArt, kArt},
+      {438, "Graphics\\Features\\PrizeFight\\WinAmountsOn\\200p\\Centre\\Jackpot.png", kArt, kArt},
   };
   for (const Expected& e : expected) {
     const SpriteSource* row = rows;
     while (row->name != nullptr && row->id != e.id) ++row;
     ASSERT_NE(row->name, nullptr) << e.id;
     EXPECT_EQ(std::string(row->name), e.name) << e.id;
-    EXPECT_EQ(row->x, e.x) << e.id;
-    EXPECT_EQ(row->y, e.y) << e.id;
+    EXPECT_EQ(row->x, e.x == kArt ? GetArtPlacement(e.id).x : e.x) << e.id;
+    EXPECT_EQ(row->y, e.y == kArt ? GetArtPlacement(e.id).y : e.y) << e.id;
   }
   // The table's order starts as written: 0, 1, 47, 2, 46, 3.
   const int first[] = {0, 1, 47, 2, 46, 3};

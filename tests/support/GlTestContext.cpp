@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/DriverPin.h"
+
 GlTestContext::GlTestContext(int width, int height) : width_(width), height_(height) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -16,6 +18,7 @@ GlTestContext::GlTestContext(int width, int height) : width_(width), height_(hei
   window_ = SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!window_) return;
   context_ = SDL_GL_CreateContext(window_);
+  platform::PinGraphicsDriver();
   if (context_) MakeCurrent();
 }
 

@@ -1,0 +1,226 @@
+// screenshot: runs the real game in-process on the offscreen video driver,
+// reads back both screens while the loading screens show and again once the
+// game waits for credit, and writes them as PNG files.
+//
+//   screenshot [--game GAME_FOLDER] [--out OUTPUT_FOLDER] [--seconds N]
+//
+// The game runs in a fresh temporary folder that links to the game folder's
+// Graphics and Sounds (the game writes its System and variable folders
+// there), without a cabinet shell: it waits for credit that never comes.
+#include <GL/gl.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/LoadingScreen.h"
+#include "engine/Log.h"
+#include "engine/Meters.h"
+#include "engine/Random.h"
+#include "engine/Screens.h"
+#include "game/GameOpen.h"
+#include "game/MainGame.h"
+#include "platform/Window.h"
+
+namespace fs = std::filesystem;
+
+// The main reels' drawing of the render sequence (the game reels' module).
+void DrawMainReels();
+
+namespace {
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<size_t>(y) * width * 4]));
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+// The back buffer of screen n, top row first, made opaque.
+std::vector<uint8_t> ReadScreen(int n, int* width, int* height) {
+  SelectScreen(n);
+  RenderTarget* target = GetRenderTarget(n);
+  const int w = target->width, h = target->height;
+  std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
+  glFinish();
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  std::vector<uint8_t> out(raw.size());
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(&out[static_cast<size_t>(y) * w * 4], &raw[static_cast<size_t>(h - 1 - y) * w * 4],
+                static_cast<size_t>(w) * 4);
+  }
+  for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+  *width = w;
+  *height = h;
+  return out;
+}
+
+bool Save(const std::string& folder, const char* name, int screen) {
+  int w = 0, h = 0;
+  const std::vector<uint8_t> pixels = ReadScreen(screen, &w, &h);
+  const std::string path = folder + "/" + name;
+  if (!WritePng(path, w, h, pixels)) {
+    std::fprintf(stderr, "screenshot: cannot write %s\n", path.c_str());
+    return false;
+  }
+  std::printf("screenshot: %s\n", path.c_str());
+  return true;
+}
+
+// Runs whatever window messages are waiting, as the program's loop does.
+bool PumpMessages() {
+  MSG message;
+  while (platform::PeekMessage(&message, true)) {
+    if (message.message == WM_QUIT) return false;
+    platform::TranslateMessage(&message);
+    platform::DispatchMessage(&message);
+  }
+  return true;
+}
+
+std::string ProgramFolder() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : self.parent_path().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string game = ProgramFolder() + "/game";
+  std::string out = fs::current_path().string();
+  double seconds = 2.0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc) {
+      game = argv[++i];
+    } else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
+      out = argv[++i];
+    } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+      seconds = std::atof(argv[++i]);
+    } else {
+      std::fprintf(stderr, "usage: screenshot [--game GAME_FOLDER] [--out OUTPUT_FOLDER] [--seconds N]\n");
+      return 2;
+    }
+  }
+  game = fs::absolute(game).string();
+  out = fs::absolute(out).string();
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  if (!fs::is_directory(fs::path(game) / "Graphics", ec)) {
+    std::fprintf(stderr, "screenshot: no game data in %s (build the target gamedata)\n", game.c_str());
+    return 1;
+  }
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("ALSOFT_DRIVERS", "null", 0);
+
+  // A fresh working folder with the data linked in.
+  char temp[] = "/tmp/kh-screenshot-XXXXXX";
+  if (!mkdtemp(temp)) {
+    std::perror("screenshot: mkdtemp");
+    return 1;
+  }
+  const fs::path work = temp;
+  for (const char* sub : {"Graphics", "Sounds"}) {
+    fs::create_directory_symlink(fs::path(game) / sub, work / sub, ec);
+  }
+  fs::current_path(work, ec);
+
+  GameLog();
+  GameRandom();
+  EngineRandom();
+  GameMeters();
+
+  EngineOptions options;
+  options.className = "KESTRELHOP";
+  options.title = "Kestrel Hop";
+  options.showCommand = 1;
+  options.width = 1920;
+  options.height = 1080;
+  options.options = kEngineWindowPerScreen;
+  options.screenCount = 2;
+  HWND window = EngineInit(options);
+  int status = 0;
+  if (window == nullptr) {
+    std::fprintf(stderr, "screenshot: the screens did not open\n");
+    status = 1;
+  } else {
+    LoadLoadingImage("Graphics\\Loading\\BottomScreenLoading.png");
+    if (GetScreenCount() > 1) LoadLoadingImage("Graphics\\Loading\\TopScreenLoading.png");
+    EnableLoadingScreen(true);
+    SetLoadingText(kGameVersion, 2, 1078);
+    platform::ShowWindow(window, true);
+    // The loading screens as DrawLoadingScreen draws them, read before the swap.
+    for (int i = 0; i < GetScreenCount(); ++i) {
+      SelectScreen(i);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+      if (i < GetLoadingPictureCount()) DrawLoadingPicture(i);
+      if (i == 0) DrawLoadingText();
+    }
+    const char* loadingNames[2] = {"loading-bottom.png", "loading-top.png"};
+    for (int i = 0; i < GetScreenCount() && i < 2; ++i) {
+      if (!Save(out, loadingNames[i], i)) status = 1;
+    }
+    SelectScreen(0);
+    DrawLoadingScreen();
+
+    // Game open, then frames until the game has waited for credit a while.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::chrono::steady_clock::time_point waitingSince{};
+    bool waiting = false;
+    while (std::chrono::steady_clock::now() < limit) {
+      if (!PumpMessages()) break;
+      FrameUpdate(window);
+      RenderGame();
+      if (GameState.Is(WAITFORCREDIT)) {
+        if (!waiting) waitingSince = std::chrono::steady_clock::now();
+        waiting = true;
+        if (std::chrono::steady_clock::now() - waitingSince > std::chrono::duration<double>(seconds)) {
+          break;
+        }
+      }
+    }
+    if (!waiting) {
+      std::fprintf(stderr, "screenshot: the game did not reach WAIT FOR CREDIT (state %d)\n",
+                   static_cast<int>(GameState.Poll()));
+      status = 1;
+    }
+    BeginFrame();
+    DrawMainReels();
+    DrawFrame();
+    const char* baseNames[2] = {"base-bottom.png", "base-top.png"};
+    for (int i = 0; i < GetScreenCount() && i < 2; ++i) {
+      if (!Save(out, baseNames[i], i)) status = 1;
+    }
+    SelectScreen(0);
+    EndFrame();
+    EngineShutdown();
+  }
+  fs::current_path("/", ec);
+  fs::remove_all(work, ec);
+  return status;
+}
