@@ -8,8 +8,8 @@
 
 #include "cabinet/ShellLink.h"
 #include "engine/Log.h"
-#include "engine/standins/CursorStandin.h"
 #include "game/Stakes.h"
+#include "platform/Input.h"
 
 namespace {
 

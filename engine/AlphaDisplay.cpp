@@ -315,8 +315,11 @@ void AlphaDisplay::Update(float dt) {
       flashTimer.elapsed = 0.0f;
     }
   }
-  if (effectId >= 0 && effectId < kAlphaEffectCount && effectRecord)
-    (this->*effectTable[effectId])(dt);
+  if (effectId >= 0 && effectId < kAlphaEffectCount && effectRecord) {
+    // Fetched first: GCC's bounds check misreads an indexed member-pointer call.
+    const auto step = effectTable[effectId];
+    (this->*step)(dt);
+  }
 }
 
 void AlphaDisplay::Draw() {

@@ -4,11 +4,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <vector>
 
+#include "platform/Input.h"
 #include "platform/Signals.h"
 
 namespace platform {
@@ -34,6 +36,9 @@ std::vector<Window*> windows;  // every live window, in creation order
 thread_local HGLRC currentContext = nullptr;
 thread_local HDC currentDC = nullptr;
 thread_local char errorText[256] = "";
+
+// A cursor change asked for on another thread: -1 none, 0 hide, 1 show.
+std::atomic<int> cursorRequest{-1};
 
 std::mutex queueMutex;
 std::deque<MSG> queue;
@@ -127,6 +132,8 @@ void TranslateEvent(const SDL_Event& e) {
 }
 
 void PumpEvents() {
+  const int cursor = cursorRequest.exchange(-1);
+  if (cursor >= 0 && videoUsers > 0) SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
   if (videoUsers > 0) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) TranslateEvent(e);
@@ -512,3 +519,5 @@ int VirtualKeyFromSdl(int key) {
 }
 
 }  // namespace platform
+
+void RequestCursorShown(bool shown) { platform::cursorRequest.store(shown ? 1 : 0); }

@@ -6,7 +6,6 @@
 #include "engine/Engine.h"
 #include "engine/Screens.h"
 #include "platform/Window.h"
-#include "support/KeepGlDriver.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -43,7 +42,6 @@ TEST_F(EngineStart, RefusedFullScreenModeFailsAndAStartWithoutItWorks) {
   windowed.deviceContextOut = &dc;
   HWND w = EngineInit(windowed);
   ASSERT_NE(w, nullptr) << platform::LastErrorText();
-  KeepGlDriverLoaded();
   EXPECT_EQ(w, MainWindow);
   EXPECT_EQ(dc, MainDC);
   EXPECT_EQ(GetScreenCount(), 2);

@@ -15,9 +15,9 @@
 #include "engine/Screens.h"
 #include "engine/Sprites.h"
 #include "engine/TouchButtons.h"
+#include "platform/Input.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
-#include "support/KeepGlDriver.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -37,7 +37,6 @@ class Screens : public ::testing::Test {
     options.options = 0x10002;
     options.screenCount = 2;
     screen0 = EngineInit(options);
-    KeepGlDriverLoaded();
   }
   static void TearDownTestSuite() {
     EngineShutdown();
@@ -460,6 +459,17 @@ TEST_F(Screens, ClosingAWindowAndSigtermPostTheQuitMessage) {
   EXPECT_EQ(msg.message, WM_QUIT);
   EXPECT_FALSE(platform::PeekMessage(&msg, true));
   std::signal(SIGTERM, SIG_DFL);
+}
+
+TEST_F(Screens, CursorRequestFromAnotherThreadTakesEffectOnTheMainThread) {
+  MSG msg;
+  std::thread([] { RequestCursorShown(true); }).join();
+  platform::PeekMessage(&msg, false);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  std::thread([] { RequestCursorShown(false); }).join();
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);  // not before the pump runs
+  platform::PeekMessage(&msg, false);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 }
 
 }  // namespace
