@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/standins/GameReelsStandin.h"
+#include "game/standins/GameStandins.h"
 
 namespace {
 int g_winlineInstances = 0;

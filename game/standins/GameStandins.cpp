@@ -87,6 +87,11 @@ int GetReelSetIndex() { return 0; }
 int* GetTargetStops(int type) { return targetStops[(type >= 0 && type < 3) ? type : 0]; }
 void SlamStopSpinningMainReels() { Count("SlamStop"); }
 
+void GetReelWindowPos(int, float* x, float* y) {
+  if (x) *x = 0.0f;
+  if (y) *y = 0.0f;
+}
+
 // --- Outcome predetermination: stand-in, the stops do not move --------------
 void InitPredetermination() {}
 void PredetermineAndSpin(int*) { Count("PredetermineAndSpin"); }

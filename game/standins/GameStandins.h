@@ -51,6 +51,8 @@ int GetReelSetIndex();
 int* GetTargetStops(int type);
 // Slam-stops every main reel that is still spinning (space key in state 11).
 void SlamStopSpinningMainReels();
+// x and y of a point of the current reel set type's window point table.
+void GetReelWindowPos(int point, float* x, float* y);
 
 // --- Outcome predetermination (stand-in) ------------------------------------
 void InitPredetermination();

@@ -262,7 +262,7 @@ TEST(DdsReader, CompressedAndUncompressedLevelsTopRowFirst) {
   EXPECT_EQ(TexParam(dds.texture, GL_TEXTURE_WRAP_S), GL_REPEAT);
 
   // Uncompressed BGR with a pitch, and BGRA with alpha.
-  DdsSpec bgr;
+  DdsFields bgr;
   bgr.flags = 0x1007 | 0x8;
   bgr.width = 2;
   bgr.height = 1;
@@ -278,7 +278,7 @@ TEST(DdsReader, CompressedAndUncompressedLevelsTopRowFirst) {
   EXPECT_EQ(Rgba(px, 2, 0, 0), 0x030201FFu);
   EXPECT_EQ(Rgba(px, 2, 1, 0), 0x060504FFu);
 
-  DdsSpec bgra = bgr;
+  DdsFields bgra = bgr;
   bgra.flags = 0x1007;
   bgra.width = 1;
   bgra.formatFlags = 0x41;
@@ -291,7 +291,7 @@ TEST(DdsReader, CompressedAndUncompressedLevelsTopRowFirst) {
   EXPECT_EQ(Rgba(px, 1, 0, 0), 0x1E140A28u);
 
   // 256 x 256 DXT5 asking for 9 levels with data for 6: maximum level 5.
-  DdsSpec dxt5;
+  DdsFields dxt5;
   dxt5.width = dxt5.height = 256;
   dxt5.mipCount = 9;
   dxt5.fourCC = "DXT5";
@@ -324,13 +324,13 @@ TEST(DdsReader, RefusedStreamsMakeNoTexture) {
   ASSERT_TRUE(gl.ok());
   uint8_t idx[16] = {};
   const Bytes good = MakeDds({}, Dxt1Block(1, 2, idx));
-  DdsSpec dxt2;
+  DdsFields dxt2;
   dxt2.fourCC = "DXT2";
-  DdsSpec rgb16;
+  DdsFields rgb16;
   rgb16.formatFlags = 0x40;
   rgb16.fourCC = nullptr;
   rgb16.bitCount = 16;
-  DdsSpec noKind;
+  DdsFields noKind;
   noKind.formatFlags = 0x2;
   const struct {
     const char* what;
@@ -351,7 +351,7 @@ TEST(DdsReader, RefusedStreamsMakeNoTexture) {
     EXPECT_EQ(dds.texture, 0u) << c.what;
   }
   // Data shorter than level 0: a texture with no level, not a read past the end.
-  DdsSpec big;
+  DdsFields big;
   big.width = big.height = 64;
   const Bytes cut = MakeDds(big, Bytes(16, '\0'));
   DdsLayout layout;

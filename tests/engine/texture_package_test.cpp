@@ -20,20 +20,20 @@ namespace {
 const uint8_t* U8(const Bytes& b) { return reinterpret_cast<const uint8_t*>(b.data()); }
 
 Bytes Dxt1(int w, int h) {
-  DdsSpec spec;
-  spec.width = w;
-  spec.height = h;
-  return MakeDds(spec, Bytes(static_cast<size_t>((w + 3) / 4) * ((h + 3) / 4) * 8, '\0'));
+  DdsFields fields;
+  fields.width = w;
+  fields.height = h;
+  return MakeDds(fields, Bytes(static_cast<size_t>((w + 3) / 4) * ((h + 3) / 4) * 8, '\0'));
 }
 
 Bytes Bgra(int w, int h) {
-  DdsSpec spec;
-  spec.width = w;
-  spec.height = h;
-  spec.formatFlags = 0x41;
-  spec.fourCC = nullptr;
-  spec.bitCount = 32;
-  return MakeDds(spec, Bytes(static_cast<size_t>(w) * h * 4, '\x40'));
+  DdsFields fields;
+  fields.width = w;
+  fields.height = h;
+  fields.formatFlags = 0x41;
+  fields.fourCC = nullptr;
+  fields.bitCount = 32;
+  return MakeDds(fields, Bytes(static_cast<size_t>(w) * h * 4, '\x40'));
 }
 
 const PackageTexture* Find(const char* name) {
@@ -138,7 +138,7 @@ TEST_F(Packages, DamagedPackagesAreReadSafely) {
   // both without a texture.
   Bytes bad = MakePackage({{"broken", Bgra(2, 2), true}});
   bad[bad.size() - 3] ^= 0x55;
-  DdsSpec dxt2;
+  DdsFields dxt2;
   dxt2.fourCC = "DXT2";
   {
     TraceCapture trace;

@@ -64,20 +64,20 @@ Bytes MakePng(int width, int height, int colourType, int bitDepth, const std::ve
   return out;
 }
 
-Bytes MakeDds(const DdsSpec& spec, const Bytes& data) {
+Bytes MakeDds(const DdsFields& fields, const Bytes& data) {
   Bytes s(128, '\0');
   std::memcpy(&s[0], "DDS ", 4);
   const size_t h = 4;
   PutU32(s, h + 0, 124);
-  PutU32(s, h + 4, spec.flags);
-  PutU32(s, h + 8, static_cast<uint32_t>(spec.height));
-  PutU32(s, h + 12, static_cast<uint32_t>(spec.width));
-  PutU32(s, h + 16, spec.pitchOrLinear);
-  PutU32(s, h + 24, spec.mipCount);
+  PutU32(s, h + 4, fields.flags);
+  PutU32(s, h + 8, static_cast<uint32_t>(fields.height));
+  PutU32(s, h + 12, static_cast<uint32_t>(fields.width));
+  PutU32(s, h + 16, fields.pitchOrLinear);
+  PutU32(s, h + 24, fields.mipCount);
   PutU32(s, h + 72, 32);
-  PutU32(s, h + 76, spec.formatFlags);
-  if (spec.fourCC) std::memcpy(&s[h + 80], spec.fourCC, 4);
-  PutU32(s, h + 84, spec.bitCount);
+  PutU32(s, h + 76, fields.formatFlags);
+  if (fields.fourCC) std::memcpy(&s[h + 80], fields.fourCC, 4);
+  PutU32(s, h + 84, fields.bitCount);
   PutU32(s, h + 104, 0x1000);
   return s + data;
 }

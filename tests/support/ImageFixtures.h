@@ -18,7 +18,7 @@ Bytes MakePng(int width, int height, int colourType, int bitDepth, const std::ve
               const std::vector<uint8_t>& paletteRgb = {}, const std::vector<uint8_t>& trns = {});
 
 // DDS: magic and the 124-byte header, followed by data.
-struct DdsSpec {
+struct DdsFields {
   uint32_t flags = 0x1007;  // caps, height, width, pixel format
   int width = 4;
   int height = 4;
@@ -28,7 +28,7 @@ struct DdsSpec {
   const char* fourCC = "DXT1";
   uint32_t bitCount = 0;
 };
-Bytes MakeDds(const DdsSpec& spec, const Bytes& data);
+Bytes MakeDds(const DdsFields& fields, const Bytes& data);
 // One DXT1 block: colours 0 and 1 (RGB565) and 16 two-bit indices, row 0 first.
 Bytes Dxt1Block(uint16_t c0, uint16_t c1, const uint8_t indices[16]);
 

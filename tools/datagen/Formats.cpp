@@ -327,30 +327,30 @@ std::vector<uint8_t> EncodeTexturePackage(const std::vector<PackageImage>& image
 
 // --- Fonts ------------------------------------------------------------------------------
 
-std::vector<uint8_t> EncodeBff(const BffSpec& spec) {
-  const FaceMetrics m = Metrics(spec.face, spec.size);
+std::vector<uint8_t> EncodeBff(const BffSpec& fields) {
+  const FaceMetrics m = Metrics(fields.face, fields.size);
   int cellW = 1;
-  for (int c = spec.first; c <= spec.last; ++c) {
-    const GlyphBitmap& g = Glyph(spec.face, spec.size, static_cast<uint8_t>(c));
+  for (int c = fields.first; c <= fields.last; ++c) {
+    const GlyphBitmap& g = Glyph(fields.face, fields.size, static_cast<uint8_t>(c));
     cellW = std::max({cellW, g.advance, g.left + g.width});
   }
   const int cellH = m.ascent + m.descent;
-  const int count = spec.last - spec.first + 1;
+  const int count = fields.last - fields.first + 1;
   const int columns = 16;
   const int rows = (count + columns - 1) / columns;
   const int imageW = columns * cellW, imageH = rows * cellH;
   Canvas image(imageW, imageH);
   int8_t widths[256] = {};
-  for (int c = spec.first; c <= spec.last; ++c) {
-    const int k = c - spec.first;
+  for (int c = fields.first; c <= fields.last; ++c) {
+    const int k = c - fields.first;
     const int x = (k % columns) * cellW, y = (k / columns) * cellH;
-    const GlyphBitmap& g = Glyph(spec.face, spec.size, static_cast<uint8_t>(c));
+    const GlyphBitmap& g = Glyph(fields.face, fields.size, static_cast<uint8_t>(c));
     widths[c] = static_cast<int8_t>(std::min(g.advance, 127));
     // The glyph stays inside its own cell.
     const std::string one(1, static_cast<char>(c));
     Canvas cell(cellW, cellH);
     cell.Text(one, static_cast<float>(std::max(0, -g.left)), static_cast<float>(m.ascent),
-              spec.face, spec.size, Colour{255, 255, 255, 255});
+              fields.face, fields.size, Colour{255, 255, 255, 255});
     image.Draw(cell, x, y);
   }
   std::vector<uint8_t> out;
@@ -361,7 +361,7 @@ std::vector<uint8_t> EncodeBff(const BffSpec& spec) {
   Put32(out, static_cast<uint32_t>(cellW));
   Put32(out, static_cast<uint32_t>(cellH));
   out.push_back(32);
-  out.push_back(spec.first);
+  out.push_back(fields.first);
   for (int8_t wv : widths) out.push_back(static_cast<uint8_t>(wv));
   // White glyphs; the coverage is the alpha, so the font's colour tints them.
   for (size_t i = 0; i < image.pixels().size(); i += 4) {

@@ -49,7 +49,7 @@ struct BffSpec {
   uint8_t first = 32;  // character code of cell 0
   int last = 255;      // last character code held
 };
-std::vector<uint8_t> EncodeBff(const BffSpec& spec);
+std::vector<uint8_t> EncodeBff(const BffSpec& fields);
 
 // PCM 16-bit mono WAV.
 std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int sampleRate);
