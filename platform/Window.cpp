@@ -20,6 +20,7 @@ struct Window {
   uint32_t id = 0;
   WNDPROC proc = nullptr;
   bool surfaceOnly = false;  // hidden surface of a loader context
+  GLContext* lastContext = nullptr;  // the context last made current on it
 };
 
 struct GLContext {
@@ -375,6 +376,8 @@ void DeleteContext(HGLRC context) {
     currentContext = nullptr;
     currentDC = nullptr;
   }
+  for (Window* w : windows)
+    if (w->lastContext == context) w->lastContext = nullptr;
   SDL_GL_DeleteContext(context->sdl);
   delete context;
 }
@@ -396,6 +399,7 @@ bool MakeCurrent(HDC dc, HGLRC context) {
   }
   currentContext = context;
   currentDC = dc;
+  dc->lastContext = context;
   return true;
 }
 
@@ -407,8 +411,25 @@ bool SwapBuffers(HDC dc) {
     snprintf(errorText, sizeof errorText, "No device context");
     return false;
   }
+  // A window's buffers swap whatever context is current elsewhere, but SDL
+  // swaps only the window whose context is current: borrow it for the swap.
+  HDC prevDC = currentDC;
+  HGLRC prevContext = currentContext;
+  bool borrowed = false;
+  if (currentDC != dc) {
+    if (!dc->lastContext || !MakeCurrent(dc, dc->lastContext)) {
+      snprintf(errorText, sizeof errorText, "No context has been made current on this window");
+      return false;
+    }
+    borrowed = true;
+  }
+  SDL_ClearError();
   SDL_GL_SwapWindow(dc->sdl);
-  return true;
+  const char* error = SDL_GetError();
+  bool ok = !(error && error[0]);
+  if (!ok) snprintf(errorText, sizeof errorText, "%s", error);
+  if (borrowed) MakeCurrent(prevDC, prevContext);
+  return ok;
 }
 
 void ReleaseThreadState() {

@@ -54,7 +54,7 @@ TEST(DataFiles, SheetCutsEverySourcePictureAtItsPlacedSize) {
   ASSERT_TRUE(ReadTexturePackage(package.data(), package.size(), [&](PackageEntry& entry) {
     DdsLayout layout;
     EXPECT_TRUE(ParseDds(entry.image.data(), entry.image.size(), layout)) << entry.name;
-    EXPECT_TRUE(layout.supported && layout.compressed) << entry.name;
+    EXPECT_TRUE(layout.supported) << entry.name;
     EXPECT_FALSE(layout.levels.empty()) << entry.name;
     EXPECT_TRUE(images.emplace(PackageNameHash(entry.name.c_str()), layout).second) << entry.name;
   }));
@@ -82,6 +82,16 @@ TEST(DataFiles, SheetCutsEverySourcePictureAtItsPlacedSize) {
     ASSERT_TRUE(images.count(hash)) << row.image << " is not in the package";
     usedImages.insert(hash);
     const DdsLayout& image = images[hash];
+    // Only the two backgrounds of the base game are uncompressed (32-bit
+    // BGRA); every other image stays DXT to keep the memory down.
+    const std::string source = Lower(src->name);
+    const bool background = source == "graphics\\mainscreens\\basescreen.png" ||
+                            source == "graphics\\mainscreens\\topscreen\\featurescreen.png";
+    EXPECT_EQ(image.compressed, !background) << src->name;
+    if (!image.compressed) {
+      EXPECT_EQ(image.sourceFormat, 0x80E1u) << src->name;  // GL_BGRA
+      EXPECT_EQ(image.bitCount, 32u) << src->name;
+    }
     EXPECT_EQ(row.right - row.left, art.width) << src->name;
     EXPECT_EQ(row.bottom - row.top, art.height) << src->name;
     EXPECT_GE(row.left, 0);

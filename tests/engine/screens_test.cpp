@@ -173,6 +173,23 @@ TEST_F(Screens, BeginFrameLeavesScreenZeroCurrentAndBadSelectionsChangeNothing) 
   EngineReady = false;
 }
 
+TEST_F(Screens, EveryScreenSwapsWhicheverContextIsCurrent) {
+  // Swapping presents each screen's window even though only one context is
+  // current, and leaves the current context as it was.
+  for (int current : {0, 1}) {
+    SelectScreen(current);
+    for (int screen : {0, 1}) {
+      SDL_ClearError();
+      EXPECT_TRUE(platform::SwapBuffers(GetRenderTarget(screen)->dc))
+          << "screen " << screen << " with screen " << current << " current: "
+          << platform::LastErrorText();
+      EXPECT_STREQ(SDL_GetError(), "") << "screen " << screen << " with screen " << current << " current";
+      EXPECT_EQ(platform::GetCurrentContext(), GetRenderTarget(current)->context);
+    }
+  }
+  SelectScreen(0);
+}
+
 TEST_F(Screens, FindScreenUsesInclusiveRectanglesAndFallsBackToZero) {
   MonitorRecord saved[kMaxMonitors];
   std::copy(std::begin(Monitors), std::end(Monitors), saved);

@@ -303,6 +303,40 @@ std::vector<uint8_t> EncodeDds(const Canvas& image, bool allowDxt1) {
   return out;
 }
 
+std::vector<uint8_t> EncodeDdsBgra(const Canvas& image) {
+  const int w = image.width(), h = image.height();
+  std::vector<uint8_t> out;
+  PutText(out, "DDS ");
+  Put32(out, 124);                                // header size
+  Put32(out, 0x1 | 0x2 | 0x4 | 0x1000 | 0x8);     // caps, height, width, pixel format, pitch
+  Put32(out, static_cast<uint32_t>(h));
+  Put32(out, static_cast<uint32_t>(w));
+  Put32(out, static_cast<uint32_t>(w) * 4);       // pitch
+  Put32(out, 0);  // depth
+  Put32(out, 1);  // mipmap count
+  for (int i = 0; i < 11; ++i) Put32(out, 0);
+  Put32(out, 32);         // pixel format size
+  Put32(out, 0x40 | 0x1); // RGB with alpha
+  Put32(out, 0);          // no four-character code
+  Put32(out, 32);         // bits per pixel
+  Put32(out, 0x00FF0000);  // red mask
+  Put32(out, 0x0000FF00);  // green mask
+  Put32(out, 0x000000FF);  // blue mask
+  Put32(out, 0xFF000000);  // alpha mask
+  Put32(out, 0x1000);  // texture
+  for (int i = 0; i < 4; ++i) Put32(out, 0);
+  const std::vector<uint8_t>& px = image.pixels();
+  const size_t start = out.size();
+  out.resize(start + px.size());
+  for (size_t i = 0; i < px.size(); i += 4) {
+    out[start + i] = px[i + 2];
+    out[start + i + 1] = px[i + 1];
+    out[start + i + 2] = px[i];
+    out[start + i + 3] = px[i + 3];
+  }
+  return out;
+}
+
 // --- Texture package ------------------------------------------------------------------
 
 std::vector<uint8_t> EncodeTexturePackage(const std::vector<PackageImage>& images) {

@@ -1,5 +1,5 @@
 #pragma once
-// Writers of the file formats the game reads: PNG, DDS (DXT1 and DXT5), the
+// Writers of the file formats the game reads: PNG, DDS (DXT1, DXT5, 32-bit BGRA), the
 // "TPK2" texture package with its XML sprite sheet, ".bff" and ".fnt" fonts
 // and PCM WAV files. Every writer is deterministic.
 #include <cstdint>
@@ -34,6 +34,8 @@ std::vector<uint8_t> EncodePng(const Canvas& image);
 // A DDS file holding one level: DXT1 (opaque or punch-through alpha) when
 // every pixel's alpha is 0 or 255 and dxt1 is allowed, else DXT5.
 std::vector<uint8_t> EncodeDds(const Canvas& image, bool allowDxt1);
+// A DDS file holding one uncompressed level, 32-bit B8G8R8A8.
+std::vector<uint8_t> EncodeDdsBgra(const Canvas& image);
 
 struct PackageImage {
   std::string name;

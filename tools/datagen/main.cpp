@@ -77,11 +77,20 @@ void WritePackage(OutputTree& tree) {
     std::snprintf(name, sizeof name, "globalbitmaps_%02zu", n);
     return std::string(name);
   };
-  // Screen-sized pictures are images of their own.
+  // Screen-sized pictures are images of their own. The two backgrounds that
+  // stay on screen through the base game are kept uncompressed: a software
+  // renderer fills a screen from 32-bit texels faster than from DXT blocks,
+  // and the others stay compressed to keep the memory down.
+  auto uncompressed = [](const std::string& source) {
+    return source == "Graphics\\MainScreens\\basescreen.png" ||
+           source == "Graphics\\MainScreens\\TopScreen\\featurescreen.png";
+  };
   for (SheetPicture& p : pictures) {
     if (p.picture.width() >= 1024 || p.picture.height() >= 1024) {
       p.page = static_cast<int>(images.size());
-      images.push_back({imageName(images.size()), EncodeDds(p.picture, true)});
+      images.push_back({imageName(images.size()), uncompressed(p.source)
+                                                       ? EncodeDdsBgra(p.picture)
+                                                       : EncodeDds(p.picture, true)});
     }
   }
   // The rest share pages, tallest first.
