@@ -10,6 +10,7 @@
 #include "engine/BffFont.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "support/DesignWindow.h"
 #include "support/GlTestContext.h"
 #include "support/TempFolder.h"
 
@@ -49,30 +50,6 @@ bool Parse(const std::string& s, BffFileInfo& info) {
   return ParseBffFile(reinterpret_cast<const uint8_t*>(s.data()), s.size(), info);
 }
 
-struct DesignWindow {
-  // The fonts read the engine's window geometry.
-  DesignWindow(int w, int h) {
-    saved[0] = WindowWidth;
-    saved[1] = WindowHeight;
-    savedDiffers = WindowSizeDiffers;
-    savedX = WindowScaleX;
-    savedY = WindowScaleY;
-    WindowWidth = w;
-    WindowHeight = h;
-    WindowSizeDiffers = false;
-    WindowScaleX = WindowScaleY = 1.0f;
-  }
-  ~DesignWindow() {
-    WindowWidth = saved[0];
-    WindowHeight = saved[1];
-    WindowSizeDiffers = savedDiffers;
-    WindowScaleX = savedX;
-    WindowScaleY = savedY;
-  }
-  int saved[2];
-  bool savedDiffers;
-  float savedX, savedY;
-};
 
 TEST(BffFontFile, AcceptsOnlyWellFormedFiles) {
   struct Case {

@@ -10,34 +10,12 @@
 #include "engine/Log.h"
 #include "engine/StripFont.h"
 #include "platform/HostPath.h"
+#include "support/DesignWindow.h"
 #include "support/GlTestContext.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-struct DesignWindow {
-  DesignWindow(int w, int h) {
-    saved[0] = WindowWidth;
-    saved[1] = WindowHeight;
-    savedDiffers = WindowSizeDiffers;
-    savedX = WindowScaleX;
-    savedY = WindowScaleY;
-    WindowWidth = w;
-    WindowHeight = h;
-    WindowSizeDiffers = false;
-    WindowScaleX = WindowScaleY = 1.0f;
-  }
-  ~DesignWindow() {
-    WindowWidth = saved[0];
-    WindowHeight = saved[1];
-    WindowSizeDiffers = savedDiffers;
-    WindowScaleX = savedX;
-    WindowScaleY = savedY;
-  }
-  int saved[2];
-  bool savedDiffers;
-  float savedX, savedY;
-};
 
 bool Parse(const std::string& text, StripFontFile& out) {
   return ParseStripFontText(text.data(), text.size(), out);

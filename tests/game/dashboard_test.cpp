@@ -14,6 +14,7 @@
 #include "game/MainGame.h"
 #include "game/Stakes.h"
 #include "support/FakeCabinet.h"
+#include "support/GameTestFixture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -64,30 +65,13 @@ TEST(StakeMeter, PoundSignOnlyForWholePounds) {
   }
 }
 
-class PollTest : public ::testing::Test {
+class PollTest : public GameTestFixture {
  protected:
   void SetUp() override {
-    // A new game log in this test's folder.
-    std::filesystem::create_directory(folder.File("System"));
-    GameLog().ResetRun();
-    ResetMainGameForTest();
-    ResetDashboardForTest();
-    ResetStakesForTest();
-    ResetFastModeState();
-    RestoreDefaultButtonMap();
-    HideButton(kAllButtons);
-    SetCabinetInterface(&cabinet);
-    BindCabinetButtons();
-    cabinet.StakeSet(50);
+    StartGameParts();
     cabinet.credit = 500;
   }
-  void TearDown() override {
-    SetCabinetInterface(nullptr);
-    for (Button& b : ButtonTable) {
-      b.inputQuery = nullptr;
-      b.lampCallback = nullptr;
-    }
-  }
+  void TearDown() override { StopGameParts(); }
 
   void WaitStart() {
     GameState.Goto(WAITSTART);
@@ -95,8 +79,6 @@ class PollTest : public ::testing::Test {
   }
   void SetInput(int input, bool closed) { cabinet.closed[input] = closed; }
 
-  TempFolder folder;
-  FakeCabinet cabinet;
 };
 
 constexpr int kStartInput = 19;

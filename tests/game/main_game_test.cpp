@@ -18,6 +18,7 @@
 #include "game/Stakes.h"
 #include "platform/Window.h"
 #include "support/FakeCabinet.h"
+#include "support/GameTestFixture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -25,29 +26,15 @@ namespace {
 constexpr float kDt = 0.02f;
 constexpr int kStartInput = 19;
 
-class MainGameTest : public ::testing::Test {
+class MainGameTest : public GameTestFixture {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(folder.File("System"));
-    GameLog().ResetRun();
+    StartGameParts();
     GameMeters().Load();
-    ResetMainGameForTest();
-    ResetDashboardForTest();
-    ResetStakesForTest();
-    ResetFastModeState();
-    RestoreDefaultButtonMap();
-    HideButton(kAllButtons);
-    SetCabinetInterface(&cabinet);
-    BindCabinetButtons();
-    cabinet.StakeSet(50);
     platform::ClearMessageQueue();
   }
   void TearDown() override {
-    SetCabinetInterface(nullptr);
-    for (Button& b : ButtonTable) {
-      b.inputQuery = nullptr;
-      b.lampCallback = nullptr;
-    }
+    StopGameParts();
     GameMeters().Close();  // saved here, in the test's folder
     platform::ClearMessageQueue();
   }
@@ -75,9 +62,6 @@ class MainGameTest : public ::testing::Test {
     }
     return false;
   }
-
-  TempFolder folder;
-  FakeCabinet cabinet;
 };
 
 TEST_F(MainGameTest, OneGameFromWaitForCreditToTidyUp) {
