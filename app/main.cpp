@@ -5,9 +5,6 @@
 #include "cabinet/CabinetInterface.h"
 #include "engine/Engine.h"
 #include "engine/LoadingScreen.h"
-#include "engine/Log.h"
-#include "engine/Meters.h"
-#include "engine/Random.h"
 #include "engine/Screens.h"
 #include "game/GameOpen.h"
 #include "platform/Signals.h"
@@ -15,18 +12,11 @@
 
 namespace {
 
-// String resources 103 (window title) and 109 (window class name).
-constexpr const char* kWindowTitle = "Kestrel Hop";
-constexpr const char* kWindowClass = "KESTRELHOP";
-
 // The objects the game builds before its windows open, in this order: the
 // game log, the random sources, the meter bank, and last the cabinet
 // interface, whose handshake with the shell may take up to 16 s.
 void StartUp() {
-  GameLog();
-  GameRandom();
-  EngineRandom();
-  GameMeters();
+  CreateStartUpObjects();
   platform::InstallQuitSignals();
   CreateCabinetInterface(OnShutDown);
 }
@@ -36,16 +26,8 @@ void StartUp() {
 int main() {
   StartUp();
 
-  EngineOptions options;
-  options.instance = nullptr;
-  options.className = kWindowClass;
-  options.title = kWindowTitle;
-  options.showCommand = 1;
-  options.deviceContextOut = nullptr;
-  options.width = 1920;
-  options.height = 1080;
-  options.options = kEngineHideCursor | kEngineWindowPerScreen;
-  options.screenCount = 2;
+  EngineOptions options = GameEngineOptions();
+  options.options |= kEngineHideCursor;
   HWND window = EngineInit(options);
   if (window == nullptr) {
     ShutdownCabinetInterface();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -176,27 +177,31 @@ void AlphaDisplay::WriteChars(const char* bytes, int n) {
   }
 }
 
+namespace {
+
+// Formats into a buffer of the display's size (longer text is cut) and writes it.
+void WriteFormatted(AlphaDisplay& display, int size, const char* format, va_list args) {
+  std::vector<char> buffer(static_cast<size_t>(size));
+  if (std::vsnprintf(buffer.data(), buffer.size(), format, args) > 0) display.Write(buffer.data());
+}
+
+}  // namespace
+
 void AlphaDisplay::Printf(const char* format, ...) {
   if (!format) return;
-  char* buffer = new char[BufferSize()];
   va_list args;
   va_start(args, format);
-  const int written = std::vsnprintf(buffer, BufferSize(), format, args);
+  WriteFormatted(*this, BufferSize(), format, args);
   va_end(args);
-  if (written > 0) Write(buffer);
-  delete[] buffer;
 }
 
 void AlphaDisplay::PrintfAt(int cell, const char* format, ...) {
   if (cell < 0 || !format) return;
   SetCursor(cell);
-  char* buffer = new char[BufferSize()];
   va_list args;
   va_start(args, format);
-  const int written = std::vsnprintf(buffer, BufferSize(), format, args);
+  WriteFormatted(*this, BufferSize(), format, args);
   va_end(args);
-  if (written > 0) Write(buffer);
-  delete[] buffer;
 }
 
 void AlphaDisplay::SetCursor(int cell) {

@@ -290,7 +290,11 @@ HWND EngineInit(EngineOptions options) {
   MainDC = nullptr;
 
   if (!videoStarted) videoStarted = platform::VideoInit();
-  if (!videoStarted || !EnumerateMonitors()) FatalError("Error - Could not enumerate display Monitors");
+  if (!videoStarted || !EnumerateMonitors()) {
+    // Say why the displays are missing (no video device, no driver) before the fixed message.
+    if (!videoStarted) std::fprintf(stderr, "%s\n", platform::LastErrorText());
+    FatalError("Error - Could not enumerate display Monitors");
+  }
 
   const int count = std::max(options.screenCount, 1);
   EngineSharedWindow = count >= 2 && !(options.options & kEngineWindowPerScreen);
@@ -469,12 +473,12 @@ void EngineShutdown() {
 
   FreeConstOverrides();
 
+  // Joins a running load thread before its context goes.
+  DropLoadRequests();
   if (GetLoaderContext()) {
-    DropLoadRequests();
     platform::MakeCurrent(nullptr, nullptr);
     DeleteLoaderContext();
   }
-  DropLoadRequests();
 
   delete systemFont;
   systemFont = nullptr;

@@ -25,16 +25,11 @@ constexpr GLenum kDxt3 = 0x83F2;
 constexpr GLenum kDxt5 = 0x83F3;
 
 // Reads a game path (plain path, relative to the working folder) into memory.
-bool ReadHostFile(const char* path, std::vector<uint8_t>& out) {
-  std::FILE* f = std::fopen(platform::HostPath(path).c_str(), "rb");
-  if (!f) return false;
-  out.clear();
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
-  std::fclose(f);
-  return true;
+bool ReadHostFile(const char* path, std::string& out) {
+  return platform::ReadWholeFile(platform::HostPath(path), out);
 }
+
+const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t U32(const uint8_t* p) {
@@ -94,14 +89,15 @@ bool FileBuffer::Load(const char* filePath) {
   if (!OpenFileRetry(path, &file)) return false;
   long long length = file.Size();
   uint64_t bytes = length > 0 ? static_cast<uint64_t>(length) : 0;
-  // Zeroed, so a short read leaves zeros rather than stale memory.
-  data = static_cast<uint8_t*>(std::calloc(bytes ? bytes : 1, 1));
+  data = static_cast<uint8_t*>(std::malloc(bytes ? bytes : 1));
   if (!data) {
     file.Close();
     return false;
   }
   size = bytes;
-  file.Read(data, bytes);
+  // A short read leaves zeros rather than stale memory.
+  const size_t got = file.Read(data, bytes);
+  if (got < bytes) std::memset(data + got, 0, bytes - got);
   file.Close();
   return true;
 }
@@ -200,12 +196,12 @@ uint32_t LoadTgaTexture(const char* path, int* width, int* height, bool linear) 
   DecodedImage image;
   const char* error = nullptr;
   const char* caption = "ERROR";
-  std::vector<uint8_t> file;
+  std::string file;
   if (!path || !ReadHostFile(path, file)) {
     TracePrintf("Could not open texture file \"%s\"\n", path ? path : "");
     error = "Could not open texture file";
   } else {
-    error = DecodeTga(file.data(), file.size(), image);
+    error = DecodeTga(Bytes(file), file.size(), image);
     if (error && std::strcmp(error, "TGA file be type 2 or type 10 ") == 0) caption = "Invalid Image";
   }
   if (error) platform::MessageBox(nullptr, error, caption, platform::MB_OK);
@@ -344,17 +340,17 @@ bool DecodePng(const uint8_t* bytes, size_t size, DecodedImage& out) {
 }
 
 PngImage* ReadPngImage(const char* path) {
-  std::vector<uint8_t> file;
+  std::string file;
   if (!path || !ReadHostFile(path, file)) {
     TracePrintf("***Error: couldn't open \"%s\"!\n", path ? path : "");
     return nullptr;
   }
-  if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) {
+  if (file.size() < 8 || png_sig_cmp(Bytes(file), 0, 8) != 0) {
     TracePrintf("***Error: \"%s\" is not a valid PNG image!\n", path);
     return nullptr;
   }
   PngResult r{};
-  if (!DecodePngBytes(file.data(), file.size(), &r)) return nullptr;
+  if (!DecodePngBytes(Bytes(file), file.size(), &r)) return nullptr;
   auto* image = new (std::nothrow) PngImage;
   if (!image) {
     std::free(r.pixels);
@@ -519,12 +515,12 @@ bool DdsImage::Load(FileBuffer& stream) {
   std::free(levelData);
   levelData = nullptr;
   levelSize = 0;
-  if (stream.size == 0 || stream.size < 128) return false;
+  if (stream.size < 128) return false;
   uint8_t magic[4];
   if (!stream.Read(magic, 4) || std::memcmp(magic, "DDS ", 4) != 0) return false;
   if (!stream.Read(header, sizeof header)) return false;
   const uint64_t bytes = stream.size - 128;
-  levelData = static_cast<uint8_t*>(std::calloc(bytes ? bytes : 1, 1));
+  levelData = static_cast<uint8_t*>(std::malloc(bytes ? bytes : 1));
   if (!levelData) return false;
   if (!stream.Read(levelData, bytes)) {
     std::free(levelData);
@@ -627,7 +623,7 @@ bool LoadBmpSprite(const char* path, Sprite* sprite) {
     TracePrintf("***LOAD BMP: Filename required\n");
     return false;
   }
-  std::vector<uint8_t> file;
+  std::string file;
   if (!ReadHostFile(path, file)) {
     TracePrintf("***LOAD BMP: Unable to locate file: %s\n", path);
     return false;
@@ -635,7 +631,7 @@ bool LoadBmpSprite(const char* path, Sprite* sprite) {
   if (!sprite) return false;
   BmpStrip strip;
   const char* error =
-      DecodeBmpStrip(file.data(), file.size(), static_cast<int>(sprite->textureCount), strip);
+      DecodeBmpStrip(Bytes(file), file.size(), static_cast<int>(sprite->textureCount), strip);
   if (error) {
     if (std::strstr(error, "%u"))
       TraceFormat(error, path, std::strstr(error, "planes") ? strip.planes : strip.bitsPerPixel);

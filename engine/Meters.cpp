@@ -1,28 +1,25 @@
 #include "engine/Meters.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "engine/Files.h"
 #include "engine/Log.h"
 #include "platform/HostPath.h"
 
 namespace {
 
-const char kMeterFolder[] = "System\\";
-const char kMeterFile[] = "Game.mtr";
-
+// Makes the folder when missing and returns the file's host path.
 std::string MeterPath() {
-  char name[kMaxPath];
-  std::snprintf(name, sizeof name, "%s%s", kMeterFolder, kMeterFile);
-  return platform::HostPath(name);
+  platform::MakeFolder(platform::HostPath("System"));
+  return platform::HostPath("System\\Game.mtr");
+}
+
+bool SaveZeros(const std::string& host, uint16_t count) {
+  std::vector<uint8_t> zeros(static_cast<size_t>(count) * 8, 0);
+  return platform::SaveFileDurably(host, zeros.data(), zeros.size());
 }
 
 // The file is little-endian whatever the host.
@@ -48,7 +45,6 @@ MeterBank::~MeterBank() { Close(); }
 void MeterBank::Load() {
   delete[] values;
   values = new int64_t[count]();
-  platform::MakeFolder(platform::HostPath("System"));
   std::string host = MeterPath();
   std::string content;
   if (platform::ReadWholeFile(host, content)) {
@@ -65,10 +61,8 @@ void MeterBank::Load() {
       // There but unreadable: keep it rather than overwrite what may be a
       // good file; the meters start at 0.
       GameLog().Printf("METERS - CANNOT READ %s\n", host.c_str());
-    } else {
-      std::vector<uint8_t> zeros(static_cast<size_t>(count) * 8, 0);
-      if (!platform::SaveFileDurably(host, zeros.data(), zeros.size()))
-        GameLog().Printf("METERS - CANNOT CREATE %s\n", host.c_str());
+    } else if (!SaveZeros(host, count)) {
+      GameLog().Printf("METERS - CANNOT CREATE %s\n", host.c_str());
     }
   }
   dirty = 0;
@@ -79,7 +73,6 @@ void MeterBank::Save() {
   std::vector<uint8_t> bytes;
   Encode(values, count, bytes);
   std::string host = MeterPath();
-  platform::MakeFolder(platform::HostPath("System"));
   if (!platform::SaveFileDurably(host, bytes.data(), bytes.size()))
     GameLog().Printf("METERS - SAVE FAILED %s\n", host.c_str());
   dirty = 0;
@@ -117,10 +110,8 @@ void MeterBank::Reset() {
   // cannot be deleted still cannot bring old meters into the new run.
   delete[] values;
   values = new int64_t[count]();
-  platform::MakeFolder(platform::HostPath("System"));
   std::string host = MeterPath();
-  std::vector<uint8_t> zeros(static_cast<size_t>(count) * 8, 0);
-  if (!platform::SaveFileDurably(host, zeros.data(), zeros.size()))
+  if (!SaveZeros(host, count))
     GameLog().Printf("METERS - CANNOT RESET %s\n", host.c_str());
   dirty = 0;
 }

@@ -31,6 +31,16 @@ void Reload() {
 }
 
 constexpr double kCrtScale = 1.0 / 32768.0;  // 2^-15
+
+// The next recorded draw; the end of the history ends both record and replay.
+int TakeReplayed(Random& r) {
+  int value = r.history[r.historyPosition++];
+  if (r.historyPosition >= r.historyCapacity) {
+    r.record = false;
+    r.replay = false;
+  }
+  return value;
+}
 }  // namespace
 
 void MTRand_int32::Seed(uint32_t s) {
@@ -134,11 +144,7 @@ int Random::RandomInt(int n) {
   if (useCrtRand || (replay && !history)) {
     result = static_cast<int>(platform::CrtRand() * kCrtScale * n);
   } else if (replay) {
-    result = history[historyPosition++];
-    if (historyPosition >= historyCapacity) {
-      record = false;
-      replay = false;
-    }
+    result = TakeReplayed(*this);
   } else {
     result = static_cast<int>(NextUnit() * n);
     if (record) RecordValue(result);
@@ -153,11 +159,7 @@ int Random::RandomRange(int a, int b) {
   if (useCrtRand || (replay && !history)) {
     result = static_cast<int>(platform::CrtRand() * kCrtScale * span + a);
   } else if (replay) {
-    result = history[historyPosition++];
-    if (historyPosition >= historyCapacity) {
-      record = false;
-      replay = false;
-    }
+    result = TakeReplayed(*this);
   } else {
     result = static_cast<int>(NextUnit() * span + a);
     if (record) RecordValue(result);

@@ -112,10 +112,7 @@ void SpriteObject::Reset() {
 
 void SpriteObject::SetSprite(int id) {
   sprite = id;
-  if (centre) {
-    drawX = baseX - static_cast<float>(GetSpriteWidth(id) / 2);
-    drawY = baseY - static_cast<float>(GetSpriteHeight(id) / 2);
-  }
+  if (centre) CentreOn(id);
 }
 
 void SpriteObject::CentreOn(int id) {

@@ -87,6 +87,15 @@ void LoadTexture(Sprite* s, const SpriteFileEntry& entry) {
   if (h != 0) s->loaded = 1;
 }
 
+// Reads the picture of a sprite not yet loaded; an id missing from the list
+// takes the list's first entry.
+void LoadFromList(Sprite* s, int id) {
+  if (s->loaded) return;
+  const SpriteFileEntry* entry = FindEntry(id);
+  if (!entry && FileListCount > 0) entry = &FileList[0];
+  if (entry) LoadTexture(s, *entry);
+}
+
 void RecomputeScreenMask() {
   uint32_t mask = 0;
   for (int id = 0; id < SlotCount; ++id) {
@@ -102,11 +111,7 @@ void EnableOne(int id, bool on) {
   Sprite* s = SpriteAt(id);
   if (!s) return;
   if (on) {
-    if (!s->loaded) {
-      const SpriteFileEntry* entry = FindEntry(id);
-      if (!entry && FileListCount > 0) entry = &FileList[0];
-      if (entry) LoadTexture(s, *entry);
-    }
+    LoadFromList(s, id);
   } else if (s->loaded && s->unloadable) {
     DeleteTextures(s);
     s->loaded = 0;
@@ -226,10 +231,9 @@ bool CreateSprite(int id, int textureCount, int w, int h, int x, int y, int pivo
   }
   if (Slots[id]) FreeSlot(id);
   Slots[id] = s;
+  // A new record starts with the defaults of Sprite (no rotation, white,
+  // full texture, not flipped, inactive, not loaded, screen 0).
   s->textureCount = static_cast<uint32_t>(textureCount);
-  s->currentTexture = 0;
-  s->rotX = s->rotY = s->rotZ = 0.0f;
-  s->red = s->green = s->blue = s->alpha = 1.0f;
   s->homeX = s->drawX = ScalePosition(x, WindowScaleX);
   s->homeY = s->drawY = ScalePosition(y, WindowScaleY);
   s->pivotA = pivotA;
@@ -237,23 +241,12 @@ bool CreateSprite(int id, int textureCount, int w, int h, int x, int y, int pivo
   s->scaleX = scaleX;
   s->scaleY = scaleY;
   ApplySize(s, w, h);
-  s->flipX = s->flipY = 0;
-  s->leftU = 0.0f;
-  s->topV = 1.0f;
-  s->rightU = 1.0f;
-  s->bottomV = 0.0f;
-  s->active = s->loaded = s->unloadable = s->ownsTextures = 0;
-  s->screen = 0;
   ++CreatedCount;
   return true;
 }
 
 void LoadSprite(int id) {
-  Sprite* s = SpriteAt(id);
-  if (!s || s->loaded) return;
-  const SpriteFileEntry* entry = FindEntry(id);
-  if (!entry && FileListCount > 0) entry = &FileList[0];
-  if (entry) LoadTexture(s, *entry);
+  if (Sprite* s = SpriteAt(id)) LoadFromList(s, id);
 }
 
 void EnableSprite(int id, bool on) {

@@ -141,20 +141,14 @@ bool StripFont::Layout(const StripFontFile& file, int width, int height, bool fi
 }
 
 bool StripFont::Load(const char* path, bool fixed, bool linear) {
-  std::string host = platform::HostPath(path);
-  FILE* f = path ? std::fopen(host.c_str(), "r") : nullptr;
-  if (!f) {
+  std::string text;
+  if (!path || !platform::ReadWholeFile(platform::HostPath(path), text)) {
     char cwd[PATH_MAX] = "";
     if (!getcwd(cwd, sizeof cwd)) cwd[0] = '\0';
     TracePrintf("Directory = \"%s\"\n", cwd);
     TracePrintf("Unable to open file \"%s\"\n", path ? path : "(null)");
     return false;
   }
-  std::string text;
-  char chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-  std::fclose(f);
 
   StripFontFile file;
   if (!ParseStripFontText(text.data(), text.size(), file) || file.entryCount == 0) {

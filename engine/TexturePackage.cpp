@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/Files.h"
 #include "engine/Images.h"
 #include "engine/LoadingScreen.h"
 #include "engine/Log.h"
@@ -166,7 +165,6 @@ void LoadTexturePackage(const char* path) {
   FileBuffer file;
   if (!file.Load(path)) return;
   DecodeTexturePackage(file.data, static_cast<size_t>(file.size));
-  file.Release();
 }
 
 void FreePackageTextures() {
@@ -215,15 +213,10 @@ bool ParseSpriteSheet(const char* text, size_t size, std::vector<SheetRow>& rows
 }
 
 void LoadSpriteSheet(const char* xmlPath, const SpriteSource* table) {
-  FileHandle file;
-  if (!OpenFileRetry(xmlPath, &file)) return;
-  const long long length = file.Size();
-  std::vector<char> text(length > 0 ? static_cast<size_t>(length) : 0);
-  const size_t got = file.Read(text.data(), text.size());
-  file.Close();
-  text.resize(got);
+  FileBuffer file;
+  if (!file.Load(xmlPath)) return;
   std::vector<SheetRow> rows;
-  if (!ParseSpriteSheet(text.data(), text.size(), rows)) {
+  if (!ParseSpriteSheet(reinterpret_cast<const char*>(file.data), static_cast<size_t>(file.size), rows)) {
     TracePrintf("Sprite sheet \"%s\" is not well-formed XML - skipped\n", xmlPath);
     return;
   }

@@ -301,9 +301,15 @@ void ResetPixelUnpacking() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 }
 
-void SetLinearFilters() {
+// Binds the texture, sets linear filters and (re)allocates level 0 at the
+// picture size; pixels may be null for storage only.
+void DefineTexture(GLuint name, GLenum textureFormat, GLenum sourceFormat, int width, int height,
+                   const uint8_t* pixels) {
+  glBindTexture(GL_TEXTURE_2D, name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(textureFormat), width, height, 0, sourceFormat,
+               GL_UNSIGNED_BYTE, pixels);
 }
 
 }  // namespace
@@ -349,10 +355,7 @@ int FFMPegPlayer::Open(const char* path) {
     texture = name;
     textureMade = 1;
   }
-  glBindTexture(GL_TEXTURE_2D, texture);
-  SetLinearFilters();
-  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(textureFormat), decoder->Width(),
-               decoder->Height(), 0, sourceFormat, GL_UNSIGNED_BYTE, nullptr);
+  DefineTexture(texture, textureFormat, sourceFormat, decoder->Width(), decoder->Height(), nullptr);
 
   const float w = static_cast<float>(WindowWidth > 0 ? WindowWidth : 1);
   const float h = static_cast<float>(WindowHeight > 0 ? WindowHeight : 1);
@@ -392,10 +395,7 @@ void FFMPegPlayer::UploadPicture(const uint8_t* picture) {
   glGenTextures(1, &name);
   texture = name;
   textureMade = 1;
-  glBindTexture(GL_TEXTURE_2D, texture);
-  SetLinearFilters();
-  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(textureFormat), decoder->Width(),
-               decoder->Height(), 0, sourceFormat, GL_UNSIGNED_BYTE, picture);
+  DefineTexture(texture, textureFormat, sourceFormat, decoder->Width(), decoder->Height(), picture);
 }
 
 void FFMPegPlayer::Update(float dt) {

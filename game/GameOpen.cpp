@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <tinyxml2.h>
 
+#include <climits>
 #include <string>
 
 #include "cabinet/CabinetInterface.h"
@@ -69,7 +70,8 @@ void ApplyConfig(tinyxml2::XMLElement* root) {
     int feature = 0;
     if (e->QueryBoolAttribute("enabled", &enabled) == XML_SUCCESS &&
         e->QueryIntAttribute("feature", &feature) == XML_SUCCESS && enabled) {
-      ForcedFeature = feature - 1;
+      // A number no feature has forces nothing; INT_MIN would overflow.
+      ForcedFeature = feature > INT_MIN ? feature - 1 : -1;
     }
   }
   if (tinyxml2::XMLElement* e = root->FirstChildElement("SaffroForce")) {
@@ -103,6 +105,26 @@ void SetAutoplayMode(const char* text) {
   } else if (strcasecmp(text, "COUNTER") == 0) {
     autoplayMode = 1;
   }
+}
+
+void CreateStartUpObjects() {
+  GameLog();
+  GameRandom();
+  EngineRandom();
+  GameMeters();
+}
+
+// Window class and title stand for string resources 109 and 103.
+EngineOptions GameEngineOptions() {
+  EngineOptions options;
+  options.className = "KESTRELHOP";
+  options.title = "Kestrel Hop";
+  options.showCommand = 1;
+  options.width = 1920;
+  options.height = 1080;
+  options.options = kEngineWindowPerScreen;
+  options.screenCount = 2;
+  return options;
 }
 
 void RenderGame() {

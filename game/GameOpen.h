@@ -5,6 +5,7 @@
 
 class BffFont;
 class StripFont;
+struct EngineOptions;
 
 constexpr const char* kGameVersion = "1.0.08";
 
@@ -28,6 +29,13 @@ void SetAutoplayMode(const char* text);
 
 // "Game::Mode" of the constant-override files.
 extern int GameMode;
+
+// The objects built before the windows open, in their fixed order: the game
+// log, the random sources, the meter bank. The program builds its cabinet
+// interface after them; in-process runs without a shell leave it out.
+void CreateStartUpObjects();
+// The game's windows: two screens of 1920x1080, one window each.
+EngineOptions GameEngineOptions();
 
 void RenderGame();
 // The whole of main state 0, in its fixed order.

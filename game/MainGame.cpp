@@ -36,7 +36,6 @@ constexpr float kAutoplayPauseSeconds = 0.8f;
 // Count-up.
 int countUpSubStep = 0;
 int countUpLeft = 0;
-int countUpStepAmount = 0;
 GameTimer countUpTimer;
 SoundId countUpSound = 0;
 
@@ -362,11 +361,9 @@ void CountUpState(float dt) {
       if (!countUpTimer.IsDone()) break;
       if (countUpLeft > 0) {
         countUpTimer.Restart();
-        countUpStepAmount = CountUpStep(countUpLeft);
-        countUpLeft = countUpStepAmount > countUpLeft ? 0 : countUpLeft - countUpStepAmount;
-        if (WinMeterValue != 0) {
-          WinMeterValue = WinMeterValue > countUpStepAmount ? WinMeterValue - countUpStepAmount : 0;
-        }
+        const int step = CountUpStep(countUpLeft);
+        countUpLeft = step > countUpLeft ? 0 : countUpLeft - step;
+        if (WinMeterValue != 0) WinMeterValue = WinMeterValue > step ? WinMeterValue - step : 0;
         SetBankCountUp(true, BankGet() + (GameWin - countUpLeft));
         SetWinMeter(countUpLeft);
         AlphaRefreshMeters();
@@ -789,7 +786,6 @@ void ResetMainGameForTest() {
   InfoTestOffsetX = InfoTestOffsetY = 0;
   countUpSubStep = 0;
   countUpLeft = 0;
-  countUpStepAmount = 0;
   countUpTimer = GameTimer();
   autoplayPause = GameTimer();
   spaceStart = false;

@@ -279,7 +279,7 @@ void Shell::Serve() {
     for (const Timer& t : due) {
       if (t.kind == 0) {
         if (t.input >= 0 && t.input < 32) closed &= ~(1u << t.input);
-        SendFrameLocked(0, "ips?closed=" + std::to_string(static_cast<int>(closed)));
+        SendClosedLocked();
       } else {
         paying = 0;
         LogLocked("payout complete");
@@ -441,6 +441,8 @@ std::string Shell::MoneyPairsLocked() const {
          "&collectable=" + std::to_string(collectable);
 }
 
+void Shell::SendClosedLocked() { SendFrameLocked(0, "ips?closed=" + std::to_string(static_cast<int>(closed))); }
+
 void Shell::PushWalletLocked(const char* command) {
   SendFrameLocked(0, std::string(command) + "?" + MoneyPairsLocked() + "&paying=" + std::to_string(paying));
 }
@@ -555,7 +557,7 @@ bool Shell::Press(const std::string& button, std::string* error) {
   int input = 0;
   if (!ButtonInputLocked(button, &input, error)) return false;
   closed |= 1u << input;
-  SendFrameLocked(0, "ips?closed=" + std::to_string(static_cast<int>(closed)));
+  SendClosedLocked();
   return true;
 }
 
@@ -564,7 +566,7 @@ bool Shell::Release(const std::string& button, std::string* error) {
   int input = 0;
   if (!ButtonInputLocked(button, &input, error)) return false;
   closed &= ~(1u << input);
-  SendFrameLocked(0, "ips?closed=" + std::to_string(static_cast<int>(closed)));
+  SendClosedLocked();
   return true;
 }
 
@@ -573,7 +575,7 @@ bool Shell::Tap(const std::string& button, std::string* error) {
   int input = 0;
   if (!ButtonInputLocked(button, &input, error)) return false;
   closed |= 1u << input;
-  SendFrameLocked(0, "ips?closed=" + std::to_string(static_cast<int>(closed)));
+  SendClosedLocked();
   timers.push_back({Now() + options.tapMs / 1000.0, 0, input});
   return true;
 }
@@ -582,14 +584,14 @@ void Shell::PressInput(int input) {
   std::lock_guard<std::mutex> lock(mutex);
   if (input < 0 || input > 31) return;
   closed |= 1u << input;
-  SendFrameLocked(0, "ips?closed=" + std::to_string(static_cast<int>(closed)));
+  SendClosedLocked();
 }
 
 void Shell::ReleaseInput(int input) {
   std::lock_guard<std::mutex> lock(mutex);
   if (input < 0 || input > 31) return;
   closed &= ~(1u << input);
-  SendFrameLocked(0, "ips?closed=" + std::to_string(static_cast<int>(closed)));
+  SendClosedLocked();
 }
 
 void Shell::SetRtp(int percent) {

@@ -120,6 +120,7 @@ class Shell {
   bool SendFrameLocked(int id, const std::string& text);
   bool SendBytesLocked(const std::string& bytes, bool isFrame);
   void PushWalletLocked(const char* command = "wallet");
+  void SendClosedLocked();  // "ips?closed=" with the current switches
   std::string MoneyPairsLocked() const;
   void LogLocked(const std::string& line);
   void RecordLocked(bool fromGame, const std::string& raw);

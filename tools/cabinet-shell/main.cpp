@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +42,19 @@ bool NeedValue(int i, int argc, const char* option) {
   if (i + 1 < argc) return true;
   std::fprintf(stderr, "cabinet-shell: %s needs a value\n", option);
   return false;
+}
+
+// A whole decimal number; otherwise a clear message and false.
+bool NumberValue(const char* option, const char* text, int* out) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || v < INT_MIN || v > INT_MAX) {
+    std::fprintf(stderr, "cabinet-shell: %s needs a whole number, not '%s'\n", option, text);
+    return false;
+  }
+  *out = static_cast<int>(v);
+  return true;
 }
 
 int RunScript(cabshell::Shell& shell, std::istream& in) {
@@ -79,15 +94,15 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(a, "--quiet")) {
       options.echo = false;
     } else if (!std::strcmp(a, "--port") && NeedValue(i, argc, a)) {
-      options.port = std::atoi(argv[++i]);
+      if (!NumberValue(a, argv[++i], &options.port)) return 2;
     } else if (!std::strcmp(a, "--log") && NeedValue(i, argc, a)) {
       options.logPath = argv[++i];
     } else if (!std::strcmp(a, "--script") && NeedValue(i, argc, a)) {
       script = argv[++i];
     } else if (!std::strcmp(a, "--credit") && NeedValue(i, argc, a)) {
-      options.credit = std::atoi(argv[++i]);
+      if (!NumberValue(a, argv[++i], &options.credit)) return 2;
     } else if (!std::strcmp(a, "--rtp") && NeedValue(i, argc, a)) {
-      options.rtp = std::atoi(argv[++i]);
+      if (!NumberValue(a, argv[++i], &options.rtp)) return 2;
     } else if (!std::strcmp(a, "--category") && NeedValue(i, argc, a)) {
       options.category = argv[++i];
     } else if (!std::strcmp(a, "--platform") && NeedValue(i, argc, a)) {
@@ -95,7 +110,7 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(a, "--version") && NeedValue(i, argc, a)) {
       options.version = argv[++i];
     } else if (!std::strcmp(a, "--collect-ms") && NeedValue(i, argc, a)) {
-      options.collectMs = std::atoi(argv[++i]);
+      if (!NumberValue(a, argv[++i], &options.collectMs)) return 2;
     } else {
       std::fprintf(stderr, "cabinet-shell: unknown option %s (try --help)\n", a);
       return 2;

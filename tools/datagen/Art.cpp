@@ -875,7 +875,7 @@ Canvas PaintSprite(int id, const std::string& sourceName) {
       c.FitText("STAKE", 8, 70, w - 8.0f, h - 10.0f, Face::kSansBold, 30, kBlack);
       return c;
     }
-    case 36: return Button(w, h, "START", Rgb(30, 190, 60));
+    case 36: case 163: return Button(w, h, "START", Rgb(30, 190, 60));
     case 37: return Button(w, h, "TAKE\nCASH", Rgb(140, 50, 190));
     case 38: return Button(w, h, "TAKE\nFEATURE", Rgb(140, 50, 190));
     case 39: return Button(w, h, "TAKE\nNUDGES", Rgb(140, 50, 190));
@@ -895,9 +895,8 @@ Canvas PaintSprite(int id, const std::string& sourceName) {
     }
     case 50: return Sign(w, h, "COLLECT OR TRANSFER", Rgb(20, 140, 60));
     case 51: return Sign(w, h, "LOSE", Rgb(170, 20, 20));
-    case 69: return Sign(w, h, "JACKPOT", Rgb(230, 170, 10));
+    case 69: case 106: return Sign(w, h, "JACKPOT", Rgb(230, 170, 10));
     case 70: return Sign(w, h, "CASH TRAIL", Rgb(30, 150, 70));
-    case 106: return Sign(w, h, "JACKPOT", Rgb(230, 170, 10));
     case 107: return Sign(w, h, "FEATURES", Rgb(40, 90, 200));
     case 108: {
       Canvas c(w, h);
@@ -935,7 +934,6 @@ Canvas PaintSprite(int id, const std::string& sourceName) {
     case 160: return Sign(w, h, "PICK A SPEEDBALL", Rgb(30, 150, 90));
     case 161: return SpeedBallFrame(0, 2);
     case 162: return Button(w, h, "CONTINUE", kGreen);
-    case 163: return Button(w, h, "START", Rgb(30, 190, 60));
     case 164: return Button(w, h, "STOP", kRed);
     default: break;
   }

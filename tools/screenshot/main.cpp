@@ -21,9 +21,6 @@
 
 #include "engine/Engine.h"
 #include "engine/LoadingScreen.h"
-#include "engine/Log.h"
-#include "engine/Meters.h"
-#include "engine/Random.h"
 #include "engine/Screens.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
@@ -150,20 +147,8 @@ int main(int argc, char** argv) {
   }
   fs::current_path(work, ec);
 
-  GameLog();
-  GameRandom();
-  EngineRandom();
-  GameMeters();
-
-  EngineOptions options;
-  options.className = "KESTRELHOP";
-  options.title = "Kestrel Hop";
-  options.showCommand = 1;
-  options.width = 1920;
-  options.height = 1080;
-  options.options = kEngineWindowPerScreen;
-  options.screenCount = 2;
-  HWND window = EngineInit(options);
+  CreateStartUpObjects();
+  HWND window = EngineInit(GameEngineOptions());
   int status = 0;
   if (window == nullptr) {
     std::fprintf(stderr, "screenshot: the screens did not open\n");
