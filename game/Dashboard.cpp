@@ -18,6 +18,7 @@
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "game/Stakes.h"
+#include "game/Holds.h"
 #include "game/standins/GameStandins.h"
 #include "platform/Clock.h"
 

@@ -17,6 +17,7 @@
 #include "engine/TouchButtons.h"
 #include "game/Dashboard.h"
 #include "game/GameOpen.h"
+#include "game/Holds.h"
 #include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/standins/GameStandins.h"
@@ -158,9 +159,9 @@ void WaitStartEntry() {
   ResetGameWin();
   PlanHoldOffer();
   if (IsAutoplay() && HoldsOffered && !HoldPatternOffer) {
-    const int held = HoldSuggestion();
+    HoldSuggestion();
     for (int reel = 0; reel < 4; ++reel) {
-      if (held & (1 << reel)) {
+      if (HoldFlags[reel]) {
         HoldReel(reel);
         SetButtonLampOn(kButtonHold1 + reel);
       }
@@ -175,11 +176,7 @@ void StartChecks() {
   if (IsAutoplay()) PlayStartSound();
   if (IsFastMode()) SetGameButtonPending(kButtonStart, true);
   DashboardLamps();
-  if (StakeSelection != GetGameStakeSelection()) {
-    HoldLamps(false);
-  } else if (HoldsOffered) {
-    HoldLamps(true);
-  }
+  HoldLampsRefresh();
   if (IsAutoplay()) {
     GameLog().Printf("WAITSTART - AUTOPLAY ACTIVE");
     if (GetAutoplayCount() <= 0) {

@@ -10,6 +10,7 @@
 #include "engine/TouchButtons.h"
 #include "game/GameOpen.h"
 #include "game/Pools.h"
+#include "game/Holds.h"
 #include "game/standins/GameStandins.h"
 
 const int StakeTable[kStakeTableSize] = {25, 30, 50, 100, 200};
