@@ -26,6 +26,7 @@
 #include "game/GameBitmaps.h"
 #include "game/MainGame.h"
 #include "game/Nvr.h"
+#include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/standins/GameStandins.h"
 #include "platform/HostPath.h"
