@@ -188,7 +188,7 @@ void GameOpen() {
   GameRandom().SetUseCrtRand(true);
   GameMeters().Load();
   GameLog().Delete();
-  SetCabinetInterface(GetHWInterface());
+  SetCabinetInterface(GameOpenCabinet());
   SetCategoryFromJackpot();
   ReadGameConfig();
   ApplyCategoryDefaults();
