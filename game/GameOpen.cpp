@@ -24,6 +24,7 @@
 #include "engine/Winline.h"
 #include "game/Dashboard.h"
 #include "game/GameBitmaps.h"
+#include "game/InfoPage.h"
 #include "game/MainGame.h"
 #include "game/Nvr.h"
 #include "game/Stakes.h"

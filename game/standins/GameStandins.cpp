@@ -49,6 +49,8 @@ void ScreenLampOff(uint16_t) {}
 void ScreenLampsOnList(const int*) {}
 void UpdateScreenLamps(float) {}
 void DrawScreenLamps(int) {}
+bool IsLampLit(uint16_t) { return false; }
+float GetLampAlpha(uint16_t) { return 0.0f; }
 
 // --- Lamp groups: stand-in, no lamps ----------------------------------------
 void LampGroup::On(const LampGroup&, int) {}
@@ -164,25 +166,6 @@ void Press(int) {}
 void LoadSounds() {}
 void FreeSounds() {}
 }  // namespace NudgeFeature
-
-// --- Pages: stand-in, the help page closes at once, nothing drawn ------------
-namespace InfoPage {
-void Open() {}
-void Start() {}
-bool Update(float) { return true; }
-void Click(int, int) {}
-void Draw() {}
-void SetRtpText(int) {}
-}  // namespace InfoPage
-namespace PayTableDisplay {
-void Open() {}
-void Reset() {}
-void Update(float) {}
-void Draw() {}
-}  // namespace PayTableDisplay
-namespace StatsPage {
-void Draw() {}
-}
 
 // --- Demo option menu: stand-in, never opens --------------------------------
 namespace DemoMenu {

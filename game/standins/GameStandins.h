@@ -20,6 +20,8 @@ void ScreenLampOff(uint16_t id);
 void ScreenLampsOnList(const int* ids);  // ended by 0
 void UpdateScreenLamps(float dt);
 void DrawScreenLamps(int screen);
+bool IsLampLit(uint16_t id);
+float GetLampAlpha(uint16_t id);
 
 // --- Lamp groups (stand-in) -------------------------------------------------
 struct LampGroup {
@@ -125,28 +127,6 @@ void Press(int button);
 void LoadSounds();
 void FreeSounds();
 }  // namespace NudgeFeature
-
-// --- Information and pay-table pages (stand-in) -----------------------------
-namespace InfoPage {
-void Open();
-void Start();
-bool Update(float dt);
-void Click(int x, int y);
-void Draw();
-// Called from the shell link's thread by ApplyRtp.
-void SetRtpText(int percent);
-}  // namespace InfoPage
-namespace PayTableDisplay {
-void Open();
-void Reset();
-void Update(float dt);
-void Draw();
-}  // namespace PayTableDisplay
-
-// --- Statistics page (stand-in) ---------------------------------------------
-namespace StatsPage {
-void Draw();
-}
 
 // --- Demo option menu (stand-in) --------------------------------------------
 namespace DemoMenu {
