@@ -23,6 +23,7 @@
 #include "engine/TouchButtons.h"
 #include "engine/Winline.h"
 #include "game/Dashboard.h"
+#include "game/DemoMenu.h"
 #include "game/GameBitmaps.h"
 #include "game/InfoPage.h"
 #include "game/MainGame.h"

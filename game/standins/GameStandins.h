@@ -29,6 +29,7 @@ struct LampGroup {
   int16_t rows;
   static void On(const LampGroup& group, int row);
   static void Off(const LampGroup& group, int row);
+  static void ShowLadder(const LampGroup& group, int position, uint16_t mode, int rate);
 };
 extern const LampGroup AllFeatureLamps;
 extern const LampGroup CashLadderLamps;
@@ -37,6 +38,7 @@ extern const LampGroup BoardPathLamps;
 extern const LampGroup BoardOptionLamps;
 extern const LampGroup BeltLamps;
 extern const LampGroup BoardHeartLamps;
+extern const LampGroup TrailLamps;
 void ReelWindowLampsOn();
 
 // --- Game reels (stand-in) --------------------------------------------------
@@ -128,13 +130,6 @@ void LoadSounds();
 void FreeSounds();
 }  // namespace NudgeFeature
 
-// --- Demo option menu (stand-in) --------------------------------------------
-namespace DemoMenu {
-void Open();
-bool Click(int x, int y);
-void Draw();
-}  // namespace DemoMenu
-
 // --- Big-win celebration (stand-in) -----------------------------------------
 namespace BigWin {
 bool Update(float dt);
@@ -190,6 +185,7 @@ void FreeSounds();
 
 // --- Hearts and the punch pick (stand-in) -----------------------------------
 int GetHeartsCount();
+void SetHeartsCount(int count);
 bool HeartsComplete();
 namespace Hearts {
 void SetAward(int16_t n);
@@ -230,9 +226,6 @@ void FreeFeatureSounds();
 namespace PickABoxer {
 void OnButton(int button, int x, int y);
 }
-
-// --- Demo menu hot spots (stand-in) -----------------------------------------
-void OnDemoMenuButton(int button, int x, int y);
 
 // The stand-ins' call log, for the game's own tests: each stand-in that acts
 // on game flow counts its calls here.
