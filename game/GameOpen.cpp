@@ -28,6 +28,7 @@
 #include "game/InfoPage.h"
 #include "game/MainGame.h"
 #include "game/Nvr.h"
+#include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/standins/GameStandins.h"
 #include "platform/HostPath.h"
@@ -188,7 +189,7 @@ void GameOpen() {
   GameRandom().SetUseCrtRand(true);
   GameMeters().Load();
   GameLog().Delete();
-  SetCabinetInterface(GetHWInterface());
+  SetCabinetInterface(GameOpenCabinet());
   SetCategoryFromJackpot();
   ReadGameConfig();
   ApplyCategoryDefaults();

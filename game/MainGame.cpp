@@ -19,6 +19,7 @@
 #include "game/DemoMenu.h"
 #include "game/GameOpen.h"
 #include "game/InfoPage.h"
+#include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/StatsPage.h"
 #include "game/standins/GameStandins.h"
