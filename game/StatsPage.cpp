@@ -117,14 +117,16 @@ std::vector<Line> Lines(const MeterBank& meters, int stake) {
   return lines;
 }
 
-void Draw() {
-  BffFont* font = GetMainGameFont(kMainGameArialFont);
+void DrawWith(BffFont* font, const MeterBank& meters, int stake) {
   if (font == nullptr) return;
   font->SetScale(1.0f, 1.0f);
   font->SetColour(1.0f, 1.0f, 1.0f, 1.0f);
+  Compose(meters, stake, [font](int x, int y, const char* text) { font->DrawText(text, x, y); });
+}
+
+void Draw() {
   CabinetInterface* c = GetCabinetInterface();
-  Compose(GameMeters(), c != nullptr ? c->StakeGet() : 0,
-          [font](int x, int y, const char* text) { font->DrawText(text, x, y); });
+  DrawWith(GetMainGameFont(kMainGameArialFont), GameMeters(), c != nullptr ? c->StakeGet() : 0);
 }
 
 }  // namespace StatsPage

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class BffFont;
 class MeterBank;
 
 // The overall return (a ratio, not a percent) the page computed last.
@@ -33,5 +34,8 @@ std::vector<Line> Lines(const MeterBank& meters, int stake);
 // The page from the game's meters and the cabinet's stake, in the main
 // game's Arial font at scale 1 in white.
 void Draw();
+// The same page from any meters and stake, in the given font (nothing
+// without one); the simulation tool draws a run's figures with it.
+void DrawWith(BffFont* font, const MeterBank& meters, int stake);
 
 }  // namespace StatsPage
