@@ -18,6 +18,9 @@
 #include "game/Dashboard.h"
 #include "game/GameOpen.h"
 #include "game/Stakes.h"
+#include "game/AlphaMessages.h"
+#include "game/LampGroups.h"
+#include "game/ScreenLamps.h"
 #include "game/standins/GameStandins.h"
 #include "platform/MessageBox.h"
 
