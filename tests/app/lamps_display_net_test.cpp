@@ -125,6 +125,9 @@ TEST_F(LampsAndDisplay, DisplayShowsMoneyAndReelCellsClearOnCredit) {
   ASSERT_TRUE(RunUntil(WAITFORCREDIT, 600)) << "state " << GameState.Poll();
   RunFrames(3);
 
+  // The bouncing insert-credit picture may pass over the cells: hide it for
+  // the frame read.
+  ClearInsertCreditAnim();
   const Frame before = ReadBottomScreen();
   EXPECT_GT(CyanDots(before), 200) << "no lit dots in the display window";
   const uint8_t bank[4] = {'0' | 0x80, '0', '0', ' '};  // "0.00 "
