@@ -23,10 +23,10 @@ struct CueOptions {
   int link = 0;  // 0: no lamp-level link
 };
 
-CueOptions ParseCue(std::initializer_list<int> options) {
+CueOptions ParseCue(const int* options, size_t count) {
   CueOptions cue;
-  const int* word = options.begin();
-  const int* const end = options.end();
+  const int* word = options;
+  const int* const end = options != nullptr ? options + count : options;
   auto operand = [&](int* value) {
     if (word == end) return false;
     *value = *word++;
@@ -102,8 +102,8 @@ int StartCueSound(SoundId id, int, int, bool loop) {
   return 0;
 }
 
-void PlaySoundCue(uint16_t id, std::initializer_list<int> options) {
-  const CueOptions cue = ParseCue(options);
+void PlaySoundCue(uint16_t id, const int* options, size_t count) {
+  const CueOptions cue = ParseCue(options, count);
   const SoundId sound = Widen(id);
   if (cue.dual) {
     // The second start rewinds the same sound: one play results.

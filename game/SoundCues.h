@@ -2,6 +2,7 @@
 // Sound cues: a sound started or stopped with a list of option tags. Only the
 // loop choice reaches the sound; volume, priority, button lists, dual play and
 // the lamp-level link are read and range-tested.
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -27,6 +28,9 @@ enum SoundCueTag : int {
 };
 
 // id: the low 16 bits of a sound id (ids up to 32767 come back unchanged).
-void PlaySoundCue(uint16_t id, std::initializer_list<int> options);
+void PlaySoundCue(uint16_t id, const int* options, size_t count);
+inline void PlaySoundCue(uint16_t id, std::initializer_list<int> options) {
+  PlaySoundCue(id, options.begin(), options.size());
+}
 void StopSoundCue(uint16_t id, std::initializer_list<int> options = {});
 int StartCueSound(SoundId id, int volume, int priority, bool loop);
