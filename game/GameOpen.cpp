@@ -189,7 +189,7 @@ void GameOpen() {
   GameRandom().SetUseCrtRand(true);
   GameMeters().Load();
   GameLog().Delete();
-  SetCabinetInterface(GetHWInterface());
+  SetCabinetInterface(GameOpenCabinet());
   SetCategoryFromJackpot();
   ReadGameConfig();
   ApplyCategoryDefaults();
