@@ -145,33 +145,6 @@ void LoadSounds() {}
 void FreeSounds() {}
 }  // namespace NudgeFeature
 
-// --- Pages: stand-in, the help page closes at once, nothing drawn ------------
-namespace InfoPage {
-void Open() {}
-void Start() {}
-bool Update(float) { return true; }
-void Click(int, int) {}
-void Draw() {}
-void SetRtpText(int) {}
-}  // namespace InfoPage
-namespace PayTableDisplay {
-void Open() {}
-void Reset() {}
-void Update(float) {}
-void Draw() {}
-}  // namespace PayTableDisplay
-namespace StatsPage {
-void Draw() {}
-}
-
-// --- Demo option menu: stand-in, never opens --------------------------------
-namespace DemoMenu {
-void Open() {}
-bool Click(int, int) { return false; }
-void Draw() {}
-}  // namespace DemoMenu
-void OnDemoMenuButton(int, int, int) {}
-
 // --- Big-win celebration: stand-in, nothing shown ---------------------------
 namespace BigWin {
 bool Update(float) { return true; }
@@ -226,6 +199,7 @@ void FreeSounds() {}
 
 // --- Hearts and punch pick: stand-in, no hearts, no pick --------------------
 int GetHeartsCount() { return 0; }
+void SetHeartsCount(int) { Count("SetHeartsCount"); }
 bool HeartsComplete() { return false; }
 namespace Hearts {
 void SetAward(int16_t) {}

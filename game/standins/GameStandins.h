@@ -90,35 +90,6 @@ void LoadSounds();
 void FreeSounds();
 }  // namespace NudgeFeature
 
-// --- Information and pay-table pages (stand-in) -----------------------------
-namespace InfoPage {
-void Open();
-void Start();
-bool Update(float dt);
-void Click(int x, int y);
-void Draw();
-// Called from the shell link's thread by ApplyRtp.
-void SetRtpText(int percent);
-}  // namespace InfoPage
-namespace PayTableDisplay {
-void Open();
-void Reset();
-void Update(float dt);
-void Draw();
-}  // namespace PayTableDisplay
-
-// --- Statistics page (stand-in) ---------------------------------------------
-namespace StatsPage {
-void Draw();
-}
-
-// --- Demo option menu (stand-in) --------------------------------------------
-namespace DemoMenu {
-void Open();
-bool Click(int x, int y);
-void Draw();
-}  // namespace DemoMenu
-
 // --- Big-win celebration (stand-in) -----------------------------------------
 namespace BigWin {
 bool Update(float dt);
@@ -174,6 +145,7 @@ void FreeSounds();
 
 // --- Hearts and the punch pick (stand-in) -----------------------------------
 int GetHeartsCount();
+void SetHeartsCount(int count);
 bool HeartsComplete();
 namespace Hearts {
 void SetAward(int16_t n);
@@ -214,9 +186,6 @@ void FreeFeatureSounds();
 namespace PickABoxer {
 void OnButton(int button, int x, int y);
 }
-
-// --- Demo menu hot spots (stand-in) -----------------------------------------
-void OnDemoMenuButton(int button, int x, int y);
 
 // The stand-ins' call log, for the game's own tests: each stand-in that acts
 // on game flow counts its calls here.
