@@ -11,6 +11,7 @@
 #include "game/CabinetQueries.h"
 #include "game/GameOpen.h"
 #include "game/Holds.h"
+#include "game/LampGroups.h"
 #include "game/MainGame.h"
 #include "game/standins/GameStandins.h"
 

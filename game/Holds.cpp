@@ -11,6 +11,7 @@
 #include "engine/Sound.h"
 #include "engine/TouchButtons.h"
 #include "game/GameOpen.h"
+#include "game/LampGroups.h"
 #include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/standins/GameStandins.h"

@@ -6,44 +6,6 @@
 #include <array>
 #include <cstdint>
 
-// --- Alpha messages (stand-in) ----------------------------------------------
-void AlphaInit();
-void AlphaUpdate(float dt);
-void AlphaDraw();
-void DrawAlphaDisplay();
-void AlphaShowMeters();
-void AlphaRefreshMeters();
-
-// --- On-screen lamps (stand-in) ---------------------------------------------
-void InitScreenLamps();
-void ScreenLampOn(uint16_t id);
-void ScreenLampOff(uint16_t id);
-void ScreenLampsOnList(const int* ids);  // ended by 0
-void UpdateScreenLamps(float dt);
-void DrawScreenLamps(int screen);
-bool IsLampLit(uint16_t id);
-float GetLampAlpha(uint16_t id);
-
-// --- Lamp groups (stand-in) -------------------------------------------------
-struct LampGroup {
-  const char* name;
-  int16_t rows;
-  static void On(const LampGroup& group, int row);
-  static void Off(const LampGroup& group, int row);
-  static void ShowLadder(const LampGroup& group, int position, uint16_t mode, int rate);
-};
-extern const LampGroup AllFeatureLamps;
-extern const LampGroup CashLadderLamps;
-extern const LampGroup FeatureLadderLamps;
-extern const LampGroup BoardPathLamps;
-extern const LampGroup BoardOptionLamps;
-extern const LampGroup BeltLamps;
-extern const LampGroup BoardHeartLamps;
-extern const LampGroup ReelColumnLamps;
-extern const LampGroup WinLineLamps;
-extern const LampGroup TrailLamps;
-void ReelWindowLampsOn();
-
 // --- Game reels (stand-in) --------------------------------------------------
 // The bands as byte strips, one row per reel: symbols, trail and heart marks.
 using ByteStrips = std::array<std::array<uint8_t, 16>, 5>;
