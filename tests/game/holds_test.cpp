@@ -13,7 +13,9 @@
 #include "game/GameOpen.h"
 #include "game/Holds.h"
 #include "game/Nvr.h"
+#include "game/LampGroups.h"
 #include "game/Pools.h"
+#include "game/ScreenLamps.h"
 #include "game/Stakes.h"
 #include "game/standins/GameStandins.h"
 #include "support/GameTestFixture.h"
@@ -372,6 +374,22 @@ TEST_F(HoldPressTest, AHoldGoesSteadyAndLightsCancelUntilCancelled) {
   EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
   EXPECT_EQ(Lamp(kButtonHold1 + 1), kFlash4);
   EXPECT_FALSE(IsButtonLampOn(kButtonCollect));
+}
+
+// Reel-window lamps 1-12 run down the reels' columns (reel n: 3n+1 to 3n+3,
+// its win-line cell the middle one). A held reel's top and bottom cells go
+// dark; CANCEL lights every cell again.
+TEST_F(HoldPressTest, AHeldReelShowsOnlyItsWinLineCell) {
+  InitScreenLamps();
+  ReelWindowLampsOn();
+  Offered();
+  HoldPress(kButtonHold1 + 2);
+  for (int lamp = 1; lamp <= 12; ++lamp) {
+    const bool dark = lamp == 7 || lamp == 9;
+    EXPECT_EQ(IsLampLit(static_cast<uint16_t>(lamp)), !dark) << "lamp " << lamp;
+  }
+  HoldPress(kButtonCollect);
+  for (int lamp = 1; lamp <= 12; ++lamp) EXPECT_TRUE(IsLampLit(static_cast<uint16_t>(lamp))) << "lamp " << lamp;
 }
 
 TEST_F(HoldPressTest, CancelWithNothingHeldLeavesTheOfferStanding) {
