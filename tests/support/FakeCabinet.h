@@ -56,7 +56,7 @@ class FakeCabinet : public CabinetInterface {
   void LampOn(int output) override { lamps[output] = "on"; }
   void LampOff(int output) override { lamps[output] = "off"; }
   void LampFlash(int output, int rate) override { lamps[output] = "flash" + std::to_string(rate); }
-  bool DemoMode() override { return false; }
+  bool DemoMode() override { return demoMode; }
   int PayoutPercentageGet() override { return rtp; }
   const char* CategoryGet() override { return "B4"; }
   int VolumeGet() override { return 100; }
@@ -69,6 +69,7 @@ class FakeCabinet : public CabinetInterface {
   int transferable = 0;
   int collectable = 0;
   bool singleMeter = false;
+  bool demoMode = false;
   bool refuseStake = false;
   std::map<int, bool> closed;
   std::map<int, std::string> lamps;
