@@ -135,6 +135,7 @@ void WaitForCreditState(float dt) {
     animShowing = false;
     AlphaShowMeters();
   }
+  ApplyCategoryChange();
   DashboardLamps();
   if (CabinetGameExit()) {
     GameLog().Printf("MAIN GAME - WAITFORCREDIT - GAME EXIT CALLED\n");
@@ -209,6 +210,9 @@ void WaitStartState(float dt) {
     GameLog().Printf("MAIN GAME - WAIT START - GAME EXIT CALLED\n");
     return;
   }
+  // Between games only: a game is played to its end with the category
+  // it started with.
+  ApplyCategoryChange();
   Trail::UpdateHold(dt);
   Hearts::UpdateHold(dt);
   AlphaRefreshMeters();

@@ -281,12 +281,15 @@ void Shell::Serve() {
         if (t.input >= 0 && t.input < 32) closed &= ~(1u << t.input);
         SendClosedLocked();
       } else if (t.kind == 2) {
-        // A delayed answer: recorded as a frame once its last byte goes.
-        if (!WriteLocked(t.bytes)) continue;
-        delayed += t.bytes;
-        if (t.bytes.back() == kEtx) {
-          RecordLocked(false, delayed);
-          delayed.clear();
+        // A delayed answer; split, it goes one byte per write. Nothing else
+        // is sent in between, as the game takes only whole frames.
+        RecordLocked(false, t.bytes);
+        if (!options.newpSplit) {
+          WriteLocked(t.bytes);
+        } else {
+          for (char c : t.bytes) {
+            if (!WriteLocked(std::string(1, c))) break;
+          }
         }
       } else {
         paying = 0;
@@ -320,7 +323,6 @@ void Shell::CloseClientLocked(const char* why) {
   clientFd = -1;
   receive.clear();
   inFrame = false;
-  delayed.clear();
   timers.erase(std::remove_if(timers.begin(), timers.end(), [](const Timer& t) { return t.kind == 2; }),
                timers.end());
   // A payout never stays half done.
@@ -411,12 +413,7 @@ void Shell::HandleFrame(const std::string& raw) {
         SendFrameLocked(id, reply);
       } else {
         const std::string raw = std::string(1, kStx) + std::to_string(id) + "/" + reply + kEtx;
-        const double due = Now() + options.newpDelayMs / 1000.0;
-        if (!options.newpSplit) {
-          timers.push_back({due, 2, -1, raw});
-        } else {
-          for (size_t i = 0; i < raw.size(); ++i) timers.push_back({due + i / 1000.0, 2, -1, raw.substr(i, 1)});
-        }
+        timers.push_back({Now() + options.newpDelayMs / 1000.0, 2, -1, raw});
       }
     } else {
       LogLocked("stake refused: spend " + std::to_string(spend) + " with credit " + std::to_string(credit));

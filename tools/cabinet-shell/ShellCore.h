@@ -38,7 +38,7 @@ struct Options {
   int tapMs = 300;               // how long a tapped button stays closed
   bool answerIni = true;         // false: the handshake is never answered
   // A slow or awkward host, for tests: the answer to each "newp?" is sent
-  // this many ms late, and, when split, one byte per write, 1 ms apart.
+  // this many ms late, and, when split, one byte per write.
   int newpDelayMs = 0;
   bool newpSplit = false;
 };
@@ -159,7 +159,6 @@ class Shell {
   size_t receivedCount = 0;
   size_t scriptCursor = 0;  // where the next script "wait" starts looking
   bool failNextStake = false;
-  std::string delayed;  // the part of a delayed answer already sent
 };
 
 }  // namespace cabshell
