@@ -251,6 +251,7 @@ bool ApplyCategoryChange() {
   // gets the B rows again.
   CopyShippedRows();
   ApplyCategoryDefaults();
+  ApplyPoolCategoryThresholds();  // outside C too: the pools' own thresholds back
   CabinetInterface* cabinet = GetCabinetInterface();
   if (cabinet != nullptr) {
     const int* list = GetStakeList();
