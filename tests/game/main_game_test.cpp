@@ -13,6 +13,7 @@
 #include "engine/FastMode.h"
 #include "engine/Log.h"
 #include "engine/Meters.h"
+#include "engine/Screens.h"
 #include "engine/TouchButtons.h"
 #include "game/Dashboard.h"
 #include "game/GameOpen.h"
@@ -150,6 +151,9 @@ TEST_F(MainGameTest, HelpReturnsWithoutRepeatingEntryWork) {
   OnHelpButton(kButtonHelp, 0, 0);
   EXPECT_TRUE(GameState.Is(GS_HELP));
   Frames(1);
+  EXPECT_TRUE(GameState.Is(GS_HELP)) << "the page stays until a touch or 20 s";
+  MainGame::OnClick(GetScreenWindow(0), 500, 500);
+  Frames(1);
   EXPECT_TRUE(GameState.Is(WAITSTART));
   EXPECT_FALSE(GameState.Entered());
   EXPECT_TRUE(Logged("HELP PRESSED"));
@@ -159,7 +163,7 @@ TEST_F(MainGameTest, HelpReturnsWithoutRepeatingEntryWork) {
 TEST_F(MainGameTest, TestKeysOnlyWhileWaiting) {
   cabinet.credit = 500;
   cabinet.bank = 300;
-  cabinet.demoMode = true;
+  cabinet.demo = true;
   GameState.Goto(WAITSTART);
   MainGame::OnKey('C');
   EXPECT_EQ(cabinet.bankAdds, std::vector<int>{2000});
