@@ -258,8 +258,9 @@ void ShellLink::Stop() {
 }
 
 void ShellLink::MarkLost(const char* why) {
+  // Only the I/O thread gets here. The loss is logged before the link reads
+  // as down, so whoever sees it down finds the line in the log.
   if (state.load() != kStateConnected) return;
-  state.store(kStateLost);
   if (socketHandle >= 0) {
     ::close(socketHandle);
     socketHandle = -1;
@@ -267,6 +268,7 @@ void ShellLink::MarkLost(const char* why) {
   LinkDebugLog(why);
   std::fprintf(stderr, "shell link: %s; the link is down\n", why);
   GameLog().Printf("SHELL LINK - CONNECTION LOST\n");
+  state.store(kStateLost);
 }
 
 void ShellLink::IoThread() {
