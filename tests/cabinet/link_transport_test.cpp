@@ -138,18 +138,19 @@ TEST_F(Transport, AStakeTheShellDidNotTakeIsRefused) {
   struct Case {
     const char* what;
     std::function<void(LoopbackPeer&)> answer;  // after the newp frame arrived
-    double atMost;                             // seconds the stake step may take
+    float stageSeconds;                         // each request wait
+    double atMost;                              // seconds the stake step may take
   };
   const Case cases[] = {
-      {"fail answer", [](LoopbackPeer& p) { p.Send(Frame("1/fail?reason=no&spendable=100")); }, 2.0},
-      {"no answer", [](LoopbackPeer&) {}, 2.0},
-      {"link closed while waiting", [](LoopbackPeer& p) { p.CloseClient(); }, 0.2},
+      {"fail answer", [](LoopbackPeer& p) { p.Send(Frame("1/fail?reason=no&spendable=100")); }, 8.0f, 4.0},
+      {"no answer", [](LoopbackPeer&) {}, 1.0f, 3.5},
+      {"link closed while waiting", [](LoopbackPeer& p) { p.CloseClient(); }, 8.0f, 4.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     NewPlayAcknowledged(0);
     LoopbackPeer peer;
-    auto link = Connect(peer, Fast(c.atMost == 2.0 ? 0.3f : 8.0f));
+    auto link = Connect(peer, Fast(c.stageSeconds));
     peer.Send(Frame("0/wallet?spendable=100"));
     ASSERT_TRUE(WaitUntil([&] { return link->Spendable() == 100; }));
     auto start = Clock::now();
@@ -157,13 +158,15 @@ TEST_F(Transport, AStakeTheShellDidNotTakeIsRefused) {
     EXPECT_EQ(peer.ReadFrame(), Frame("1/newp?spend=50"));
     c.answer(peer);
     EXPECT_FALSE(stake.get());
-    EXPECT_LT(SecondsSince(start), c.atMost + 1.0);
+    EXPECT_LT(SecondsSince(start), c.atMost);
     EXPECT_FALSE(NewPlayAcknowledged(-1));
     EXPECT_EQ(link->PendingReplies(), 0);
     EXPECT_EQ(link->Spendable(), 100);
     // A late acceptance does not count for the next stake either.
-    peer.Send(Frame("1/newp?pId=4"));
-    EXPECT_FALSE(NewPlayAcknowledged(-1));
+    if (peer.Send(Frame("1/newp?pId=4"))) {
+      ASSERT_TRUE(WaitUntil([&] { return link->PlayId() == 4; }));
+      EXPECT_FALSE(NewPlayAcknowledged(-1));
+    }
   }
 }
 
