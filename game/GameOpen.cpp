@@ -23,6 +23,7 @@
 #include "engine/TouchButtons.h"
 #include "engine/Winline.h"
 #include "game/AlphaMessages.h"
+#include "game/BigWin.h"
 #include "game/Dashboard.h"
 #include "game/DemoMenu.h"
 #include "game/GameBitmaps.h"
@@ -114,7 +115,9 @@ void SetAutoplayMode(const char* text) {
 }
 
 void CreateStartUpObjects() {
-  GameLog();
+  // The run's log starts here, so the lines of start-up (the shell's
+  // version check, the meter bank's load) stay in it.
+  GameLog().StartRun();
   GameRandom();
   EngineRandom();
   GameMeters();
@@ -191,7 +194,6 @@ void LoadGameConstants() {
 void GameOpen() {
   GameRandom().SetUseCrtRand(true);
   GameMeters().Load();
-  GameLog().Delete();
   SetCabinetInterface(GameOpenCabinet());
   SetCategoryFromJackpot();
   ReadGameConfig();
