@@ -18,6 +18,8 @@
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "game/Stakes.h"
+#include "game/Reels.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 #include "platform/Clock.h"
 

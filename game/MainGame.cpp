@@ -18,6 +18,8 @@
 #include "game/Dashboard.h"
 #include "game/GameOpen.h"
 #include "game/Stakes.h"
+#include "game/Reels.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 #include "platform/MessageBox.h"
 

@@ -9,6 +9,8 @@
 #include "engine/Log.h"
 #include "engine/TouchButtons.h"
 #include "game/GameOpen.h"
+#include "game/Reels.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 
 const int StakeTable[kStakeTableSize] = {25, 30, 50, 100, 200};
