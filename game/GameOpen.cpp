@@ -27,6 +27,7 @@
 #include "game/GameBitmaps.h"
 #include "game/MainGame.h"
 #include "game/Nvr.h"
+#include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
@@ -198,7 +199,7 @@ void GameOpen() {
   GameRandom().SetUseCrtRand(true);
   GameMeters().Load();
   GameLog().Delete();
-  SetCabinetInterface(GetHWInterface());
+  SetCabinetInterface(GameOpenCabinet());
   SetCategoryFromJackpot();
   ReadGameConfig();
   ApplyCategoryDefaults();

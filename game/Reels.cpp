@@ -169,6 +169,14 @@ bool mainStopped = false;
 bool hiloRunning = false;   // an armed hi-lo spin has not stopped yet
 bool hiloStarted = false;   // SpinHiloReel has started it
 
+// The redraw source of the opening stops. A Random object seeds the shared
+// generator from the clock when it is built, so it is built with the other
+// start-up objects: built at game open it would undo the seed of a run.
+Random& OpeningRandom() {
+  static Random random;
+  return random;
+}
+
 ReelObjects& Objects() {
   CreateReelSets();
   return *objects;
@@ -274,6 +282,7 @@ bool HiloSpinRequest = false;
 
 void CreateReelSets() {
   (void)bandsBuilt;
+  OpeningRandom();
   if (!objects) objects = std::make_unique<ReelObjects>();
 }
 
@@ -442,7 +451,7 @@ void InitialReelStops(void* record, int length) {
   if (!record || length < static_cast<int>(sizeof(int32_t)) * kMainWindows) return;
   auto* symbols = static_cast<int32_t*>(record);
   CopyReelStrips(-1);
-  Random local;
+  Random& local = OpeningRandom();
   int draws = 0;
   int window[kMainWindows];
   do {

@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Meters.h"
 #include "game/CabinetQueries.h"
+#include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/standins/GameStandins.h"
 

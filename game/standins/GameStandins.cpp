@@ -82,12 +82,6 @@ void StepsToNextStops() {}
 int NudgeCheck() { return 0; }
 void NudgeOutcomeMeters() {}
 
-// --- Payout pools: stand-in, no accounting ----------------------------------
-void ApplyPoolCategoryThresholds() {}
-void JackpotControlOpen() {}
-void SetPoolStake() {}
-void EndGameAccounting() { Count("EndGameAccounting"); }
-bool IsJackpotReleased() { return false; }
 
 // --- Holds: stand-in, never an offer ----------------------------------------
 bool HoldsOffered = false;

@@ -58,12 +58,6 @@ void StepsToNextStops();
 int NudgeCheck();
 void NudgeOutcomeMeters();
 
-// --- Payout pools and jackpot control (stand-in) ----------------------------
-void ApplyPoolCategoryThresholds();
-void JackpotControlOpen();
-void SetPoolStake();
-void EndGameAccounting();
-bool IsJackpotReleased();
 
 // --- Holds and hold offers (stand-in) ---------------------------------------
 extern bool HoldsOffered;
