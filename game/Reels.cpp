@@ -17,6 +17,7 @@
 #include "engine/Winline.h"
 #include "game/CabinetQueries.h"
 #include "game/Dashboard.h"
+#include "game/DemoMenu.h"
 #include "game/GameBitmaps.h"
 #include "game/MainGame.h"
 #include "game/WinEvaluation.h"

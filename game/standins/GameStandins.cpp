@@ -50,10 +50,13 @@ void ScreenLampOff(uint16_t) {}
 void ScreenLampsOnList(const int*) {}
 void UpdateScreenLamps(float) {}
 void DrawScreenLamps(int) {}
+bool IsLampLit(uint16_t) { return false; }
+float GetLampAlpha(uint16_t) { return 0.0f; }
 
 // --- Lamp groups: stand-in, no lamps ----------------------------------------
 void LampGroup::On(const LampGroup&, int) {}
 void LampGroup::Off(const LampGroup&, int) {}
+void LampGroup::ShowLadder(const LampGroup&, int, uint16_t, int) {}
 const LampGroup AllFeatureLamps{"AllFeature", 32};
 const LampGroup CashLadderLamps{"CashLadder", 18};
 const LampGroup FeatureLadderLamps{"FeatureLadder", 12};
@@ -61,6 +64,7 @@ const LampGroup BoardPathLamps{"BoardPath", 24};
 const LampGroup BoardOptionLamps{"BoardOption", 5};
 const LampGroup BeltLamps{"Belt", 4};
 const LampGroup BoardHeartLamps{"BoardHeart", 3};
+const LampGroup TrailLamps{"Trail", 11};
 void ReelWindowLampsOn() {}
 void DrawReelWindowShades(int, int) {}
 
@@ -113,35 +117,6 @@ void LoadSounds() {}
 void FreeSounds() {}
 void PlayReelStopSound() {}
 }  // namespace NudgeFeature
-
-// --- Pages: stand-in, the help page closes at once, nothing drawn ------------
-namespace InfoPage {
-void Open() {}
-void Start() {}
-bool Update(float) { return true; }
-void Click(int, int) {}
-void Draw() {}
-void SetRtpText(int) {}
-}  // namespace InfoPage
-namespace PayTableDisplay {
-void Open() {}
-void Reset() {}
-void Update(float) {}
-void Draw() {}
-}  // namespace PayTableDisplay
-namespace StatsPage {
-void Draw() {}
-}
-
-// --- Demo option menu: stand-in, never opens --------------------------------
-int32_t DemoStops[4] = {14, 11, 7, 0};
-int32_t DemoCounter = 0;
-namespace DemoMenu {
-void Open() {}
-bool Click(int, int) { return false; }
-void Draw() {}
-}  // namespace DemoMenu
-void OnDemoMenuButton(int, int, int) {}
 
 // --- Big-win celebration: stand-in, nothing shown ---------------------------
 namespace BigWin {
@@ -199,6 +174,7 @@ void FreeSounds() {}
 
 // --- Hearts and punch pick: stand-in, no hearts, no pick --------------------
 int GetHeartsCount() { return 0; }
+void SetHeartsCount(int) { Count("SetHeartsCount"); }
 bool HeartsComplete() { return false; }
 namespace Hearts {
 void SetAward(int16_t) {}

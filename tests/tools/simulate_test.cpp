@@ -1,6 +1,7 @@
 // The simulation tool end to end: its report, its repeatability, its checks
 // of the game's pool accounting and its refusal of bad options.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -126,6 +127,7 @@ TEST_F(SimulateTest, BadOptionsAreRefusedBeforeAnyGame) {
       {"--category A", "--category takes C, B4, B3 or all"},
       {"--jobs", "missing value"},
       {"--nvr /no/such/file", "cannot read the NVR file"},
+      {"--stake all --stats-page page.png", "--stats-page needs one category and one stake"},
   };
   for (const Case& c : cases) {
     const ToolRun run = Simulate(c.args);
@@ -133,6 +135,36 @@ TEST_F(SimulateTest, BadOptionsAreRefusedBeforeAnyGame) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
     EXPECT_TRUE(run.out.empty()) << c.args;
   }
+}
+
+// The statistics page of a run, drawn by the game's page with the run's
+// meters: white text from x 20 on the first line, nothing left of it.
+TEST_F(SimulateTest, StatisticsPagePictureOfTheRun) {
+  TempFolder out;
+  const std::string picture = out.File("stats.png");
+  const ToolRun run = Simulate("--games 2000 --stake 100 --category B4 --seed 3 --stats-page '" + picture + "'");
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("statistics page: " + picture), std::string::npos) << run.out;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, picture.c_str())) << "no PNG at " << picture;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+  ASSERT_EQ(image.width, 1920u);
+  ASSERT_EQ(image.height, 1080u);
+  auto whiteIn = [&](int left, int top, int right, int bottom) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * 1920 + x) * 4];
+        if (p[0] > 200 && p[1] > 200 && p[2] > 200) return true;
+      }
+    return false;
+  };
+  EXPECT_TRUE(whiteIn(20, 20, 400, 51)) << "OVERALL RTP";
+  EXPECT_TRUE(whiteIn(20, 700, 400, 726)) << "FEATURE WINS METER";
+  EXPECT_FALSE(whiteIn(0, 0, 18, 1080)) << "nothing left of x 20";
+  EXPECT_FALSE(whiteIn(0, 760, 1920, 1080)) << "nothing below the last line";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 # The simulation's logic is also a library, simulate_core, so that tests can
 # check its accounting checks and its cabinet without running games; the
 # program is main.cpp over that library.
-add_library(simulate_core STATIC ${dir}/Report.cpp ${dir}/Slice.cpp ${dir}/SimCabinet.cpp)
+add_library(simulate_core STATIC ${dir}/Report.cpp ${dir}/Slice.cpp ${dir}/SimCabinet.cpp
+            ${dir}/StatsPicture.cpp)
 target_include_directories(simulate_core PUBLIC ${dir})
 target_link_libraries(simulate_core PUBLIC kh_all)
 set_property(TARGET ${tool} PROPERTY SOURCES ${dir}/main.cpp)
