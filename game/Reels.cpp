@@ -20,6 +20,7 @@
 #include "game/DemoMenu.h"
 #include "game/GameBitmaps.h"
 #include "game/MainGame.h"
+#include "game/ScreenLamps.h"
 #include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 

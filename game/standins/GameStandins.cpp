@@ -35,40 +35,6 @@ void ResetStandinCalls() {
   Calls().clear();
 }
 
-// --- Alpha messages: stand-in, shows nothing --------------------------------
-void AlphaInit() {}
-void AlphaUpdate(float) {}
-void AlphaDraw() {}
-void DrawAlphaDisplay() { AlphaDraw(); }
-void AlphaShowMeters() {}
-void AlphaRefreshMeters() {}
-
-// --- On-screen lamps: stand-in, no lamps ------------------------------------
-void InitScreenLamps() {}
-void ScreenLampOn(uint16_t) {}
-void ScreenLampOff(uint16_t) {}
-void ScreenLampsOnList(const int*) {}
-void UpdateScreenLamps(float) {}
-void DrawScreenLamps(int) {}
-bool IsLampLit(uint16_t) { return false; }
-float GetLampAlpha(uint16_t) { return 0.0f; }
-
-// --- Lamp groups: stand-in, no lamps ----------------------------------------
-void LampGroup::On(const LampGroup&, int) {}
-void LampGroup::Off(const LampGroup&, int) {}
-void LampGroup::ShowLadder(const LampGroup&, int, uint16_t, int) {}
-const LampGroup AllFeatureLamps{"AllFeature", 32};
-const LampGroup CashLadderLamps{"CashLadder", 18};
-const LampGroup FeatureLadderLamps{"FeatureLadder", 12};
-const LampGroup BoardPathLamps{"BoardPath", 24};
-const LampGroup BoardOptionLamps{"BoardOption", 5};
-const LampGroup BeltLamps{"Belt", 4};
-const LampGroup BoardHeartLamps{"BoardHeart", 3};
-const LampGroup TrailLamps{"Trail", 11};
-void ReelWindowLampsOn() {}
-void DrawReelWindowShades(int, int) {}
-
-// --- Outcome predetermination: stand-in, the reels spin to the next stops ---
 void InitPredetermination() {}
 void PredetermineAndSpin(int* stops) {
   Count("PredetermineAndSpin");
