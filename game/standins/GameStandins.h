@@ -59,13 +59,6 @@ void FreeSounds();
 void PlayReelStopSound();
 }  // namespace NudgeFeature
 
-// --- Big-win celebration (stand-in) -----------------------------------------
-namespace BigWin {
-bool Update(float dt);
-void LoadSounds();
-void FreeSounds();
-}  // namespace BigWin
-
 // --- Board game (stand-in) --------------------------------------------------
 extern bool BoardFromTrail;
 extern int32_t WinMeterValue;
