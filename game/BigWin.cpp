@@ -8,6 +8,7 @@
 #include "game/LampShow.h"
 #include "game/ScreenLamps.h"
 #include "game/Stakes.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 
 namespace {

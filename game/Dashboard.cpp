@@ -20,6 +20,8 @@
 #include "game/MainGame.h"
 #include "game/Stakes.h"
 #include "game/Holds.h"
+#include "game/Reels.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 #include "platform/Clock.h"
 

@@ -11,9 +11,11 @@
 #include "engine/Sound.h"
 #include "engine/TouchButtons.h"
 #include "game/GameOpen.h"
+#include "game/Reels.h"
 #include "game/LampGroups.h"
 #include "game/Pools.h"
 #include "game/Stakes.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 
 uint8_t HoldFlags[5] = {};

@@ -16,6 +16,7 @@
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "game/ScreenLamps.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 
 namespace {

@@ -26,7 +26,9 @@
 #include "game/Pools.h"
 #include "game/ScreenLamps.h"
 #include "game/Stakes.h"
+#include "game/Reels.h"
 #include "game/StatsPage.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 #include "platform/MessageBox.h"
 

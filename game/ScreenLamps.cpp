@@ -8,6 +8,7 @@
 #include "engine/GameTimer.h"
 #include "engine/Sprites.h"
 #include "game/ArtLayout.h"
+#include "game/Reels.h"
 #include "game/standins/GameStandins.h"
 
 // --- Module state -------------------------------------------------------------------

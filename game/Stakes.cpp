@@ -13,6 +13,8 @@
 #include "game/LampGroups.h"
 #include "game/Pools.h"
 #include "game/Holds.h"
+#include "game/Reels.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 
 const int StakeTable[kStakeTableSize] = {25, 30, 50, 100, 200};

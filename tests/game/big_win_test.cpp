@@ -13,6 +13,7 @@
 #include "game/LampShow.h"
 #include "game/ScreenLamps.h"
 #include "game/Stakes.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 #include "support/GameTestFixture.h"
 #include "support/SoundFixtures.h"

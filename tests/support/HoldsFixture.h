@@ -16,8 +16,10 @@
 #include "game/Nvr.h"
 #include "game/LampGroups.h"
 #include "game/Pools.h"
+#include "game/Reels.h"
 #include "game/ScreenLamps.h"
 #include "game/Stakes.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 #include "support/GameTestFixture.h"
 
