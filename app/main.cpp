@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/LoadingScreen.h"
 #include "engine/Screens.h"
+#include "features/Features.h"
 #include "game/GameOpen.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
@@ -13,10 +14,12 @@
 namespace {
 
 // The objects the game builds before its windows open, in this order: the
-// game log, the random sources, the meter bank, and last the cabinet
-// interface, whose handshake with the shell may take up to 16 s.
+// game log, the random sources, the meter bank, the feature games' entry
+// points, and last the cabinet interface, whose handshake with the shell may
+// take up to 16 s.
 void StartUp() {
   CreateStartUpObjects();
+  RegisterFeatureGames();
   platform::InstallQuitSignals();
   CreateCabinetInterface(OnShutDown);
 }

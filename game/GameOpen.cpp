@@ -25,6 +25,7 @@
 #include "game/AlphaMessages.h"
 #include "game/Dashboard.h"
 #include "game/DemoMenu.h"
+#include "game/FeatureHooks.h"
 #include "game/GameBitmaps.h"
 #include "game/InfoPage.h"
 #include "game/MainGame.h"
@@ -211,7 +212,7 @@ void GameOpen() {
   InitPredetermination();
   OpenWinEvaluation();
   ResetWinAnimCount();
-  LoadFeatureSounds();
+  CallFeatureLoadSounds();
   InfoPage::Open();
   DemoMenu::Open();
   InitInsertCreditAnim();
@@ -240,7 +241,7 @@ void FreeAll() {
   FWShutdown();
   FreeHoldSounds();
   NudgeFeature::FreeSounds();
-  FreeFeatureSounds();
+  CallFeatureFreeSounds();
   UnloadButtonSprites();
   FreeGameFonts();
   DashboardClose();

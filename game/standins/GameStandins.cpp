@@ -64,6 +64,7 @@ void DrawReelLayer() {
   if (GetSprite(2) != nullptr) DrawSprite(2, 0, 0);
   DrawBoardCounters();
 }
+uint8_t HoldFlags[5] = {};
 int GetReelSetIndex() { return 0; }
 int* GetTargetStops(int type) { return targetStops[(type >= 0 && type < 3) ? type : 0]; }
 void SlamStopSpinningMainReels() { Count("SlamStop"); }
@@ -158,6 +159,7 @@ int32_t WinMeterValue = 0;
 int32_t BoardNudges = 0;
 int32_t BoardWinSpins = 0;
 int16_t ButtonPressed = -1;
+bool BoardOver = false;
 namespace Board {
 void Start() { GameState.Goto(GS_BOARD_GAME); }
 bool Update(float) { return true; }
@@ -167,6 +169,7 @@ void Draw() {}
 bool InIntro() { return false; }
 void LoadSounds() {}
 void FreeSounds() {}
+void ShowButtons(bool show) { Count(show ? "Board::ShowButtons(true)" : "Board::ShowButtons(false)"); }
 }  // namespace Board
 
 // --- Trail: stand-in, never moves -------------------------------------------
@@ -232,9 +235,11 @@ void LoadSounds() {}
 void FreeSounds() {}
 }  // namespace WinnerLadder
 
-// --- Feature table: stand-in ------------------------------------------------
-void LoadFeatureSounds() {}
-void FreeFeatureSounds() {}
+// --- Feature games: stand-in, done at once without a win -------------------
+bool NeutralFeatureRun(float) {
+  Count("NeutralFeatureRun");
+  return true;
+}
 
 // --- PICK A BOXER: stand-in --------------------------------------------------
 namespace PickABoxer {

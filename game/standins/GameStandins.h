@@ -21,6 +21,8 @@ int* GetTargetStops(int type);
 void SlamStopSpinningMainReels();
 // x and y of a point of the current reel set type's window point table.
 void GetReelWindowPos(int point, float* x, float* y);
+// A main reel's hold flag (reels 0-3) and the hi-lo reel's (4).
+extern uint8_t HoldFlags[5];
 
 // --- Outcome predetermination (stand-in) ------------------------------------
 void InitPredetermination();
@@ -103,7 +105,11 @@ extern int32_t WinMeterValue;
 extern int32_t BoardNudges;
 extern int32_t BoardWinSpins;
 extern int16_t ButtonPressed;
+// Set when the board is to end at its next choice (the JACKPOT row).
+extern bool BoardOver;
 namespace Board {
+// Shows or hides the board's touch buttons.
+void ShowButtons(bool show);
 void Start();
 bool Update(float dt);
 void Pressed(int button);
@@ -178,9 +184,10 @@ void LoadSounds();
 void FreeSounds();
 }  // namespace WinnerLadder
 
-// --- Feature table (stand-in) -----------------------------------------------
-void LoadFeatureSounds();
-void FreeFeatureSounds();
+// --- Feature games (stand-in) -----------------------------------------------
+// The run of every feature row not built yet: done on its first frame with no
+// win and no sounds.
+bool NeutralFeatureRun(float dt);
 
 // --- PICK A BOXER (stand-in) ------------------------------------------------
 namespace PickABoxer {
