@@ -3,6 +3,7 @@
 // replaced, one part at a time, by the real code.
 #include "game/standins/GameStandins.h"
 
+#include "engine/Random.h"
 #include "engine/Sprites.h"
 #include "game/Dashboard.h"
 #include "game/MainGame.h"
@@ -88,6 +89,11 @@ uint16_t NextStops[5] = {1, 1, 1, 1, 1};
 void CommitNextStops() {}
 void ClearReelSteps() {}
 void StepsToNextStops() {}
+const uint8_t SymbolStrips[5][16] = {{}, {}, {}, {}, {1, 2, 3, 4, 5, 6}};
+void PlanHiloSpin() {
+  const int steps = RandomInt(6) + 2;
+  NextStops[4] = static_cast<uint16_t>((CurrentStops[4] % 6 + 6 - steps % 6) % 6);
+}
 int NudgeCheck() { return 0; }
 void NudgeOutcomeMeters() {}
 
