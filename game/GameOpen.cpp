@@ -28,6 +28,7 @@
 #include "game/DemoMenu.h"
 #include "game/FeatureHooks.h"
 #include "game/GameBitmaps.h"
+#include "game/Holds.h"
 #include "game/InfoPage.h"
 #include "game/MainGame.h"
 #include "game/Nvr.h"
