@@ -68,7 +68,6 @@ void DrawReelLayer() {
   if (GetSprite(2) != nullptr) DrawSprite(2, 0, 0);
   DrawBoardCounters();
 }
-uint8_t HoldFlags[5] = {};
 int GetReelSetIndex() { return 0; }
 int* GetTargetStops(int type) { return targetStops[(type >= 0 && type < 3) ? type : 0]; }
 void SlamStopSpinningMainReels() { Count("SlamStop"); }

@@ -27,8 +27,6 @@ int* GetTargetStops(int type);
 void SlamStopSpinningMainReels();
 // x and y of a point of the current reel set type's window point table.
 void GetReelWindowPos(int point, float* x, float* y);
-// A main reel's hold flag (reels 0-3) and the hi-lo reel's (4).
-extern uint8_t HoldFlags[5];
 
 // --- Outcome predetermination (stand-in) ------------------------------------
 void InitPredetermination();

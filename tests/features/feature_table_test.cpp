@@ -7,6 +7,7 @@
 #include "engine/Meters.h"
 #include "features/FeatureTable.h"
 #include "game/GameOpen.h"
+#include "game/Holds.h"
 #include "game/Stakes.h"
 #include "game/standins/GameStandins.h"
 #include "support/GameTestFixture.h"
