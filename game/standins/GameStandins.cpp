@@ -40,7 +40,8 @@ void ResetStandinCalls() {
 namespace {
 int targetStops[3][5] = {};
 }
-const ByteStrips SymbolStrips = {};
+// The hi-lo reel (row 4) shows 1..6 as the real one does.
+const ByteStrips SymbolStrips = {{{}, {}, {}, {}, {1, 2, 3, 4, 5, 6}}};
 const ByteStrips TrailMarkStrips = {};
 const ByteStrips HeartMarkStrips = {};
 void OpenReels() {}
@@ -91,7 +92,6 @@ uint16_t NextStops[5] = {1, 1, 1, 1, 1};
 void CommitNextStops() {}
 void ClearReelSteps() {}
 void StepsToNextStops() {}
-const uint8_t SymbolStrips[5][16] = {{}, {}, {}, {}, {1, 2, 3, 4, 5, 6}};
 void PlanHiloSpin() {
   const int steps = RandomInt(6) + 2;
   NextStops[4] = static_cast<uint16_t>((CurrentStops[4] % 6 + 6 - steps % 6) % 6);

@@ -40,8 +40,6 @@ void ClearReelSteps();
 void StepsToNextStops();
 // Plans the hi-lo reel's spin: RandomInt(6) + 2 steps back from its stop.
 void PlanHiloSpin();
-// The symbol of every stop, one row per reel (row 4 the hi-lo reel, 1..6).
-extern const uint8_t SymbolStrips[5][16];
 // The award decision of the nudge check of main state 16 (the caller has
 // already applied the once-per-game and trail-position rules); returns the
 // nudge count, 0 for none.
