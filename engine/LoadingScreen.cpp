@@ -1,3 +1,5 @@
+// The loading screens: one still picture per screen and the version text,
+// shown and redrawn from the program's start until game open ends.
 #include "engine/LoadingScreen.h"
 
 #include <GL/gl.h>
@@ -88,9 +90,11 @@ void DrawLoadingText() {
   LoadingFont->DrawText(LoadingText, x, TextY);
 }
 
-void DrawLoadingScreen() {
-  if (!LoadingOn) return;
-  ++RedrawCount;
+namespace {
+
+// Clears the screens, draws every picture (and the text on screen 0) and
+// swaps; false when there was no picture to draw.
+bool PaintLoadingScreens() {
   const int screens = GetScreenCount();
   const GLbitfield clearBits = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
   RenderTarget* first = GetRenderTarget(0);
@@ -120,6 +124,23 @@ void DrawLoadingScreen() {
     if (i == 0) DrawLoadingText();
   }
   if (drawn) SwapBuffer();
+  return drawn;
+}
+
+}  // namespace
+
+void DrawLoadingScreen() {
+  if (!LoadingOn) return;
+  ++RedrawCount;
+  PaintLoadingScreens();
+}
+
+bool RepaintLoadingScreen() {
+  if (!LoadingOn) return false;
+  const int screen = GetCurrentScreen();
+  const bool drawn = PaintLoadingScreens();
+  SelectScreen(screen);
+  return drawn;
 }
 
 void ResetLoadingProgress(int total) {

@@ -25,6 +25,10 @@ bool IsLoadingScreenOn();
 void LoadLoadingImage(const char* path);
 void SetLoadingText(const char* text, int x, int y);
 void DrawLoadingScreen();
+// Paints the loading screens again over whatever a window shows (a window
+// uncovered or just shown), keeping the selected screen; not counted as a
+// redraw. False when loading is off or there is no picture.
+bool RepaintLoadingScreen();
 
 // Start of a sprite load: total = slot count, fraction 0, percent 0.
 void ResetLoadingProgress(int total);
