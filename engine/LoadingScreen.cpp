@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Screens.h"
 #include "engine/Sprites.h"
+#include "platform/Window.h"
 
 LoadingProgress LoadingProgressState;
 
@@ -93,37 +94,38 @@ void DrawLoadingText() {
 namespace {
 
 // Clears the screens, draws every picture (and the text on screen 0) and
-// swaps; false when there was no picture to draw.
+// swaps; false when there was no picture to draw. With a window per screen
+// each screen is cleared, drawn and swapped while its context is current:
+// the picture is the same, but every context switch makes the driver finish
+// what was drawn before it, so clearing all screens first and swapping them
+// all at the end would switch three times as often.
 bool PaintLoadingScreens() {
   const int screens = GetScreenCount();
   const GLbitfield clearBits = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
   RenderTarget* first = GetRenderTarget(0);
+  bool drawn = false;
+  for (int i = 0; i < screens && i < PictureCount; ++i) drawn = drawn || Pictures[i].texture != 0;
   if (first && EngineSharedWindow) {
     glClear(clearBits);
     first->SetViewport();
-  } else {
-    for (int i = 0; i < screens; ++i) {
-      RenderTarget* target = GetRenderTarget(i);
-      if (!target || !target->window) continue;
-      SetRenderTarget(target);
-      glClear(clearBits);
-    }
-    if (first) {
-      SetRenderTarget(first);
-      first->SetViewport();
-      SetCurrentScreen(0);
-    }
-  }
-  bool drawn = false;
-  for (int i = 0; i < screens && i < PictureCount; ++i) {
-    SelectScreen(i);
-    if (Pictures[i].texture) {
+    for (int i = 0; i < screens && i < PictureCount; ++i) {
+      SelectScreen(i);
       DrawLoadingPicture(i);
-      drawn = true;
+      if (i == 0) DrawLoadingText();
     }
-    if (i == 0) DrawLoadingText();
+    if (drawn) SwapBuffer();
+    return drawn;
   }
-  if (drawn) SwapBuffer();
+  for (int i = 0; i < screens; ++i) {
+    RenderTarget* target = GetRenderTarget(i);
+    if (!target || !target->window) continue;
+    SelectScreen(i);
+    glClear(clearBits);
+    if (i < PictureCount) DrawLoadingPicture(i);
+    if (i == 0) DrawLoadingText();
+    if (drawn && !platform::SwapBuffers(target->dc))
+      TracePrintf("SwapBuffer - %s\n", platform::LastErrorText());
+  }
   return drawn;
 }
 

@@ -27,7 +27,7 @@ TEST_F(ExitTest, NoShellFailsWithTheAddressOnStandardError) {
   std::string error;
   ASSERT_TRUE(game->Start(&error)) << error;
   int status = 0;
-  ASSERT_TRUE(game->WaitExit(60, &status));
+  ASSERT_TRUE(game->WaitExit(300, &status));  // game open runs first; slow under the sanitizers
   EXPECT_TRUE(ExitedWith(status, 1)) << status;
   const std::string out = ReadFileBytes(game->Folder() + "/program.out");
   EXPECT_NE(out.find("shell link: no cabinet shell answers on 127.0.0.1:6669"), std::string::npos) << out;
