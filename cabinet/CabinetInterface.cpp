@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<CabinetInterface*> g_cabinet{nullptr};
+CabinetInterface* g_inProcessCabinet = nullptr;
 
 int ClampToInt(long long v) {
   if (v > INT_MAX) return INT_MAX;
@@ -45,6 +46,9 @@ const char* CabinetInterface::VarsRootGet() { return nullptr; }
 
 CabinetInterface* GetCabinetInterface() { return g_cabinet.load(); }
 void SetCabinetInterface(CabinetInterface* cabinet) { g_cabinet.store(cabinet); }
+
+void SetInProcessCabinet(CabinetInterface* cabinet) { g_inProcessCabinet = cabinet; }
+CabinetInterface* GetInProcessCabinet() { return g_inProcessCabinet; }
 
 // ---------------------------------------------------------------- HWInterface
 
@@ -267,6 +271,11 @@ HWInterface* CreateCabinetInterface(LinkTerminateCallback onShutDown) {
 }
 
 HWInterface* GetHWInterface() { return TheHWInterface().get(); }
+
+CabinetInterface* GameOpenCabinet() {
+  if (g_inProcessCabinet != nullptr) return g_inProcessCabinet;
+  return GetHWInterface();
+}
 
 void ShutdownCabinetInterface() {
   if (auto& instance = TheHWInterface()) {

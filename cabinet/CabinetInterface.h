@@ -124,6 +124,14 @@ class HWInterface : public CabinetInterface {
 CabinetInterface* GetCabinetInterface();
 void SetCabinetInterface(CabinetInterface* cabinet);
 
+// Tool and test seam: a cabinet inside the process (no shell, no socket) that
+// game open installs in place of the HWInterface. The program never sets it.
+void SetInProcessCabinet(CabinetInterface* cabinet);
+CabinetInterface* GetInProcessCabinet();
+// The cabinet game open installs: the in-process one when set, else the
+// program's HWInterface.
+CabinetInterface* GameOpenCabinet();
+
 // Start-up: builds the program's one HWInterface ("KestrelHop.?", "1.0.08"),
 // which connects to the shell on 127.0.0.1:6669, shakes hands and checks the
 // version (at most 16 s when the shell is slow). Call once from app/ after the

@@ -13,6 +13,7 @@
 
 #include "engine/Log.h"
 #include "platform/Clock.h"
+#include "platform/FileLayer.h"
 #include "platform/HostPath.h"
 
 namespace {
@@ -174,18 +175,15 @@ void PersistentBlock::Clear() {
 
 int PersistentBlock::Load() {
   if (!block || length <= 0) return lastLoadResult = 1;
-  std::string host = platform::HostPath(fileName);
   std::string content;
-  bool exists = platform::ReadWholeFile(host, content);
+  bool exists = platform::Files().Read(fileName, content);
   int result;
   if (!exists) {
     // The file is created (empty) and then written with the defaults.
-    FILE* f = std::fopen(host.c_str(), "wb+");
-    if (!f) {
+    if (!platform::Files().Create(fileName)) {
       GameLog().Printf("PERSISTENT BLOCK - CANNOT OPEN OR CREATE %s\n", fileName);
       return lastLoadResult = 4;
     }
-    std::fclose(f);
     result = 3;
   } else {
     const size_t len = static_cast<size_t>(length);
@@ -231,7 +229,7 @@ bool PersistentBlock::Save() {
     out[len] = sum;
     out[len + 1] = static_cast<uint8_t>(~sum);
   }
-  if (!platform::SaveFileDurably(platform::HostPath(fileName), bytes.data(), bytes.size())) {
+  if (!platform::Files().Save(fileName, bytes.data(), bytes.size())) {
     GameLog().Printf("PERSISTENT BLOCK - SAVE FAILED %s\n", fileName);
     return false;
   }

@@ -9,10 +9,9 @@
 #include <mutex>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/Files.h"
 #include "platform/Clock.h"
+#include "platform/FileLayer.h"
 #include "platform/HostPath.h"
 
 uint8_t TraceFlags = 0;
@@ -46,21 +45,25 @@ LogFile::LogFile(const char* p, bool echoLines) {
 
 void LogFile::VPrintf(const char* format, va_list args) {
   if (enabled) {
+    char small[512];
     va_list copy;
     va_copy(copy, args);
+    const int n = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    std::string large;
+    const char* text = small;
+    if (n >= static_cast<int>(sizeof small)) {
+      large.resize(static_cast<size_t>(n) + 1);
+      va_copy(copy, args);
+      std::vsnprintf(large.data(), large.size(), format, copy);
+      va_end(copy);
+      text = large.c_str();
+    }
     std::lock_guard<std::mutex> lock(LogMutex());
-    std::string host = platform::HostPath(path);
     // Every line opens, appends, flushes and closes, so the log survives a
     // power cut up to its last line; the first line of a run truncates.
-    FILE* f = std::fopen(host.c_str(), written ? "a" : "w");
-    if (f) {
-      std::vfprintf(f, format, copy);
-      std::fflush(f);
-      if (!noCommit) fsync(fileno(f));
-      std::fclose(f);
+    if (n >= 0 && platform::Files().Append(path, text, static_cast<size_t>(n), !written, !noCommit))
       written = true;
-    }
-    va_end(copy);
   }
   if (echo) TraceWrite(format, args);
 }
@@ -82,7 +85,7 @@ void LogFile::Write(const char* format, ...) {
 void LogFile::Delete() {
   if (path[0] == '\0') return;
   std::lock_guard<std::mutex> lock(LogMutex());
-  std::remove(platform::HostPath(path).c_str());
+  platform::Files().Remove(path);
 }
 
 void SetTraceFlagsFromEnvironment() {

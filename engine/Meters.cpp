@@ -1,25 +1,26 @@
 #include "engine/Meters.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/Log.h"
+#include "platform/FileLayer.h"
 #include "platform/HostPath.h"
 
 namespace {
 
-// Makes the folder when missing and returns the file's host path.
-std::string MeterPath() {
+constexpr const char* kMeterFile = "System\\Game.mtr";
+
+// Makes the folder when missing and returns the file's game path.
+const char* MeterPath() {
   platform::MakeFolder(platform::HostPath("System"));
-  return platform::HostPath("System\\Game.mtr");
+  return kMeterFile;
 }
 
-bool SaveZeros(const std::string& host, uint16_t count) {
+bool SaveZeros(const char* path, uint16_t count) {
   std::vector<uint8_t> zeros(static_cast<size_t>(count) * 8, 0);
-  return platform::SaveFileDurably(host, zeros.data(), zeros.size());
+  return platform::Files().Save(path, zeros.data(), zeros.size());
 }
 
 // The file is little-endian whatever the host.
@@ -45,9 +46,9 @@ MeterBank::~MeterBank() { Close(); }
 void MeterBank::Load() {
   delete[] values;
   values = new int64_t[count]();
-  std::string host = MeterPath();
+  const char* path = MeterPath();
   std::string content;
-  if (platform::ReadWholeFile(host, content)) {
+  if (platform::Files().Read(path, content)) {
     // A short file leaves the missing meters at 0; extra bytes are ignored.
     size_t n = std::min(content.size() / 8, static_cast<size_t>(count));
     for (size_t i = 0; i < n; ++i) {
@@ -56,13 +57,12 @@ void MeterBank::Load() {
       values[i] = static_cast<int64_t>(v);
     }
   } else {
-    struct stat st;
-    if (::stat(host.c_str(), &st) == 0) {
+    if (platform::Files().Exists(path)) {
       // There but unreadable: keep it rather than overwrite what may be a
       // good file; the meters start at 0.
-      GameLog().Printf("METERS - CANNOT READ %s\n", host.c_str());
-    } else if (!SaveZeros(host, count)) {
-      GameLog().Printf("METERS - CANNOT CREATE %s\n", host.c_str());
+      GameLog().Printf("METERS - CANNOT READ %s\n", platform::HostPath(path).c_str());
+    } else if (!SaveZeros(path, count)) {
+      GameLog().Printf("METERS - CANNOT CREATE %s\n", platform::HostPath(path).c_str());
     }
   }
   dirty = 0;
@@ -72,9 +72,9 @@ void MeterBank::Save() {
   if (!values) return;
   std::vector<uint8_t> bytes;
   Encode(values, count, bytes);
-  std::string host = MeterPath();
-  if (!platform::SaveFileDurably(host, bytes.data(), bytes.size()))
-    GameLog().Printf("METERS - SAVE FAILED %s\n", host.c_str());
+  const char* path = MeterPath();
+  if (!platform::Files().Save(path, bytes.data(), bytes.size()))
+    GameLog().Printf("METERS - SAVE FAILED %s\n", platform::HostPath(path).c_str());
   dirty = 0;
 }
 
@@ -110,9 +110,9 @@ void MeterBank::Reset() {
   // cannot be deleted still cannot bring old meters into the new run.
   delete[] values;
   values = new int64_t[count]();
-  std::string host = MeterPath();
-  if (!SaveZeros(host, count))
-    GameLog().Printf("METERS - CANNOT RESET %s\n", host.c_str());
+  const char* path = MeterPath();
+  if (!SaveZeros(path, count))
+    GameLog().Printf("METERS - CANNOT RESET %s\n", platform::HostPath(path).c_str());
   dirty = 0;
 }
 

@@ -26,6 +26,7 @@
 #include "game/GameBitmaps.h"
 #include "game/MainGame.h"
 #include "game/Nvr.h"
+#include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/standins/GameStandins.h"
 #include "platform/HostPath.h"
@@ -186,7 +187,7 @@ void GameOpen() {
   GameRandom().SetUseCrtRand(true);
   GameMeters().Load();
   GameLog().Delete();
-  SetCabinetInterface(GetHWInterface());
+  SetCabinetInterface(GameOpenCabinet());
   SetCategoryFromJackpot();
   ReadGameConfig();
   ApplyCategoryDefaults();

@@ -17,6 +17,7 @@
 #include "engine/TouchButtons.h"
 #include "game/Dashboard.h"
 #include "game/GameOpen.h"
+#include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/standins/GameStandins.h"
 #include "platform/MessageBox.h"

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/TouchButtons.h"
 #include "game/GameOpen.h"
+#include "game/Pools.h"
 #include "game/standins/GameStandins.h"
 
 const int StakeTable[kStakeTableSize] = {25, 30, 50, 100, 200};
@@ -69,6 +70,7 @@ int gameStakeSelection = 1;
 std::atomic<int> rtpPercent{80};
 std::atomic<int> rtpLevel{3};
 bool simulationClicked = false;
+bool stakeRowClampLogged = false;
 
 int ClampRow(int selection) {
   if (selection < 0) return 0;
@@ -117,6 +119,15 @@ int16_t GetStakeOffset(int stake) {
   TracePrintf("Invalid stake passed to GetStakeOffset() [ %d ] at jackpot %d!!!\n", stake,
               static_cast<int>(LargePrizeSteps));
   return -1;
+}
+
+int StakeRow() {
+  if (StakeOffset >= 0 && StakeOffset < kStakeTableSize) return StakeOffset;
+  if (!stakeRowClampLogged) {
+    stakeRowClampLogged = true;
+    GameLog().Printf("STAKE OFFSET %d OUT OF RANGE\n", static_cast<int>(StakeOffset));
+  }
+  return StakeOffset < 0 ? 0 : kStakeTableSize - 1;
 }
 
 int GetStakeCount() { return JackpotValueNow() == 10000 ? 3 : 4; }
@@ -309,4 +320,5 @@ void ResetStakesForTest() {
   rtpLevel.store(3);
   SetPoolFactors(3);
   simulationClicked = false;
+  stakeRowClampLogged = false;
 }

@@ -30,6 +30,10 @@ extern std::atomic<int> JackpotPoolFactor;
 extern std::atomic<int> BonusPoolFactor;
 
 int16_t GetStakeOffset(int stake);
+// The row of the per-stake chance tables for the current stake: StakeOffset
+// clamped to 0-4 (a stake outside the table gives -1). Every per-stake table
+// lookup goes through it; the first clamp of a run is logged.
+int StakeRow();
 int GetStakeCount();
 const int* GetStakeList();
 int GetStakeSelection();

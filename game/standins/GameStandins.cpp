@@ -105,18 +105,13 @@ void StepsToNextStops() {}
 int NudgeCheck() { return 0; }
 void NudgeOutcomeMeters() {}
 
-// --- Payout pools: stand-in, no accounting ----------------------------------
-void ApplyPoolCategoryThresholds() {}
-void JackpotControlOpen() {}
-void SetPoolStake() {}
-void EndGameAccounting() { Count("EndGameAccounting"); }
-
 // --- Win evaluation: stand-in, never a win ----------------------------------
 int WinValue = 0;
 uint16_t WinIndex = 0;
 int WinSymbol = 0;
 int PrizeTable[20] = {};
 int CashLadderPrizes[19] = {};
+int LimitWinSource = 0;
 // Rows 0-8: four of a kind of symbols 9..1; rows 9-17: three of a kind.
 PayTableRow PayTable[18] = {
     {9, 4, 0}, {8, 4, 0}, {7, 4, 0}, {6, 4, 0}, {5, 4, 0}, {4, 4, 0}, {3, 4, 0}, {2, 4, 0}, {1, 4, 0},

@@ -70,12 +70,6 @@ void StepsToNextStops();
 int NudgeCheck();
 void NudgeOutcomeMeters();
 
-// --- Payout pools and jackpot control (stand-in) ----------------------------
-void ApplyPoolCategoryThresholds();
-void JackpotControlOpen();
-void SetPoolStake();
-void EndGameAccounting();
-
 // --- Win evaluation (stand-in) ----------------------------------------------
 struct PayTableRow {
   int symbol;
@@ -88,6 +82,8 @@ extern int WinSymbol;
 extern int PrizeTable[20];
 extern int CashLadderPrizes[19];
 extern PayTableRow PayTable[18];
+// 0, or the source number plus one of the last win counted at the limit.
+extern int LimitWinSource;
 int EvaluateWin(const uint16_t* stops);
 int GetTrailFeature(const uint16_t* stops);
 int CountHeartMarks(const uint16_t* stops);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HeadlessGame.h"
 #include "engine/Engine.h"
 #include "engine/LoadingScreen.h"
 #include "engine/Screens.h"
@@ -89,23 +90,6 @@ bool Save(const std::string& folder, const char* name, int screen) {
   return true;
 }
 
-// Runs whatever window messages are waiting, as the program's loop does.
-bool PumpMessages() {
-  MSG message;
-  while (platform::PeekMessage(&message, true)) {
-    if (message.message == WM_QUIT) return false;
-    platform::TranslateMessage(&message);
-    platform::DispatchMessage(&message);
-  }
-  return true;
-}
-
-std::string ProgramFolder() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string(".") : self.parent_path().string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,18 +116,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "screenshot: no game data in %s (build the target gamedata)\n", game.c_str());
     return 1;
   }
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("ALSOFT_DRIVERS", "null", 0);
+  UseHeadlessDrivers();
 
   // A fresh working folder with the data linked in.
-  char temp[] = "/tmp/kh-screenshot-XXXXXX";
-  if (!mkdtemp(temp)) {
+  const fs::path work = MakeLinkedWorkFolder(game, "kh-screenshot");
+  if (work.empty()) {
     std::perror("screenshot: mkdtemp");
     return 1;
-  }
-  const fs::path work = temp;
-  for (const char* sub : {"Graphics", "Sounds"}) {
-    fs::create_directory_symlink(fs::path(game) / sub, work / sub, ec);
   }
   fs::current_path(work, ec);
 
@@ -178,7 +157,7 @@ int main(int argc, char** argv) {
     std::chrono::steady_clock::time_point waitingSince{};
     bool waiting = false;
     while (std::chrono::steady_clock::now() < limit) {
-      if (!PumpMessages()) break;
+      if (!PumpWindowMessages()) break;
       FrameUpdate(window);
       RenderGame();
       if (GameState.Is(WAITFORCREDIT)) {

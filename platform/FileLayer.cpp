@@ -1,0 +1,56 @@
+// The file layer switch and its disk implementation: game paths resolved by
+// HostPath, appends opened and closed per call, saves written durably.
+#include "platform/FileLayer.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "platform/HostPath.h"
+
+namespace platform {
+namespace {
+
+class DiskFiles : public FileLayer {
+ public:
+  bool Read(const char* gamePath, std::string& out) override {
+    return ReadWholeFile(HostPath(gamePath), out);
+  }
+  bool Exists(const char* gamePath) override {
+    struct stat st;
+    return ::stat(HostPath(gamePath).c_str(), &st) == 0;
+  }
+  bool Append(const char* gamePath, const void* data, size_t size, bool truncate,
+              bool sync) override {
+    FILE* f = std::fopen(HostPath(gamePath).c_str(), truncate ? "w" : "a");
+    if (!f) return false;
+    bool ok = std::fwrite(data, 1, size, f) == size;
+    ok = std::fflush(f) == 0 && ok;
+    if (sync) ok = ::fsync(fileno(f)) == 0 && ok;
+    return std::fclose(f) == 0 && ok;
+  }
+  bool Save(const char* gamePath, const void* data, size_t size) override {
+    return SaveFileDurably(HostPath(gamePath), data, size);
+  }
+  bool Create(const char* gamePath) override {
+    FILE* f = std::fopen(HostPath(gamePath).c_str(), "wb+");
+    return f != nullptr && std::fclose(f) == 0;
+  }
+  bool Remove(const char* gamePath) override { return std::remove(HostPath(gamePath).c_str()) == 0; }
+};
+
+DiskFiles diskFiles;
+std::atomic<FileLayer*> installed{nullptr};
+
+}  // namespace
+
+FileLayer& Files() {
+  FileLayer* layer = installed.load(std::memory_order_acquire);
+  return layer != nullptr ? *layer : diskFiles;
+}
+
+void SetFileLayer(FileLayer* layer) { installed.store(layer, std::memory_order_release); }
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+// The simulation's in-process cabinet: money without a shell, and the tally
+// of stakes and wins that the run's checks compare with the game's own books.
+#include "SimCabinet.h"
+
+#include "game/Nvr.h"
+#include "game/Stakes.h"
+
+SimCabinet::SimCabinet(int categoryIndex, int percent, int stakePence)
+    : category(categoryIndex), rtp(percent) {
+  ClampRtp(&rtp);
+  stake = stakePence;
+}
+
+int SimCabinet::CreditUse(int spend) {
+  if (!counting) return 0;
+  // The jackpot's state at the start of the game decides whether the game
+  // may pay at or above the payout limit.
+  releasedAtStart = Nvr.jackpot.released != 0;
+  ++tally.games;
+  tally.stakes += spend;
+  return 0;
+}
+
+bool SimCabinet::GameEnd(int win) {
+  if (!counting) return true;
+  ++tally.reportedEnds;
+  tally.wins += win;
+  tally.winSquares += static_cast<double>(win) * win;
+  if (win >= PayoutLimit && win > 0) {
+    tally.limitWins += win;
+    ++tally.limitWinGames;
+    if (!releasedAtStart) {
+      if (tally.unreleasedLimitWins == 0) tally.firstUnreleasedWin = win;
+      ++tally.unreleasedLimitWins;
+    }
+  }
+  return true;
+}
+
+int SimCabinet::BankAdd(int) { return 0; }
+
+int SimCabinet::JackpotValue() {
+  switch (category) {
+    case 1:
+      return 40000;
+    case 2:
+      return 50000;
+    default:
+      return 10000;
+  }
+}
+
+const char* SimCabinet::CategoryGet() {
+  switch (category) {
+    case 1:
+      return "B4";
+    case 2:
+      return "B3";
+    default:
+      return "C";
+  }
+}

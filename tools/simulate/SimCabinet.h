@@ -1,0 +1,69 @@
+#pragma once
+// The simulation's cabinet, inside the process: unlimited credit, a fixed
+// stake, the category and the return-to-player setting of the run. It answers
+// every request at once and records what each game staked and returned.
+#include <cstdint>
+
+#include "cabinet/CabinetInterface.h"
+
+// What the games reported to the cabinet.
+struct CabinetTally {
+  int64_t games = 0;         // stakes taken
+  int64_t stakes = 0;        // pence
+  int64_t wins = 0;          // pence, as reported at each game's end
+  double winSquares = 0;     // sum of the squared game wins, for the spread
+  int64_t limitWins = 0;     // pence of the wins at or above PayoutLimit
+  int64_t limitWinGames = 0;
+  // Games that paid at or above PayoutLimit although the jackpot was not
+  // released when they started; the first such win.
+  int64_t unreleasedLimitWins = 0;
+  int32_t firstUnreleasedWin = 0;
+  int64_t reportedEnds = 0;  // game ends reported
+};
+
+class SimCabinet : public CabinetInterface {
+ public:
+  // category: 0 C, 1 B4, 2 B3.
+  SimCabinet(int category, int rtp, int stakePence);
+
+  bool GameEnd(int win) override;
+  bool StakeAvailable() override { return true; }
+  int CreditGet() override { return kCredit; }
+  int CreditUse(int spend) override;
+  int CreditLimit() override { return 10000; }
+  bool SingleMeterMode() override { return false; }
+  int BankAdd(int amount) override;
+  int BankGet() override { return 0; }
+  int BankTransfer() override { return 0; }
+  int LastWinPaid() override { return 0; }
+  void LastWinPaidClear() override {}
+  int Payout() override { return 0; }
+  int StakeGet() override { return stake; }
+  void StakeSet(int pence) override { stake = pence; }
+  int JackpotValue() override;
+  int Timeout(bool longWait) override { return longWait ? 180 : 60; }
+  bool TransferAvailable() override { return false; }
+  bool PayoutAvailable() override { return false; }
+  void LampOn(int) override {}
+  void LampOff(int) override {}
+  void LampFlash(int, int) override {}
+  bool DemoMode() override { return false; }
+  int PayoutPercentageGet() override { return rtp; }
+  const char* CategoryGet() override;
+  int VolumeGet() override { return 0; }
+  void VolumeSet(int) override {}
+
+  const CabinetTally& Tally() const { return tally; }
+  // Counting starts here (game open and the stake set-up are not games).
+  void StartCounting() { tally = CabinetTally(); counting = true; }
+
+  // The credit never runs out; what is won goes nowhere.
+  static constexpr int kCredit = 1000000000;
+
+ private:
+  int category = 1;
+  int rtp = 80;
+  bool counting = false;
+  bool releasedAtStart = false;
+  CabinetTally tally;
+};
