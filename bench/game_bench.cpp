@@ -7,7 +7,7 @@
 //   counter rss_MB is its resident memory at that moment.
 // BM_StartUpBreakdown: the same start-up inside this process, step by step
 //   (counters in ms): the loading pictures (read, mipmapped), the loading
-//   redraws (how many, times one redraw's cost), the strip fonts (read and
+//   redraws (how many, and the time spent in them), the strip fonts (read and
 //   rescaled to powers of two with mipmaps) and the second copies of the
 //   fonts used twice, which together are "parts_ms"; "rest_ms" is all the
 //   other work from start to WAIT FOR CREDIT.
@@ -221,6 +221,7 @@ void BM_StartUpBreakdown(benchmark::State& state) {
       return;
     }
     const int drawsBefore = GetLoadingRedrawCount();
+    const double drawSecondsBefore = GetLoadingRedrawSeconds();
     auto step = std::chrono::steady_clock::now();
     Frame();
     const double gameOpen = MsSince(step);
@@ -231,6 +232,7 @@ void BM_StartUpBreakdown(benchmark::State& state) {
       return;
     }
     const int draws = GetLoadingRedrawCount() - drawsBefore;
+    const double drawsMs = (GetLoadingRedrawSeconds() - drawSecondsBefore) * 1000.0;
 
     step = std::chrono::steady_clock::now();
     for (const char* path : {"Graphics\\Fonts\\BigWin.fnt", "Graphics\\Fonts\\Stencil.fnt",
@@ -243,23 +245,14 @@ void BM_StartUpBreakdown(benchmark::State& state) {
     delete new BffFont("Graphics\\Fonts\\Arial.bff");
     delete new BffFont("Graphics\\Fonts\\System.bff");
     const double secondFonts = MsSince(step);
-    // One loading redraw's cost, from 20 of them on the pictures loaded again.
-    LoadLoadingImage("Graphics\\Loading\\BottomScreenLoading.png");
-    LoadLoadingImage("Graphics\\Loading\\TopScreenLoading.png");
-    EnableLoadingScreen(true);
-    step = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i) DrawLoadingScreen();
-    const double oneDraw = MsSince(step) / 20.0;
-    FreeLoadingScreen();
 
     const double parts =
-        startUpTimes.loadingPictures + startUpTimes.firstDraws + draws * oneDraw + stripFonts + secondFonts;
+        startUpTimes.loadingPictures + startUpTimes.firstDraws + drawsMs + stripFonts + secondFonts;
     state.counters["start_up_objects_ms"] = startUpTimes.startUp;
     state.counters["engine_init_ms"] = startUpTimes.engineInit;
     state.counters["loading_pictures_ms"] = startUpTimes.loadingPictures;
     state.counters["loading_draws"] = draws + 2;
-    state.counters["loading_draws_ms"] = startUpTimes.firstDraws + draws * oneDraw;
-    state.counters["one_loading_draw_ms"] = oneDraw;
+    state.counters["loading_draws_ms"] = startUpTimes.firstDraws + drawsMs;
     state.counters["game_open_ms"] = gameOpen;
     state.counters["strip_fonts_ms"] = stripFonts;
     state.counters["second_fonts_ms"] = secondFonts;

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "engine/BffFont.h"
@@ -26,6 +27,7 @@ int TextX = 0;
 int TextY = 0;
 BffFont* LoadingFont = nullptr;
 int RedrawCount = 0;
+double RedrawSeconds = 0.0;  // wall time spent in DrawLoadingScreen
 
 int ScaledSize(int pixels, float factor) {
   if (!WindowSizeDiffers) return pixels;
@@ -62,6 +64,7 @@ void SetLoadingText(const char* text, int x, int y) {
 }
 
 int GetLoadingRedrawCount() { return RedrawCount; }
+double GetLoadingRedrawSeconds() { return RedrawSeconds; }
 int GetLoadingPictureCount() { return PictureCount; }
 BffFont* GetLoadingFont() { return LoadingFont; }
 
@@ -134,7 +137,9 @@ bool PaintLoadingScreens() {
 void DrawLoadingScreen() {
   if (!LoadingOn) return;
   ++RedrawCount;
+  const auto start = std::chrono::steady_clock::now();
   PaintLoadingScreens();
+  RedrawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool RepaintLoadingScreen() {

@@ -44,8 +44,10 @@ void DrawLoadingPicture(int i);
 void DrawLoadingText();
 BffFont* GetLoadingFont();
 
-// How many times DrawLoadingScreen has drawn since start; for tests.
+// How many times DrawLoadingScreen has drawn since start, and the time it
+// took; for tests and benchmarks.
 int GetLoadingRedrawCount();
+double GetLoadingRedrawSeconds();
 
 // End of loading: deletes the pictures' textures and the loading font and
 // switches the loading screen off.
