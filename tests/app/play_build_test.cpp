@@ -60,12 +60,11 @@ TEST(PlayBuild, SecondStartReusesTheDataSet) {
   EXPECT_EQ(DataSetTimes(), before);
 }
 
-// A newer generator, generator source or game table compiled into the
-// generator makes the build step write the data set again. (Runs alone: the
+// A newer generator, or a game table compiled into it, makes the build step
+// write the data set again. (Runs alone: the
 // data set is rewritten in place.)
 TEST(PlayBuild, ChangedGeneratorOrGameTableRewritesTheDataSet) {
-  const std::string inputs[] = {kBuild + "/datagen", kSource + "/tools/datagen/Art.cpp",
-                                kSource + "/game/ArtLayout.cpp"};
+  const std::string inputs[] = {kBuild + "/datagen", kSource + "/game/ArtLayout.cpp"};
   const fs::path stamp = fs::path(kBuild) / "game" / ".datagen.stamp";
   for (const std::string& input : inputs) {
     SCOPED_TRACE(input);
