@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/Log.h"
@@ -69,6 +70,9 @@ void HWInterface::Construct(const char* appId, const char* version, LinkTerminat
   std::snprintf(versionText, sizeof versionText, "ver=%s", version ? version : "");
   char host[64];
   std::snprintf(host, sizeof host, "%s", "127.0.0.1");
+  // A test seam only: a real cabinet never reports demo play.
+  const char* testDemo = std::getenv("KH_TEST_DEMO");
+  testDemoMode = testDemo != nullptr && testDemo[0] != '\0';
 
   link = std::make_unique<ShellLink>(1, 24, 32, host, options.port, options.link);
 
@@ -229,7 +233,7 @@ void HWInterface::LampFlash(int output, int rate) {
   outputState[output] = shellState + 10;
 }
 
-bool HWInterface::DemoMode() { return false; }
+bool HWInterface::DemoMode() { return testDemoMode; }
 
 int HWInterface::PayoutPercentageGet() { return link->Rtp(); }
 

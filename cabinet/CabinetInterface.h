@@ -113,6 +113,9 @@ class HWInterface : public CabinetInterface {
   int volume = 100;
   std::unique_ptr<ShellLink> link;
   int outputState[32] = {};
+  // Demo play for end-to-end tests: set from the environment variable
+  // KH_TEST_DEMO (set and not empty) when the interface is built.
+  bool testDemoMode = false;
 
  private:
   void Construct(const char* appId, const char* version, LinkTerminateCallback onShutDown,

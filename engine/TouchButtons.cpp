@@ -5,6 +5,7 @@
 #include "engine/SpriteObjects.h"
 #include "engine/Sprites.h"
 #include "game/Dashboard.h"
+#include "game/DemoMenu.h"
 #include "game/standins/GameStandins.h"
 
 namespace {

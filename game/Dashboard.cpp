@@ -16,6 +16,7 @@
 #include "engine/StripFont.h"
 #include "engine/TouchButtons.h"
 #include "game/GameOpen.h"
+#include "game/InfoPage.h"
 #include "game/MainGame.h"
 #include "game/Stakes.h"
 #include "game/standins/GameStandins.h"
@@ -319,6 +320,8 @@ void DashboardClose() {
   ReleaseSound(buttonSound);
   startSound = buttonSound = 0;
 }
+
+BffFont* GetDashboardMeterFont() { return meterFont; }
 
 DashboardMeter* GetDashboardMeter(int index) {
   return (index >= 0 && index < 4) ? meters[index] : nullptr;

@@ -65,6 +65,9 @@ bool IsEuro();
 const char* GetCurrencySymbols();
 // The meters 0-3 (stake, win, board counters); null before open.
 DashboardMeter* GetDashboardMeter(int index);
+// The meters' font (DS-Digital52), which the information page shares; null
+// before open.
+BffFont* GetDashboardMeterFont();
 
 // Touch-button press handlers (button index, x, y). Each acts only while its
 // button's lamp is lit, except HELP, PLAY, SIMULATE and the add-credit area.

@@ -16,9 +16,12 @@
 #include "engine/Sprites.h"
 #include "engine/TouchButtons.h"
 #include "game/Dashboard.h"
+#include "game/DemoMenu.h"
 #include "game/GameOpen.h"
+#include "game/InfoPage.h"
 #include "game/Pools.h"
 #include "game/Stakes.h"
+#include "game/StatsPage.h"
 #include "game/standins/GameStandins.h"
 #include "platform/MessageBox.h"
 
@@ -537,6 +540,8 @@ void PerFrameWork(float dt) {
 }
 
 }  // namespace
+
+BffFont* GetMainGameFont(int index) { return (index >= 0 && index < 3) ? mainFonts[index] : nullptr; }
 
 int CountUpStep(int amountLeft) {
   if (amountLeft > 5000) return 1000;

@@ -7,6 +7,8 @@
 #include "engine/GameTimer.h"
 #include "platform/Window.h"
 
+class BffFont;
+
 // Main game states.
 enum MainGameStates {
   GS_OPEN = 0,
@@ -74,6 +76,9 @@ void ClearInsertCreditAnim();
 bool IsInsertCreditAnimShowing();
 int GetInsertCreditSprite();
 void GetInsertCreditPosition(int* x, int* y);
+
+// The main game's fonts: 0 System, 1 Arimo, 2 Arial (null before open).
+BffFont* GetMainGameFont(int index);
 
 // The count-up of state 29 as a pure step: the amount counted off a
 // remainder in one step (1000, 500, 100, 20 or 10; never more than is left).

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/TouchButtons.h"
 #include "game/GameOpen.h"
+#include "game/InfoPage.h"
 #include "game/Pools.h"
 #include "game/standins/GameStandins.h"
 

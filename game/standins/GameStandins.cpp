@@ -49,10 +49,13 @@ void ScreenLampOff(uint16_t) {}
 void ScreenLampsOnList(const int*) {}
 void UpdateScreenLamps(float) {}
 void DrawScreenLamps(int) {}
+bool IsLampLit(uint16_t) { return false; }
+float GetLampAlpha(uint16_t) { return 0.0f; }
 
 // --- Lamp groups: stand-in, no lamps ----------------------------------------
 void LampGroup::On(const LampGroup&, int) {}
 void LampGroup::Off(const LampGroup&, int) {}
+void LampGroup::ShowLadder(const LampGroup&, int, uint16_t, int) {}
 const LampGroup AllFeatureLamps{"AllFeature", 32};
 const LampGroup CashLadderLamps{"CashLadder", 18};
 const LampGroup FeatureLadderLamps{"FeatureLadder", 12};
@@ -60,6 +63,7 @@ const LampGroup BoardPathLamps{"BoardPath", 24};
 const LampGroup BoardOptionLamps{"BoardOption", 5};
 const LampGroup BeltLamps{"Belt", 4};
 const LampGroup BoardHeartLamps{"BoardHeart", 3};
+const LampGroup TrailLamps{"Trail", 11};
 void ReelWindowLampsOn() {}
 
 // --- Game reels: stand-in, the reels stop at once where they stand ----------
@@ -160,33 +164,6 @@ void LoadSounds() {}
 void FreeSounds() {}
 }  // namespace NudgeFeature
 
-// --- Pages: stand-in, the help page closes at once, nothing drawn ------------
-namespace InfoPage {
-void Open() {}
-void Start() {}
-bool Update(float) { return true; }
-void Click(int, int) {}
-void Draw() {}
-void SetRtpText(int) {}
-}  // namespace InfoPage
-namespace PayTableDisplay {
-void Open() {}
-void Reset() {}
-void Update(float) {}
-void Draw() {}
-}  // namespace PayTableDisplay
-namespace StatsPage {
-void Draw() {}
-}
-
-// --- Demo option menu: stand-in, never opens --------------------------------
-namespace DemoMenu {
-void Open() {}
-bool Click(int, int) { return false; }
-void Draw() {}
-}  // namespace DemoMenu
-void OnDemoMenuButton(int, int, int) {}
-
 // --- Big-win celebration: stand-in, nothing shown ---------------------------
 namespace BigWin {
 bool Update(float) { return true; }
@@ -241,6 +218,7 @@ void FreeSounds() {}
 
 // --- Hearts and punch pick: stand-in, no hearts, no pick --------------------
 int GetHeartsCount() { return 0; }
+void SetHeartsCount(int) { Count("SetHeartsCount"); }
 bool HeartsComplete() { return false; }
 namespace Hearts {
 void SetAward(int16_t) {}

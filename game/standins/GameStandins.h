@@ -20,6 +20,8 @@ void ScreenLampOff(uint16_t id);
 void ScreenLampsOnList(const int* ids);  // ended by 0
 void UpdateScreenLamps(float dt);
 void DrawScreenLamps(int screen);
+bool IsLampLit(uint16_t id);
+float GetLampAlpha(uint16_t id);
 
 // --- Lamp groups (stand-in) -------------------------------------------------
 struct LampGroup {
@@ -27,6 +29,7 @@ struct LampGroup {
   int16_t rows;
   static void On(const LampGroup& group, int row);
   static void Off(const LampGroup& group, int row);
+  static void ShowLadder(const LampGroup& group, int position, uint16_t mode, int rate);
 };
 extern const LampGroup AllFeatureLamps;
 extern const LampGroup CashLadderLamps;
@@ -35,6 +38,7 @@ extern const LampGroup BoardPathLamps;
 extern const LampGroup BoardOptionLamps;
 extern const LampGroup BeltLamps;
 extern const LampGroup BoardHeartLamps;
+extern const LampGroup TrailLamps;
 void ReelWindowLampsOn();
 
 // --- Game reels (stand-in) --------------------------------------------------
@@ -122,35 +126,6 @@ void LoadSounds();
 void FreeSounds();
 }  // namespace NudgeFeature
 
-// --- Information and pay-table pages (stand-in) -----------------------------
-namespace InfoPage {
-void Open();
-void Start();
-bool Update(float dt);
-void Click(int x, int y);
-void Draw();
-// Called from the shell link's thread by ApplyRtp.
-void SetRtpText(int percent);
-}  // namespace InfoPage
-namespace PayTableDisplay {
-void Open();
-void Reset();
-void Update(float dt);
-void Draw();
-}  // namespace PayTableDisplay
-
-// --- Statistics page (stand-in) ---------------------------------------------
-namespace StatsPage {
-void Draw();
-}
-
-// --- Demo option menu (stand-in) --------------------------------------------
-namespace DemoMenu {
-void Open();
-bool Click(int x, int y);
-void Draw();
-}  // namespace DemoMenu
-
 // --- Big-win celebration (stand-in) -----------------------------------------
 namespace BigWin {
 bool Update(float dt);
@@ -206,6 +181,7 @@ void FreeSounds();
 
 // --- Hearts and the punch pick (stand-in) -----------------------------------
 int GetHeartsCount();
+void SetHeartsCount(int count);
 bool HeartsComplete();
 namespace Hearts {
 void SetAward(int16_t n);
@@ -246,9 +222,6 @@ void FreeFeatureSounds();
 namespace PickABoxer {
 void OnButton(int button, int x, int y);
 }
-
-// --- Demo menu hot spots (stand-in) -----------------------------------------
-void OnDemoMenuButton(int button, int x, int y);
 
 // The stand-ins' call log, for the game's own tests: each stand-in that acts
 // on game flow counts its calls here.

@@ -11,6 +11,7 @@
 #include "engine/FastMode.h"
 #include "engine/Log.h"
 #include "engine/Meters.h"
+#include "engine/Screens.h"
 #include "engine/TouchButtons.h"
 #include "game/Dashboard.h"
 #include "game/GameOpen.h"
@@ -143,6 +144,9 @@ TEST_F(MainGameTest, HelpReturnsWithoutRepeatingEntryWork) {
   Frames(1);
   OnHelpButton(kButtonHelp, 0, 0);
   EXPECT_TRUE(GameState.Is(GS_HELP));
+  Frames(1);
+  EXPECT_TRUE(GameState.Is(GS_HELP)) << "the page stays until a touch or 20 s";
+  MainGame::OnClick(GetScreenWindow(0), 500, 500);
   Frames(1);
   EXPECT_TRUE(GameState.Is(WAITSTART));
   EXPECT_FALSE(GameState.Entered());

@@ -22,6 +22,11 @@ class FakeCabinet : public CabinetInterface {
     spends.push_back(spend);
     return 0;
   }
+  int CreditAdd(int amount) override {
+    creditAdds.push_back(amount);
+    credit += amount;
+    return credit;
+  }
   int CreditLimit() override { return 10000; }
   bool SingleMeterMode() override { return singleMeter; }
   int BankAdd(int amount) override {
@@ -56,7 +61,7 @@ class FakeCabinet : public CabinetInterface {
   void LampOn(int output) override { lamps[output] = "on"; }
   void LampOff(int output) override { lamps[output] = "off"; }
   void LampFlash(int output, int rate) override { lamps[output] = "flash" + std::to_string(rate); }
-  bool DemoMode() override { return false; }
+  bool DemoMode() override { return demo; }
   int PayoutPercentageGet() override { return rtp; }
   const char* CategoryGet() override { return "B4"; }
   int VolumeGet() override { return 100; }
@@ -70,11 +75,13 @@ class FakeCabinet : public CabinetInterface {
   int collectable = 0;
   bool singleMeter = false;
   bool refuseStake = false;
+  bool demo = false;
   std::map<int, bool> closed;
   std::map<int, std::string> lamps;
   std::vector<int> spends;
   std::vector<int> gameEnds;
   std::vector<int> bankAdds;
+  std::vector<int> creditAdds;
   int transfers = 0;
   int payouts = 0;
 };

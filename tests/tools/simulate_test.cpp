@@ -1,12 +1,16 @@
 // The simulation tool end to end: its report, its repeatability, its checks
 // of the game's pool accounting and its refusal of bad options.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/TempFolder.h"
 
@@ -57,8 +61,8 @@ class SimulateTest : public ::testing::Test {
 TEST_F(SimulateTest, SameSeedGivesTheSameReport) {
   const std::string args = "--games 20000 --stake 50 --category B4 --seed 1";
   const ToolRun first = Simulate(args);
-  ASSERT_NE(first.status, -1) << first.err;
-  ASSERT_NE(first.status, 3) << first.err;
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  EXPECT_NE(first.out.find("result: every check holds"), std::string::npos) << first.out;
   EXPECT_NE(first.out.find("simulate: seed 1, 20000 games a cell"), std::string::npos) << first.out;
   // Every game staked 50p through the cabinet: 20000 games, 1000000p.
   EXPECT_NE(first.out.find("B4 50p        20000        1000000"), std::string::npos) << first.out;
@@ -66,6 +70,48 @@ TEST_F(SimulateTest, SameSeedGivesTheSameReport) {
   const ToolRun second = Simulate(args);
   EXPECT_EQ(second.status, first.status);
   EXPECT_EQ(WithoutTiming(second.out), WithoutTiming(first.out));
+}
+
+// The pool changes row of a cell: STAKE 1-4, BONUS, JACKPOT in units.
+std::vector<long long> PoolChanges(const std::string& report, const std::string& cell) {
+  const size_t table = report.find("Pool changes");
+  const size_t row = table == std::string::npos ? table : report.find("\n  " + cell + " ", table);
+  std::vector<long long> values;
+  if (row == std::string::npos) return values;
+  std::istringstream in(report.substr(row + 3 + cell.size(), report.find('\n', row + 1) - row));
+  for (long long v; in >> v;) values.push_back(v);
+  return values;
+}
+
+// A block whose STAKE 1 pool holds 1000000 units at level 3, saved as the
+// game saves it: two copies, each with its byte sum and the complement.
+std::string NvrWithStake1Value() {
+  std::string block(136, '\0');
+  const int64_t value = 1000000;
+  std::memcpy(&block[8], &value, sizeof value);
+  const int16_t level = 3;
+  std::memcpy(&block[16], &level, sizeof level);
+  uint8_t sum = 0;
+  for (char c : block) sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(c));
+  std::string copy = block + static_cast<char>(sum) + static_cast<char>(~sum);
+  return copy + copy;
+}
+
+TEST_F(SimulateTest, StakePoolSpreadKeepsTheIdentity) {
+  TempFolder folder;
+  WriteFileBytes(folder.File("NVR.dat"), NvrWithStake1Value());
+  const ToolRun run = Simulate("--games 2000 --stake 50 --category B4 --seed 3 --nvr '" +
+                               folder.File("NVR.dat") + "'");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("starting NVR given"), std::string::npos);
+  // Playing 50p moves the whole of STAKE 1 into STAKE 2 over the games, and
+  // the four stake pools together still change by f x stakes - 1000 x wins.
+  const std::vector<long long> changes = PoolChanges(run.out, "B4 50p");
+  ASSERT_EQ(changes.size(), 6u) << run.out;
+  EXPECT_EQ(changes[0], -1000000) << run.out;
+  EXPECT_EQ(changes[2], 0);
+  EXPECT_EQ(changes[3], 0);
+  EXPECT_NE(run.out.find("B4 50p   all hold over 1 slice(s)"), std::string::npos) << run.out;
 }
 
 TEST_F(SimulateTest, BadOptionsAreRefusedBeforeAnyGame) {
@@ -81,6 +127,7 @@ TEST_F(SimulateTest, BadOptionsAreRefusedBeforeAnyGame) {
       {"--category A", "--category takes C, B4, B3 or all"},
       {"--jobs", "missing value"},
       {"--nvr /no/such/file", "cannot read the NVR file"},
+      {"--stake all --stats-page page.png", "--stats-page needs one category and one stake"},
   };
   for (const Case& c : cases) {
     const ToolRun run = Simulate(c.args);
@@ -88,6 +135,36 @@ TEST_F(SimulateTest, BadOptionsAreRefusedBeforeAnyGame) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
     EXPECT_TRUE(run.out.empty()) << c.args;
   }
+}
+
+// The statistics page of a run, drawn by the game's page with the run's
+// meters: white text from x 20 on the first line, nothing left of it.
+TEST_F(SimulateTest, StatisticsPagePictureOfTheRun) {
+  TempFolder out;
+  const std::string picture = out.File("stats.png");
+  const ToolRun run = Simulate("--games 2000 --stake 100 --category B4 --seed 3 --stats-page '" + picture + "'");
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("statistics page: " + picture), std::string::npos) << run.out;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, picture.c_str())) << "no PNG at " << picture;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+  ASSERT_EQ(image.width, 1920u);
+  ASSERT_EQ(image.height, 1080u);
+  auto whiteIn = [&](int left, int top, int right, int bottom) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * 1920 + x) * 4];
+        if (p[0] > 200 && p[1] > 200 && p[2] > 200) return true;
+      }
+    return false;
+  };
+  EXPECT_TRUE(whiteIn(20, 20, 400, 51)) << "OVERALL RTP";
+  EXPECT_TRUE(whiteIn(20, 700, 400, 726)) << "FEATURE WINS METER";
+  EXPECT_FALSE(whiteIn(0, 0, 18, 1080)) << "nothing left of x 20";
+  EXPECT_FALSE(whiteIn(0, 760, 1920, 1080)) << "nothing below the last line";
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 // Graphics and Sounds (the game writes its System and variable folders
 // there), without a cabinet shell: it waits for credit that never comes.
 #include <GL/gl.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "app/HeadlessGame.h"
+#include "app/ScreenCapture.h"
 #include "engine/Engine.h"
 #include "engine/LoadingScreen.h"
 #include "engine/Screens.h"
@@ -34,55 +34,9 @@ void DrawMainReels();
 
 namespace {
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<size_t>(y) * width * 4]));
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
-}
-
-// The back buffer of screen n, top row first, made opaque.
-std::vector<uint8_t> ReadScreen(int n, int* width, int* height) {
-  SelectScreen(n);
-  RenderTarget* target = GetRenderTarget(n);
-  const int w = target->width, h = target->height;
-  std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
-  glFinish();
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-  std::vector<uint8_t> out(raw.size());
-  for (int y = 0; y < h; ++y) {
-    std::memcpy(&out[static_cast<size_t>(y) * w * 4], &raw[static_cast<size_t>(h - 1 - y) * w * 4],
-                static_cast<size_t>(w) * 4);
-  }
-  for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
-  *width = w;
-  *height = h;
-  return out;
-}
-
 bool Save(const std::string& folder, const char* name, int screen) {
-  int w = 0, h = 0;
-  const std::vector<uint8_t> pixels = ReadScreen(screen, &w, &h);
   const std::string path = folder + "/" + name;
-  if (!WritePng(path, w, h, pixels)) {
+  if (!SaveScreenPng(screen, path)) {
     std::fprintf(stderr, "screenshot: cannot write %s\n", path.c_str());
     return false;
   }

@@ -2,7 +2,7 @@
 // of stakes and wins that the run's checks compare with the game's own books.
 #include "SimCabinet.h"
 
-#include "game/Nvr.h"
+#include "game/Pools.h"
 #include "game/Stakes.h"
 
 SimCabinet::SimCabinet(int categoryIndex, int percent, int stakePence)
@@ -15,7 +15,7 @@ int SimCabinet::CreditUse(int spend) {
   if (!counting) return 0;
   // The jackpot's state at the start of the game decides whether the game
   // may pay at or above the payout limit.
-  releasedAtStart = Nvr.jackpot.released != 0;
+  releasedAtStart = IsJackpotReleased();
   ++tally.games;
   tally.stakes += spend;
   return 0;
@@ -26,7 +26,7 @@ bool SimCabinet::GameEnd(int win) {
   ++tally.reportedEnds;
   tally.wins += win;
   tally.winSquares += static_cast<double>(win) * win;
-  if (win >= PayoutLimit && win > 0) {
+  if (win >= PayoutLimit) {
     tally.limitWins += win;
     ++tally.limitWinGames;
     if (!releasedAtStart) {

@@ -4,12 +4,17 @@
 //
 //   simulate [--games N] [--stake 25|50|100|200|all] [--category C|B4|B3|all]
 //            [--rtp R] [--seed S] [--nvr FILE] [--files] [--jobs N] [--game DATA]
+//            [--stats-page FILE]
+//
+// --stats-page draws the game's statistics page with the run's meters (one
+// category and stake) on the bottom screen, offscreen, and writes it as PNG.
 //
 // Each cell (category and stake) is cut into slices of at most a million
 // games; every slice runs in a process of its own, from game open, with a
 // seed derived from S, the cell and the slice, so a report depends on the
 // options and not on --jobs. Exit status: 0 every check holds, 1 a check is
-// broken, 2 bad options, 3 a slice could not run.
+// broken, 2 bad options, 3 a slice could not run (or the page picture
+// could not be written).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +31,7 @@
 
 #include "Report.h"
 #include "Slice.h"
+#include "StatsPicture.h"
 #include "app/HeadlessGame.h"
 #include "platform/HostPath.h"
 
@@ -43,6 +49,7 @@ struct Options {
   bool realFiles = false;
   int jobs = 1;
   std::string gameData;
+  std::string statsPage;
 };
 
 struct Task {
@@ -55,7 +62,8 @@ int Usage(const char* error) {
   if (error != nullptr) std::fprintf(stderr, "simulate: %s\n", error);
   std::fprintf(stderr,
                "usage: simulate [--games N] [--stake 25|50|100|200|all] [--category C|B4|B3|all]\n"
-               "                [--rtp R] [--seed S] [--nvr FILE] [--files] [--jobs N] [--game DATA]\n");
+               "                [--rtp R] [--seed S] [--nvr FILE] [--files] [--jobs N] [--game DATA]\n"
+               "                [--stats-page FILE]\n");
   return 2;
 }
 
@@ -127,6 +135,8 @@ int ParseOptions(int argc, char** argv, Options* o) {
       o->jobs = static_cast<int>(v);
     } else if (arg == "--game") {
       o->gameData = argv[++i];
+    } else if (arg == "--stats-page") {
+      o->statsPage = argv[++i];
     } else {
       return Usage(("unknown option: " + arg).c_str());
     }
@@ -234,6 +244,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (!o.statsPage.empty() && cells.size() != 1) {
+    return Usage("--stats-page needs one category and one stake");
+  }
+
   // One process per slice, at most --jobs at once; results are added in
   // slice order whatever order they finish in.
   const auto wallStart = std::chrono::steady_clock::now();
@@ -284,5 +298,14 @@ int main(int argc, char** argv) {
   report.nvrGiven = !nvrBytes.empty();
   report.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  return PrintReport(cells, report) ? 0 : 1;
+  const bool held = PrintReport(cells, report);
+  if (!o.statsPage.empty()) {
+    std::string error;
+    if (!WriteStatsPicture(cells[0], o.gameData, o.statsPage, &error)) {
+      std::fprintf(stderr, "simulate: statistics page: %s\n", error.c_str());
+      return 3;
+    }
+    std::printf("statistics page: %s\n", o.statsPage.c_str());
+  }
+  return held ? 0 : 1;
 }

@@ -1,0 +1,52 @@
+// The information page and the demo option menu as a person meets them: the
+// real program against the stand-in shell, touched through its test input.
+#include <string>
+
+#include "support/GameRun.h"
+
+namespace {
+
+class PagesTest : public GameRun {
+ protected:
+  // The program is in WAIT START with START flashing.
+  void WaitStart() { ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 10)) << shell->Describe() << LogText(); }
+  void Touch(int x, int y) { ASSERT_TRUE(game->SendInput("click " + std::to_string(x) + " " + std::to_string(y))); }
+  void WaitLog(const std::string& text, size_t* line) {
+    ASSERT_TRUE(game->WaitForLog(text, 10, *line, line)) << "no \"" << text << "\"; log:\n" << LogText();
+  }
+};
+
+TEST_F(PagesTest, HelpOpensTheInformationPageAndATouchClosesIt) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  shell->InsertCredit(100);
+  ASSERT_NO_FATAL_FAILURE(WaitStart());
+  size_t line = 0;
+  Touch(80, 80);  // HELP
+  ASSERT_NO_FATAL_FAILURE(WaitLog("HELP PRESSED", &line));
+  ASSERT_NO_FATAL_FAILURE(WaitLog("INFO PAGE - INIT COMPLETE", &line));
+  Touch(900, 500);
+  ASSERT_NO_FATAL_FAILURE(WaitLog("EXIT FROM HELP SCREENS", &line));
+  // Back in WAIT START: a game still plays normally.
+  PlayOneGame(50);
+  shell->SendTerm();
+  WaitEnd();
+}
+
+TEST_F(PagesTest, CornerThenReelWinStartsAGameWithoutStart) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  shell->InsertCredit(100);
+  ASSERT_NO_FATAL_FAILURE(WaitStart());
+  size_t line = 0;
+  Touch(1870, 40);
+  ASSERT_NO_FATAL_FAILURE(WaitLog("DEMO OPTION MENU OPENED", &line));
+  EXPECT_FALSE(Arrives("newp?", 0.3));
+  Touch(1400, 180);  // REEL WIN, the first row
+  ASSERT_NO_FATAL_FAILURE(WaitLog("REEL WIN DEMO OPTION", &line));
+  Expect("newp?spend=50");
+  Expect("endp?");
+  EXPECT_EQ(shell->Credit(), 50) << "one stake taken, no credit added";
+  shell->SendTerm();
+  WaitEnd();
+}
+
+}  // namespace

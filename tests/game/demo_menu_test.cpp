@@ -1,0 +1,264 @@
+// The demo option menu in-process: the corner and CLOSE hot spots, the items'
+// places, clicks inside and outside them, and each option's stops and
+// settings, with a demo cabinet and with a real one (where no credit or
+// feature progress may come from the menu).
+#include "game/DemoMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/BffFont.h"
+#include "engine/FastMode.h"
+#include "engine/Sprites.h"
+#include "engine/TouchButtons.h"
+#include "game/GameOpen.h"
+#include "game/MainGame.h"
+#include "game/standins/GameStandins.h"
+#include "support/DesignWindow.h"
+#include "support/GameTestFixture.h"
+#include "support/GlTestContext.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kCornerX = 1870, kCornerY = 40;
+int RowMiddle(int row) { return 150 + 60 * row + 30; }
+
+class DemoMenuTest : public GameTestFixture {
+ protected:
+  void SetUp() override {
+    StartGameParts();
+    // The menu picture's place as the sprite sheet gives it.
+    LoadSpriteList(nullptr, 0, 439);
+    CreateSprite(DemoMenu::kSprite, 1, 775, 1080, 1145, 0, 0, 0, 1.0f, 1.0f);
+    DemoMenu::Open();
+    cabinet.credit = 500;
+    GameState.Goto(WAITSTART);
+    TrailPosition = 0;
+    TrailHeld = false;
+    ResetStandinCalls();
+  }
+  void TearDown() override {
+    FreeAllSprites();
+    SetButtonAlwaysHit(kButtonDemoMenu, false);
+    SetButtonAlwaysHit(kButtonDemoMenuClose, false);
+    StopGameParts();
+  }
+  std::string Log() const { return ReadFileBytes(folder.File("System/TraceOutput.txt")); }
+  // The menu opened from its corner, the way a touch reaches it.
+  void OpenMenu() {
+    MainGame::OnClick(nullptr, kCornerX, kCornerY);
+    ASSERT_TRUE(DemoMenu::IsOpen()) << Log();
+  }
+
+  DesignWindow window{1920, 1080};
+};
+
+TEST_F(DemoMenuTest, ItemsLieInRowsBesideThePicture) {
+  for (int i = 0; i < DemoMenu::kItemCount; ++i) {
+    const DemoMenuItem* item = DemoMenu::GetItem(i);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->visible);
+    EXPECT_EQ(item->index, i);
+    EXPECT_EQ(item->rect.left, 1167) << i;
+    EXPECT_EQ(item->rect.right, 1792) << i;
+    EXPECT_EQ(item->rect.top, 150 + 60 * i) << i;
+    EXPECT_EQ(item->rect.bottom, 210 + 60 * i) << i;
+  }
+  EXPECT_EQ(DemoMenu::GetItem(9), nullptr);
+  EXPECT_STREQ(DemoMenu::GetItem(0)->text, "REEL WIN");
+  EXPECT_STREQ(DemoMenu::GetItem(8)->text, "KESTREL HOP FEAT");
+  EXPECT_EQ(Log(), "MENU OPEN FUNCTION COMPLETE\n");
+}
+
+TEST_F(DemoMenuTest, CornerOpensAndCloseShuts) {
+  OpenMenu();
+  EXPECT_TRUE(IsButtonVisible(kButtonDemoMenuClose));
+  EXPECT_FALSE(IsInsertCreditAnimShowing());
+  // CLOSE is hittable while hidden from the lamp's point of view.
+  EXPECT_TRUE(IsButtonHit(kButtonDemoMenuClose, 1383 + 100, 774 + 30));
+  OnDemoMenuButton(kButtonDemoMenuClose, 1383 + 100, 774 + 30);
+  EXPECT_FALSE(DemoMenu::IsOpen());
+  EXPECT_FALSE(IsButtonVisible(kButtonDemoMenuClose));
+  EXPECT_FALSE(IsButtonHit(kButtonDemoMenuClose, 1383 + 100, 774 + 30));
+  EXPECT_EQ(Log(), "MENU OPEN FUNCTION COMPLETE\nDEMO OPTION MENU OPENED\nDEMO OPTION MENU CLOSED\n");
+  EXPECT_TRUE(GameState.Is(WAITSTART));
+}
+
+TEST_F(DemoMenuTest, CornerDoesNothingWithoutAStake) {
+  cabinet.credit = 40;  // below the 50p stake
+  MainGame::OnClick(nullptr, kCornerX, kCornerY);
+  EXPECT_FALSE(DemoMenu::IsOpen());
+  OnDemoMenuButton(kButtonDemoMenu, kCornerX, kCornerY);
+  EXPECT_FALSE(DemoMenu::IsOpen());
+  EXPECT_FALSE(IsButtonVisible(kButtonDemoMenuClose));
+  EXPECT_EQ(Log(), "MENU OPEN FUNCTION COMPLETE\n");
+}
+
+TEST_F(DemoMenuTest, ClicksOutsideTheItemsLeaveTheMenuOpen) {
+  OpenMenu();
+  const std::pair<int, int> outside[] = {
+      {1166, RowMiddle(0)}, {1793, RowMiddle(4)}, {1500, 149}, {1500, 691}, {300, 300}, {kCornerX, kCornerY}};
+  for (const auto& p : outside) {
+    EXPECT_FALSE(DemoMenu::Click(p.first, p.second)) << p.first << "," << p.second;
+    EXPECT_TRUE(DemoMenu::IsOpen());
+  }
+  EXPECT_TRUE(GameState.Is(WAITSTART));
+  // Edges belong to the item.
+  EXPECT_TRUE(DemoMenu::Click(1792, 690));
+  EXPECT_FALSE(DemoMenu::IsOpen());
+}
+
+TEST_F(DemoMenuTest, ClosedMenuTakesNoItemClicks) {
+  EXPECT_FALSE(DemoMenu::Click(1500, RowMiddle(0)));
+  EXPECT_TRUE(GameState.Is(WAITSTART));
+}
+
+struct OptionCase {
+  const char* log;
+  int32_t stops[4];
+  int16_t trail;       // TrailPosition afterwards (demo play), -1 untouched
+  int trailHeld;       // -1 untouched
+  bool hearts;         // hearts count set to 3
+};
+
+const OptionCase kOptionCases[DemoMenu::kItemCount] = {
+    {"REEL WIN DEMO OPTION\n", {0, 8, 0, 0}, -1, -1, false},
+    {"BOARD GAME DEMO OPTION\n", {3, 4, 3, 13}, 0, 0, false},
+    {"SUPER BOARD GAME DEMO OPTION\n", {3, 4, 3, 13}, 2, 1, false},
+    {"TRAIL BONUS DEMO OPTION\n", {10, 6, 3, 13}, 0, -1, false},
+    {"SMALL WIN DEMO OPTION\n", {0, 8, 0, 2}, -1, -1, false},
+    {"BIG WIN DEMO OPTION\n", {15, 15, 15, 15}, -1, -1, false},
+    {"BIG REEL WIN DEMO OPTION\n", {11, 10, 12, 9}, -1, -1, false},
+    {"JP REEL WIN DEMO OPTION\n", {15, 15, 15, 15}, -1, -1, false},
+    {"KESTREL HOP FEATURE OPTION\n", {0, 0, 1, 4}, 0, -1, true},
+};
+
+TEST_F(DemoMenuTest, EachOptionPreparesItsStopsAndStartsAGameInDemoPlay) {
+  cabinet.demo = true;
+  for (int i = 0; i < DemoMenu::kItemCount; ++i) {
+    const OptionCase& c = kOptionCases[i];
+    GameState.Goto(WAITSTART);
+    TrailPosition = 7;
+    TrailHeld = i == 1;  // BOARD GAME clears it, SUPER BOARD GAME sets it
+    ResetStandinCalls();
+    DemoCounter = 0;
+    SetAutoplay(true);
+    SetAutoplayCount(10);
+    GameLog().ResetRun();
+    ASSERT_NO_FATAL_FAILURE(OpenMenu());
+    MainGame::OnClick(nullptr, 1400, RowMiddle(i));
+    EXPECT_FALSE(DemoMenu::IsOpen()) << i;
+    EXPECT_FALSE(IsButtonVisible(kButtonDemoMenuClose));
+    for (int reel = 0; reel < 4; ++reel) EXPECT_EQ(DemoStops[reel], c.stops[reel]) << i << " reel " << reel;
+    EXPECT_EQ(DemoCounter, 1) << i;
+    EXPECT_TRUE(GameState.Is(GS_TAKE_CREDIT)) << i;
+    EXPECT_FALSE(IsAutoplay()) << i;
+    EXPECT_EQ(GetAutoplayCount(), 0) << i;
+    EXPECT_EQ(TrailPosition, c.trail < 0 ? 7 : c.trail) << i;
+    if (c.trailHeld >= 0) {
+      EXPECT_EQ(TrailHeld, c.trailHeld == 1) << i;
+    }
+    EXPECT_EQ(StandinCallCount("SetHeartsCount"), c.hearts ? 1 : 0) << i;
+    EXPECT_EQ(Log(), std::string("DEMO OPTION MENU OPENED\n") + c.log) << i;
+  }
+  EXPECT_TRUE(cabinet.creditAdds.empty()) << "a stake was available each time";
+}
+
+TEST_F(DemoMenuTest, DemoPlayAddsAStakeWhenTheCreditIsShort) {
+  cabinet.demo = true;
+  OpenMenu();
+  cabinet.credit = 30;  // spent meanwhile
+  DemoMenu::Click(1400, RowMiddle(4));
+  EXPECT_EQ(cabinet.creditAdds, std::vector<int>{50});
+  EXPECT_TRUE(GameState.Is(GS_TAKE_CREDIT));
+}
+
+// A real cabinet: the option keeps its stops (used only in demo play) and
+// starts an ordinary game, but adds no credit and changes no feature state.
+TEST_F(DemoMenuTest, OutsideDemoPlayAnOptionOnlyStartsAGame) {
+  for (int i : {2, 8}) {
+    GameState.Goto(WAITSTART);
+    TrailPosition = 5;
+    TrailHeld = false;
+    ResetStandinCalls();
+    OpenMenu();
+    DemoMenu::Click(1400, RowMiddle(i));
+    EXPECT_TRUE(GameState.Is(GS_TAKE_CREDIT)) << i;
+    EXPECT_EQ(TrailPosition, 5) << i;
+    EXPECT_FALSE(TrailHeld) << i;
+    EXPECT_EQ(StandinCallCount("SetHeartsCount"), 0) << i;
+  }
+  // No stake: nothing is played and no credit appears.
+  GameState.Goto(WAITSTART);
+  OpenMenu();
+  cabinet.credit = 30;
+  GameLog().ResetRun();
+  DemoMenu::Click(1400, RowMiddle(0));
+  EXPECT_TRUE(cabinet.creditAdds.empty());
+  EXPECT_EQ(cabinet.credit, 30);
+  EXPECT_TRUE(GameState.Is(WAITSTART));
+  EXPECT_EQ(Log(), "REEL WIN DEMO OPTION\n");
+}
+
+// Drawn with the data set's Arial font: the labels centred in their rows and
+// one-pixel red outlines round the rows.
+class DemoMenuDrawn : public DemoMenuTest {
+ protected:
+  void SetUp() override {
+    const fs::path data = KH_GAME_DIR;
+    ASSERT_TRUE(fs::is_directory(data / "Graphics")) << "no generated data in " << data;
+    fs::create_directory_symlink(data / "Graphics", fs::path(folder.Path()) / "Graphics");
+    if (!gl.ok()) GTEST_SKIP() << "no OpenGL context";
+    gl.SetupScreenState();
+    DemoMenuTest::SetUp();
+    LoadGameFonts();
+    DemoMenu::Open();
+  }
+  void TearDown() override {
+    FreeGameFonts();
+    DemoMenuTest::TearDown();
+  }
+  GlTestContext gl{1920, 1080};
+};
+
+TEST_F(DemoMenuDrawn, LabelsCentredInRedOutlinedRows) {
+  BffFont* arial = GetGameBffFont(5);
+  ASSERT_NE(arial, nullptr);
+  ASSERT_NE(arial->texture, 0u);
+  for (int i = 0; i < DemoMenu::kItemCount; ++i) {
+    const DemoMenuItem* item = DemoMenu::GetItem(i);
+    EXPECT_EQ(item->x, (625 - arial->GetTextWidth(item->text)) / 2 + 1167) << i;
+    EXPECT_EQ(item->y, 60 * i + 210 - arial->GetHeight() / 2) << i;
+  }
+  DemoMenu::Draw();
+  EXPECT_EQ(gl.PixelAt(1400, 150) >> 8, 0u) << "closed: nothing drawn";
+  OpenMenu();
+  DemoMenu::Draw();
+  // A one-pixel line on a pixel edge may land on either side of it.
+  auto redNear = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if ((gl.PixelAt(x + dx, y + dy) >> 8) == 0xFF0000u) return true;
+    return false;
+  };
+  EXPECT_TRUE(redNear(1400, 150)) << "top edge of row 0";
+  EXPECT_TRUE(redNear(1167, 400)) << "left edge";
+  EXPECT_TRUE(redNear(1792, 400)) << "right edge";
+  EXPECT_TRUE(redNear(1400, 690)) << "bottom edge of row 8";
+  EXPECT_FALSE(redNear(1400, 700)) << "nothing below the last row";
+  // Some label pixels inside row 0, none in the row's left margin.
+  bool label = false;
+  const DemoMenuItem* reelWin = DemoMenu::GetItem(0);
+  for (int x = reelWin->x; x < reelWin->x + arial->GetTextWidth("REEL WIN") && !label; ++x)
+    for (int y = reelWin->y - arial->GetHeight(); y < reelWin->y && !label; ++y)
+      label = (gl.PixelAt(x, y) >> 8) != 0 && (gl.PixelAt(x, y) >> 8) != 0xFF0000u;
+  EXPECT_TRUE(label);
+  for (int x = 1169; x < reelWin->x - 2; ++x) EXPECT_EQ(gl.PixelAt(x, RowMiddle(0)) >> 8, 0u) << x;
+}
+
+}  // namespace
