@@ -6,6 +6,7 @@
 #include "engine/Sprites.h"
 #include "game/Dashboard.h"
 #include "game/MainGame.h"
+#include "game/ScreenLamps.h"
 
 #include <map>
 #include <mutex>
@@ -34,38 +35,6 @@ void ResetStandinCalls() {
   Calls().clear();
 }
 
-// --- Alpha messages: stand-in, shows nothing --------------------------------
-void AlphaInit() {}
-void AlphaUpdate(float) {}
-void AlphaDraw() {}
-void DrawAlphaDisplay() { AlphaDraw(); }
-void AlphaShowMeters() {}
-void AlphaRefreshMeters() {}
-
-// --- On-screen lamps: stand-in, no lamps ------------------------------------
-void InitScreenLamps() {}
-void ScreenLampOn(uint16_t) {}
-void ScreenLampOff(uint16_t) {}
-void ScreenLampsOnList(const int*) {}
-void UpdateScreenLamps(float) {}
-void DrawScreenLamps(int) {}
-bool IsLampLit(uint16_t) { return false; }
-float GetLampAlpha(uint16_t) { return 0.0f; }
-
-// --- Lamp groups: stand-in, no lamps ----------------------------------------
-void LampGroup::On(const LampGroup&, int) {}
-void LampGroup::Off(const LampGroup&, int) {}
-void LampGroup::ShowLadder(const LampGroup&, int, uint16_t, int) {}
-const LampGroup AllFeatureLamps{"AllFeature", 32};
-const LampGroup CashLadderLamps{"CashLadder", 18};
-const LampGroup FeatureLadderLamps{"FeatureLadder", 12};
-const LampGroup BoardPathLamps{"BoardPath", 24};
-const LampGroup BoardOptionLamps{"BoardOption", 5};
-const LampGroup BeltLamps{"Belt", 4};
-const LampGroup BoardHeartLamps{"BoardHeart", 3};
-const LampGroup TrailLamps{"Trail", 11};
-void ReelWindowLampsOn() {}
-
 // --- Game reels: stand-in, the reels stop at once where they stand ----------
 namespace {
 int targetStops[3][5] = {};
@@ -76,10 +45,18 @@ bool RunReelSpin(float) {
   Count("RunReelSpin");
   return true;
 }
-void SetMainReelsShown(bool) {}
-void DrawMainReels() {}
+namespace {
+bool mainReelsShown = false;
+}
+void SetMainReelsShown(bool shown) { mainReelsShown = shown; }
+// No reels yet: the reel background, then the shades of unlit reel-window lamps.
+void DrawMainReels() {
+  if (!mainReelsShown) return;
+  if (GetSprite(1) != nullptr) DrawSpriteAtPos(1);
+  DrawReelWindowShades(12, 0);
+}
 void ShowHiloReel() {}
-void DrawSideReels() {}
+void DrawSideReels() { DrawReelWindowShades(1, 1); }
 // No side reels yet; the top screen still gets its background and the
 // board counters.
 void DrawReelLayer() {
@@ -91,9 +68,13 @@ int GetReelSetIndex() { return 0; }
 int* GetTargetStops(int type) { return targetStops[(type >= 0 && type < 3) ? type : 0]; }
 void SlamStopSpinningMainReels() { Count("SlamStop"); }
 
-void GetReelWindowPos(int, float* x, float* y) {
-  if (x) *x = 0.0f;
-  if (y) *y = 0.0f;
+// The main window's point table: the four reel columns of the three window
+// rows, then the rows above and below the window.
+void GetReelWindowPos(int point, float* x, float* y) {
+  static const float kRowY[5] = {105.0f, 355.0f, 605.0f, -45.0f, 855.0f};
+  const int p = (point >= 0 && point < 20) ? point : 0;
+  if (x) *x = 459.0f + 250.0f * static_cast<float>(p % 4);
+  if (y) *y = kRowY[p / 4];
 }
 
 // --- Outcome predetermination: stand-in, the stops do not move --------------

@@ -5,42 +5,6 @@
 // definition in GameStandins.cpp) when it lands.
 #include <cstdint>
 
-// --- Alpha messages (stand-in) ----------------------------------------------
-void AlphaInit();
-void AlphaUpdate(float dt);
-void AlphaDraw();
-void DrawAlphaDisplay();
-void AlphaShowMeters();
-void AlphaRefreshMeters();
-
-// --- On-screen lamps (stand-in) ---------------------------------------------
-void InitScreenLamps();
-void ScreenLampOn(uint16_t id);
-void ScreenLampOff(uint16_t id);
-void ScreenLampsOnList(const int* ids);  // ended by 0
-void UpdateScreenLamps(float dt);
-void DrawScreenLamps(int screen);
-bool IsLampLit(uint16_t id);
-float GetLampAlpha(uint16_t id);
-
-// --- Lamp groups (stand-in) -------------------------------------------------
-struct LampGroup {
-  const char* name;
-  int16_t rows;
-  static void On(const LampGroup& group, int row);
-  static void Off(const LampGroup& group, int row);
-  static void ShowLadder(const LampGroup& group, int position, uint16_t mode, int rate);
-};
-extern const LampGroup AllFeatureLamps;
-extern const LampGroup CashLadderLamps;
-extern const LampGroup FeatureLadderLamps;
-extern const LampGroup BoardPathLamps;
-extern const LampGroup BoardOptionLamps;
-extern const LampGroup BeltLamps;
-extern const LampGroup BoardHeartLamps;
-extern const LampGroup TrailLamps;
-void ReelWindowLampsOn();
-
 // --- Game reels (stand-in) --------------------------------------------------
 void OpenReels();
 void CloseReels();
