@@ -145,13 +145,6 @@ void LoadSounds() {}
 void FreeSounds() {}
 }  // namespace NudgeFeature
 
-// --- Big-win celebration: stand-in, nothing shown ---------------------------
-namespace BigWin {
-bool Update(float) { return true; }
-void LoadSounds() {}
-void FreeSounds() {}
-}  // namespace BigWin
-
 // --- Board game: stand-in, ends at once without a prize ---------------------
 bool BoardFromTrail = false;
 int32_t WinMeterValue = 0;

@@ -90,13 +90,6 @@ void LoadSounds();
 void FreeSounds();
 }  // namespace NudgeFeature
 
-// --- Big-win celebration (stand-in) -----------------------------------------
-namespace BigWin {
-bool Update(float dt);
-void LoadSounds();
-void FreeSounds();
-}  // namespace BigWin
-
 // --- Board game (stand-in) --------------------------------------------------
 extern bool BoardFromTrail;
 extern int32_t WinMeterValue;
