@@ -88,6 +88,12 @@ void LogFile::Delete() {
   platform::Files().Remove(path);
 }
 
+void LogFile::StartRun() {
+  Delete();
+  std::lock_guard<std::mutex> lock(LogMutex());
+  written = false;
+}
+
 void SetTraceFlagsFromEnvironment() {
   const char* text = std::getenv("KH_TRACE");
   if (text == nullptr || *text == '\0') return;

@@ -296,6 +296,17 @@ void Shell::Serve() {
       if (t.kind == 0) {
         if (t.input >= 0 && t.input < 32) closed &= ~(1u << t.input);
         SendClosedLocked();
+      } else if (t.kind == 2) {
+        // A delayed answer; split, it goes one byte per write. Nothing else
+        // is sent in between, as the game takes only whole frames.
+        RecordLocked(false, t.bytes);
+        if (!options.newpSplit) {
+          WriteLocked(t.bytes);
+        } else {
+          for (char c : t.bytes) {
+            if (!WriteLocked(std::string(1, c))) break;
+          }
+        }
       } else {
         paying = 0;
         EventLocked("payout complete");
@@ -328,6 +339,8 @@ void Shell::CloseClientLocked(const char* why) {
   clientFd = -1;
   receive.clear();
   inFrame = false;
+  timers.erase(std::remove_if(timers.begin(), timers.end(), [](const Timer& t) { return t.kind == 2; }),
+               timers.end());
   // A payout never stays half done.
   if (paying != 0) {
     paying = 0;
@@ -405,12 +418,23 @@ void Shell::HandleFrame(const std::string& raw) {
                 ", category " + options.category + ", rtp " + std::to_string(options.rtp));
   } else if (command == "newp") {
     int spend = 0;
-    if (number("spend", &spend) && spend > 0 && spend <= credit) {
+    const bool parsed = number("spend", &spend);
+    if (failNextStake) {
+      failNextStake = false;
+      EventLocked("stake refused as asked: spend " + std::to_string(spend));
+      SendFrameLocked(id, "fail?reason=stake refused&" + MoneyPairsLocked());
+    } else if (parsed && spend > 0 && spend <= credit) {
       credit -= spend;
       ++playId;
       EventLocked("stake " + std::to_string(spend) + " taken for game " + std::to_string(playId) + "; credit " +
                   std::to_string(credit));
-      SendFrameLocked(id, "newp?pId=" + std::to_string(playId) + "&" + MoneyPairsLocked());
+      const std::string reply = "newp?pId=" + std::to_string(playId) + "&" + MoneyPairsLocked();
+      if (options.newpDelayMs <= 0 && !options.newpSplit) {
+        SendFrameLocked(id, reply);
+      } else {
+        const std::string raw = std::string(1, kStx) + std::to_string(id) + "/" + reply + kEtx;
+        timers.push_back({Now() + options.newpDelayMs / 1000.0, 2, -1, raw});
+      }
     } else {
       EventLocked("stake refused: spend " + std::to_string(spend) + " with credit " + std::to_string(credit));
       SendFrameLocked(id, "fail?reason=stake refused&" + MoneyPairsLocked());
@@ -439,7 +463,7 @@ void Shell::HandleFrame(const std::string& raw) {
       paying = 1;
       EventLocked("paying out " + std::to_string(amount));
       SendFrameLocked(id, "collect?paying=1&" + MoneyPairsLocked());
-      timers.push_back({Now() + options.collectMs / 1000.0, 1, -1});
+      timers.push_back({Now() + options.collectMs / 1000.0, 1, -1, {}});
     } else {
       SendFrameLocked(id, "collect?paying=" + std::to_string(paying) + "&" + MoneyPairsLocked());
     }
@@ -491,6 +515,11 @@ bool Shell::SendBytesLocked(const std::string& bytes, bool isFrame) {
   } else {
     LogLocked("-> raw " + Printable(bytes));
   }
+  return WriteLocked(bytes);
+}
+
+bool Shell::WriteLocked(const std::string& bytes) {
+  if (clientFd < 0) return false;
   size_t sent = 0;
   while (sent < bytes.size()) {
     ssize_t n = ::send(clientFd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -609,7 +638,7 @@ bool Shell::Tap(const std::string& button, std::string* error) {
   if (!ButtonInputLocked(button, &input, error)) return false;
   closed |= 1u << input;
   SendClosedLocked();
-  timers.push_back({Now() + options.tapMs / 1000.0, 0, input});
+  timers.push_back({Now() + options.tapMs / 1000.0, 0, input, {}});
   return true;
 }
 
@@ -656,6 +685,12 @@ void Shell::SetAnswerIni(bool answer) {
 void Shell::SendTerm() {
   std::lock_guard<std::mutex> lock(mutex);
   SendFrameLocked(0, "term");
+}
+
+void Shell::FailNextStake() {
+  std::lock_guard<std::mutex> lock(mutex);
+  failNextStake = true;
+  LogLocked("the next stake will be refused");
 }
 
 void Shell::Push(const std::string& text) {
@@ -790,6 +825,7 @@ std::string Shell::Help() {
          "  show                    credit, bank, settings, buttons and lamps\n"
          "  frames [n]              the last n frames (default 20)\n"
          "  term                    tell the game to shut down\n"
+         "  fail                    answer the game's next stake (newp?) with fail\n"
          "  push <text>             send one frame 0/<text> (e.g. push wallet?rtp=85)\n"
          "  drop                    drop the game's connection\n"
          "  sleep <ms>              wait (scripts)\n"
@@ -875,6 +911,10 @@ int Shell::Command(const std::string& line, std::string* reply) {
   if (verb == "term") {
     SendTerm();
     return done("");
+  }
+  if (verb == "fail") {
+    FailNextStake();
+    return done("the next stake (newp?) is answered fail");
   }
   if (verb == "push") {
     if (arg.empty() || arg.find_first_of("\x02\x03") != std::string::npos) return fail("push needs a text");
