@@ -19,6 +19,7 @@
 #include "game/InfoPage.h"
 #include "game/MainGame.h"
 #include "game/Stakes.h"
+#include "game/Holds.h"
 #include "game/standins/GameStandins.h"
 #include "platform/Clock.h"
 

@@ -27,6 +27,7 @@
 #include "game/Dashboard.h"
 #include "game/DemoMenu.h"
 #include "game/GameBitmaps.h"
+#include "game/Holds.h"
 #include "game/InfoPage.h"
 #include "game/MainGame.h"
 #include "game/Nvr.h"

@@ -20,6 +20,7 @@
 #include "game/Dashboard.h"
 #include "game/DemoMenu.h"
 #include "game/GameOpen.h"
+#include "game/Holds.h"
 #include "game/InfoPage.h"
 #include "game/LampGroups.h"
 #include "game/Pools.h"
@@ -166,9 +167,9 @@ void WaitStartEntry() {
   ResetGameWin();
   PlanHoldOffer();
   if (IsAutoplay() && HoldsOffered && !HoldPatternOffer) {
-    const int held = HoldSuggestion();
+    HoldSuggestion();
     for (int reel = 0; reel < 4; ++reel) {
-      if (held & (1 << reel)) {
+      if (HoldFlags[reel]) {
         HoldReel(reel);
         SetButtonLampOn(kButtonHold1 + reel);
       }
@@ -183,11 +184,7 @@ void StartChecks() {
   if (IsAutoplay()) PlayStartSound();
   if (IsFastMode()) SetGameButtonPending(kButtonStart, true);
   DashboardLamps();
-  if (StakeSelection != GetGameStakeSelection()) {
-    HoldLamps(false);
-  } else if (HoldsOffered) {
-    HoldLamps(true);
-  }
+  HoldLampsRefresh();
   if (IsAutoplay()) {
     GameLog().Printf("WAITSTART - AUTOPLAY ACTIVE");
     if (GetAutoplayCount() <= 0) {

@@ -12,6 +12,7 @@
 #include "game/InfoPage.h"
 #include "game/LampGroups.h"
 #include "game/Pools.h"
+#include "game/Holds.h"
 #include "game/standins/GameStandins.h"
 
 const int StakeTable[kStakeTableSize] = {25, 30, 50, 100, 200};

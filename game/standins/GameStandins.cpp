@@ -39,6 +39,9 @@ void ResetStandinCalls() {
 namespace {
 int targetStops[3][5] = {};
 }
+const ByteStrips SymbolStrips = {};
+const ByteStrips TrailMarkStrips = {};
+const ByteStrips HeartMarkStrips = {};
 void OpenReels() {}
 void CloseReels() {}
 bool RunReelSpin(float) {
@@ -109,32 +112,16 @@ int EvaluateWin(const uint16_t*) {
   WinSymbol = 0;
   return 0;
 }
+int GetSymbol(const uint16_t* stops, const ByteStrips& strips, int reel) {
+  if (stops == nullptr || reel < 0 || reel >= 5) return 0;
+  return strips[static_cast<size_t>(reel)][stops[reel] % 16];
+}
 int GetTrailFeature(const uint16_t*) { return 0; }
 int CountHeartMarks(const uint16_t*) { return 0; }
 int CountTrailMarks(const uint16_t*) { return 0; }
 bool HeartsWouldComplete(const uint16_t*, bool) { return false; }
 void CountLimitWin(int) {}
 void OpenWinEvaluation() {}
-
-// --- Holds: stand-in, never an offer ----------------------------------------
-bool HoldsOffered = false;
-bool HoldPatternOffer = false;
-bool TrailHeld = false;
-bool HeartsHeld = false;
-bool HoldOfferWon = false;
-void PlanHoldOffer() {}
-int HoldSuggestion() { return 0; }
-void HoldReel(int) {}
-void ClearHoldsIfNotOffered() {}
-void HoldLamps(bool) {}
-void HoldStatistics() {}
-void TrailHoldCount() {}
-void HeartsHoldCount() {}
-void HoldOfferForStake() {}
-void HoldPress(int) { Count("HoldPress"); }
-bool IsAnyReelHeld() { return false; }
-void LoadHoldSounds() {}
-void FreeHoldSounds() {}
 
 // --- Nudge feature: stand-in, ends at once ----------------------------------
 namespace NudgeFeature {
@@ -194,7 +181,11 @@ void FreeSounds() {}
 int GetHeartsCount() { return 0; }
 void SetHeartsCount(int) { Count("SetHeartsCount"); }
 bool HeartsComplete() { return false; }
+bool HeartsAtThree() { return false; }
+bool BonusPoolsReady() { return false; }
+bool PunchPickJustPlayed = false;
 namespace Hearts {
+void Add(int16_t) {}
 void SetAward(int16_t) {}
 bool Update(float) { return true; }
 void Reset() {}

@@ -3,9 +3,15 @@
 // gives the neutral outcome: no win, no marks, no feature, nothing drawn.
 // Every declaration here is a stand-in; the real part replaces it (and its
 // definition in GameStandins.cpp) when it lands.
+#include <array>
 #include <cstdint>
 
 // --- Game reels (stand-in) --------------------------------------------------
+// The bands as byte strips, one row per reel: symbols, trail and heart marks.
+using ByteStrips = std::array<std::array<uint8_t, 16>, 5>;
+extern const ByteStrips SymbolStrips;
+extern const ByteStrips TrailMarkStrips;
+extern const ByteStrips HeartMarkStrips;
 void OpenReels();
 void CloseReels();
 bool RunReelSpin(float dt);
@@ -53,33 +59,13 @@ extern PayTableRow PayTable[18];
 // 0, or the source number plus one of the last win counted at the limit.
 extern int LimitWinSource;
 int EvaluateWin(const uint16_t* stops);
+int GetSymbol(const uint16_t* stops, const ByteStrips& strips, int reel);
 int GetTrailFeature(const uint16_t* stops);
 int CountHeartMarks(const uint16_t* stops);
 int CountTrailMarks(const uint16_t* stops);
 bool HeartsWouldComplete(const uint16_t* stops, bool always);
 void CountLimitWin(int source);
 void OpenWinEvaluation();
-
-// --- Holds and hold offers (stand-in) ---------------------------------------
-extern bool HoldsOffered;
-extern bool HoldPatternOffer;
-extern bool TrailHeld;
-extern bool HeartsHeld;
-extern bool HoldOfferWon;
-void PlanHoldOffer();
-// Reels the suggestion holds, one bit per main reel.
-int HoldSuggestion();
-void HoldReel(int reel);
-void ClearHoldsIfNotOffered();
-void HoldLamps(bool show);
-void HoldStatistics();
-void TrailHoldCount();
-void HeartsHoldCount();
-void HoldOfferForStake();
-void HoldPress(int button);
-bool IsAnyReelHeld();
-void LoadHoldSounds();
-void FreeHoldSounds();
 
 // --- Nudge feature (stand-in) -----------------------------------------------
 namespace NudgeFeature {
@@ -140,7 +126,12 @@ void FreeSounds();
 int GetHeartsCount();
 void SetHeartsCount(int count);
 bool HeartsComplete();
+bool HeartsAtThree();
+bool BonusPoolsReady();
+// Set when the punch pick has run; the hold offer reads and clears it.
+extern bool PunchPickJustPlayed;
 namespace Hearts {
+void Add(int16_t n);
 void SetAward(int16_t n);
 bool Update(float dt);
 void Reset();

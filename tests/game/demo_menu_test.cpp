@@ -15,6 +15,7 @@
 #include "engine/Sprites.h"
 #include "engine/TouchButtons.h"
 #include "game/GameOpen.h"
+#include "game/Holds.h"
 #include "game/LampGroups.h"
 #include "game/MainGame.h"
 #include "game/ScreenLamps.h"
