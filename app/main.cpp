@@ -3,9 +3,12 @@
 // message waits.
 #include "app/TestInput.h"
 #include "cabinet/CabinetInterface.h"
+#include "cabinet/ShellLink.h"
 #include "engine/Engine.h"
 #include "engine/LoadingScreen.h"
+#include "engine/Log.h"
 #include "engine/Screens.h"
+#include "features/Features.h"
 #include "game/GameOpen.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
@@ -13,12 +16,22 @@
 namespace {
 
 // The objects the game builds before its windows open, in this order: the
-// game log, the random sources, the meter bank, and last the cabinet
-// interface, whose handshake with the shell may take up to 16 s.
+// game log, the random sources, the meter bank, the feature games' entry
+// points, and last the cabinet interface, whose handshake with the shell may
+// take up to 16 s.
 void StartUp() {
+  SetTraceFlagsFromEnvironment();
   CreateStartUpObjects();
+  RegisterFeatureGames();
   platform::InstallQuitSignals();
   CreateCabinetInterface(OnShutDown);
+}
+
+// A shell that never answered (the link says where it looked) ends the
+// program as a failure once the game has shut itself down.
+bool ShellNeverAnswered() {
+  HWInterface* cabinet = GetHWInterface();
+  return cabinet && cabinet->Link() && cabinet->Link()->State() == ShellLink::kStateConnectFailed;
 }
 
 }  // namespace
@@ -63,5 +76,6 @@ int main() {
   // The link's thread stops before the static objects go (the meter bank
   // saves "System\\Game.mtr" as it is destroyed).
   ShutdownCabinetInterface();
+  if (ShellNeverAnswered()) return 1;
   return static_cast<int>(message.wParam);
 }

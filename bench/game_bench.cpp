@@ -5,6 +5,12 @@
 // BM_StartToWaitForCredit: process start of kestrelhop until its game log
 //   holds "MAIN GAME - OPEN GAME COMPLETE, GOING TO WAIT FOR CREDIT"; the
 //   counter rss_MB is its resident memory at that moment.
+// BM_StartUpBreakdown: the same start-up inside this process, step by step
+//   (counters in ms): the loading pictures (read, mipmapped), the loading
+//   redraws (how many, and the time spent in them), the strip fonts (read and
+//   rescaled to powers of two with mipmaps) and the second copies of the
+//   fonts used twice, which together are "parts_ms"; "rest_ms" is all the
+//   other work from start to WAIT FOR CREDIT.
 // BM_WaitForCreditFrame: one frame of the message loop (FrameUpdate and
 //   RenderGame) in WAIT FOR CREDIT on two 1920 x 1080 screens; fps counter.
 #include <benchmark/benchmark.h>
@@ -22,10 +28,14 @@
 #include <thread>
 
 #include "cabinet/CabinetInterface.h"
+#include "engine/BffFont.h"
 #include "engine/Engine.h"
+#include "engine/LoadingScreen.h"
 #include "engine/Log.h"
 #include "engine/Meters.h"
 #include "engine/Random.h"
+#include "engine/Screens.h"
+#include "engine/StripFont.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "platform/Window.h"
@@ -149,8 +159,19 @@ void Frame() {
   RenderGame();
 }
 
-// The program's start-up, in its order, inside this process (once).
+// The program's start-up, in its order, inside this process (once), with
+// the time of its steps.
 fs::path inProcessFolder;
+struct StartUpTimes {
+  double startUp = 0;          // start-up objects and the shell handshake
+  double engineInit = 0;
+  double loadingPictures = 0;  // both pictures read and mipmapped
+  double firstDraws = 0;       // the two loading draws before the loop
+} startUpTimes;
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 bool OpenInProcess() {
   static bool opened = false;
@@ -159,11 +180,11 @@ bool OpenInProcess() {
   opened = true;
   const fs::path folder = inProcessFolder = MakeGameFolder();
   if (folder.empty() || chdir(folder.c_str()) != 0) return false;
-  GameLog();
-  GameRandom();
-  EngineRandom();
-  GameMeters();
+  auto step = std::chrono::steady_clock::now();
+  CreateStartUpObjects();
   CreateCabinetInterface(OnShutDown);
+  startUpTimes.startUp = MsSince(step);
+  step = std::chrono::steady_clock::now();
   EngineOptions options;
   options.className = "KestrelHopBench";
   options.title = "game_bench";
@@ -173,8 +194,73 @@ bool OpenInProcess() {
   options.screenCount = 2;
   window = EngineInit(options);
   ok = window != nullptr;
+  startUpTimes.engineInit = MsSince(step);
+  if (!ok) return false;
+  // As the program's entry does.
+  step = std::chrono::steady_clock::now();
+  LoadLoadingImage("Graphics\\Loading\\BottomScreenLoading.png");
+  if (GetScreenCount() > 1) LoadLoadingImage("Graphics\\Loading\\TopScreenLoading.png");
+  startUpTimes.loadingPictures = MsSince(step);
+  step = std::chrono::steady_clock::now();
+  EnableLoadingScreen(true);
+  DrawLoadingScreen();
+  SetLoadingText("1.0.08", 2, 1078);
+  platform::ShowWindow(window, true);
+  DrawLoadingScreen();
+  startUpTimes.firstDraws = MsSince(step);
   return ok;
 }
+
+// Game open in the first frame, then the mandated work measured again on
+// its own: one loading redraw, the strip fonts, the fonts made twice.
+void BM_StartUpBreakdown(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!OpenInProcess()) {
+      state.SkipWithError("EngineInit failed");
+      return;
+    }
+    const int drawsBefore = GetLoadingRedrawCount();
+    const double drawSecondsBefore = GetLoadingRedrawSeconds();
+    auto step = std::chrono::steady_clock::now();
+    Frame();
+    const double gameOpen = MsSince(step);
+    const double total = MsSince(start);
+    state.SetIterationTime(total / 1000.0);
+    if (!GameState.Is(GS_OPEN_COMPLETE) && !GameState.Is(WAITFORCREDIT)) {
+      state.SkipWithError("game open did not complete in the first frame");
+      return;
+    }
+    const int draws = GetLoadingRedrawCount() - drawsBefore;
+    const double drawsMs = (GetLoadingRedrawSeconds() - drawSecondsBefore) * 1000.0;
+
+    step = std::chrono::steady_clock::now();
+    for (const char* path : {"Graphics\\Fonts\\BigWin.fnt", "Graphics\\Fonts\\Stencil.fnt",
+                             "Graphics\\Fonts\\PopUpsWinningsValues_114.fnt",
+                             "Graphics\\Fonts\\winplan_digits_on.fnt", "Graphics\\Fonts\\digits165.fnt",
+                             "Graphics\\Fonts\\digits160.fnt"})
+      delete new StripFont(path, true, true);
+    const double stripFonts = MsSince(step);
+    step = std::chrono::steady_clock::now();
+    delete new BffFont("Graphics\\Fonts\\Arial.bff");
+    delete new BffFont("Graphics\\Fonts\\System.bff");
+    const double secondFonts = MsSince(step);
+
+    const double parts =
+        startUpTimes.loadingPictures + startUpTimes.firstDraws + drawsMs + stripFonts + secondFonts;
+    state.counters["start_up_objects_ms"] = startUpTimes.startUp;
+    state.counters["engine_init_ms"] = startUpTimes.engineInit;
+    state.counters["loading_pictures_ms"] = startUpTimes.loadingPictures;
+    state.counters["loading_draws"] = draws + 2;
+    state.counters["loading_draws_ms"] = startUpTimes.firstDraws + drawsMs;
+    state.counters["game_open_ms"] = gameOpen;
+    state.counters["strip_fonts_ms"] = stripFonts;
+    state.counters["second_fonts_ms"] = secondFonts;
+    state.counters["parts_ms"] = parts;
+    state.counters["rest_ms"] = total - parts;
+  }
+}
+BENCHMARK(BM_StartUpBreakdown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_WaitForCreditFrame(benchmark::State& state) {
   if (!OpenInProcess()) {

@@ -230,7 +230,11 @@ void ShellLink::Connect(const char* host, int port) {
   int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (s < 0) return;
   if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    const int error = errno;
     ::close(s);
+    // The game cannot run without its shell: say where it looked.
+    std::fprintf(stderr, "shell link: no cabinet shell answers on %s:%d (%s)\n", host, port,
+                 std::strerror(error));
     return;
   }
   int one = 1;

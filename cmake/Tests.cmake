@@ -1,6 +1,7 @@
 # Every tests/<subsystem>/<name>_test.cpp is one test program and one ctest entry.
 # Files named *_net_test.cpp use the shell port 6669 and never run at the same
-# time as each other. Every test runs headless: offscreen SDL, null OpenAL.
+# time as each other; *_build_test files run alone. Every test runs headless:
+# offscreen SDL, null OpenAL.
 enable_testing()
 find_package(GTest REQUIRED)
 file(GLOB_RECURSE test_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*_test.cpp)
@@ -20,6 +21,10 @@ foreach(src IN LISTS test_srcs)
           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp"
           "KH_BINARY_DIR=${PROJECT_BINARY_DIR}")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  # A *_build_test rebuilds parts of this build tree: nothing runs beside it.
+  if(name MATCHES "_build_test$")
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
   if(name MATCHES "_net_test$")
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK shell_port_6669)
   endif()

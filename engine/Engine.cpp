@@ -149,7 +149,8 @@ void ReadPointer(LPARAM lParam, int* x, int* y) {
   if (EngineSharedWindow) *y = *y < WindowHeight ? *y + WindowHeight : *y - WindowHeight;
 }
 
-// Before the game is ready, an uncovered window shows black.
+// Before the game is ready, an uncovered window without a loading picture
+// shows black.
 void FillWindowBlack(HWND window) {
   for (int i = 0; i < GetScreenCount(); ++i) {
     RenderTarget* t = GetRenderTarget(i);
@@ -455,6 +456,11 @@ void EndFrame() {
 }
 
 void EndLoading() {
+  // From now on a still picture costs little: on a visible display the first
+  // screen's swap waits for the vertical blank, as a cabinet's drivers do by
+  // default, and the others swap straight after it. The frame loop itself
+  // keeps running frames back to back; loading redraws never wait.
+  if (RenderTarget* first = GetRenderTarget(0)) platform::SetSwapWait(first->dc, true);
   FreeLoadingScreen();
   delete systemFont;
   systemFont = new BffFont("Graphics\\Fonts\\System.bff");
@@ -526,7 +532,9 @@ LRESULT EngineWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       if (EngineReady) return 0;
-      FillWindowBlack(window);
+      // While loading, an uncovered window shows the loading picture again
+      // rather than a black flash until the next loading redraw.
+      if (!RepaintLoadingScreen()) FillWindowBlack(window);
       return 1;
     case WM_COPYDATA:
       if (copyDataCallback) return copyDataCallback(window, wParam, lParam);

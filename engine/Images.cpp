@@ -534,6 +534,17 @@ bool DdsUncompressedLevel(const DdsLayout& layout, const DdsLevel& level, const 
   return true;
 }
 
+// An uncompressed level whose rows are already packed as OpenGL reads them
+// (the base backgrounds, 8 MB each) goes up from the file's bytes as they
+// are, without a copy; null when it needs converting.
+static const uint8_t* DdsPackedLevel(const DdsLayout& layout, const DdsLevel& level, const uint8_t* levelData) {
+  const size_t glPixel = (layout.sourceFormat == GL_BGRA || layout.sourceFormat == GL_RGBA) ? 4 : 3;
+  if (layout.bitCount / 8 != glPixel || level.width <= 0 || level.height <= 0) return nullptr;
+  const size_t rowBytes = static_cast<size_t>(level.width) * glPixel;
+  if (level.bytes / static_cast<size_t>(level.height) != rowBytes) return nullptr;
+  return levelData + level.offset;
+}
+
 bool EnsureCompressedTexImage() {
   if (CompressedTexImage) return true;
   void* found = SDL_GL_GetProcAddress("glCompressedTexImage2D");
@@ -593,9 +604,13 @@ bool DdsImage::Load(FileBuffer& stream) {
         CompressedTexImage(GL_TEXTURE_2D, uploaded, layout.internalFormat, level.width, level.height, 0,
                            static_cast<GLsizei>(level.bytes), levelData + level.offset);
       } else {
-        if (!DdsUncompressedLevel(layout, level, levelData, pixels)) break;
+        const uint8_t* rows = DdsPackedLevel(layout, level, levelData);
+        if (!rows) {
+          if (!DdsUncompressedLevel(layout, level, levelData, pixels)) break;
+          rows = pixels.data();
+        }
         glTexImage2D(GL_TEXTURE_2D, uploaded, static_cast<GLint>(layout.internalFormat), level.width,
-                     level.height, 0, layout.sourceFormat, GL_UNSIGNED_BYTE, pixels.data());
+                     level.height, 0, layout.sourceFormat, GL_UNSIGNED_BYTE, rows);
       }
       ++uploaded;
     }

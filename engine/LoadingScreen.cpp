@@ -1,7 +1,10 @@
+// The loading screens: one still picture per screen and the version text,
+// shown and redrawn from the program's start until game open ends.
 #include "engine/LoadingScreen.h"
 
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "engine/BffFont.h"
@@ -10,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Screens.h"
 #include "engine/Sprites.h"
+#include "platform/Window.h"
 
 LoadingProgress LoadingProgressState;
 
@@ -23,6 +27,7 @@ int TextX = 0;
 int TextY = 0;
 BffFont* LoadingFont = nullptr;
 int RedrawCount = 0;
+double RedrawSeconds = 0.0;  // wall time spent in DrawLoadingScreen
 
 int ScaledSize(int pixels, float factor) {
   if (!WindowSizeDiffers) return pixels;
@@ -59,6 +64,7 @@ void SetLoadingText(const char* text, int x, int y) {
 }
 
 int GetLoadingRedrawCount() { return RedrawCount; }
+double GetLoadingRedrawSeconds() { return RedrawSeconds; }
 int GetLoadingPictureCount() { return PictureCount; }
 BffFont* GetLoadingFont() { return LoadingFont; }
 
@@ -88,38 +94,60 @@ void DrawLoadingText() {
   LoadingFont->DrawText(LoadingText, x, TextY);
 }
 
-void DrawLoadingScreen() {
-  if (!LoadingOn) return;
-  ++RedrawCount;
+namespace {
+
+// Clears the screens, draws every picture (and the text on screen 0) and
+// swaps; false when there was no picture to draw. With a window per screen
+// each screen is cleared, drawn and swapped while its context is current:
+// the picture is the same, but every context switch makes the driver finish
+// what was drawn before it, so clearing all screens first and swapping them
+// all at the end would switch three times as often.
+bool PaintLoadingScreens() {
   const int screens = GetScreenCount();
   const GLbitfield clearBits = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
   RenderTarget* first = GetRenderTarget(0);
+  bool drawn = false;
+  for (int i = 0; i < screens && i < PictureCount; ++i) drawn = drawn || Pictures[i].texture != 0;
   if (first && EngineSharedWindow) {
     glClear(clearBits);
     first->SetViewport();
-  } else {
-    for (int i = 0; i < screens; ++i) {
-      RenderTarget* target = GetRenderTarget(i);
-      if (!target || !target->window) continue;
-      SetRenderTarget(target);
-      glClear(clearBits);
-    }
-    if (first) {
-      SetRenderTarget(first);
-      first->SetViewport();
-      SetCurrentScreen(0);
-    }
-  }
-  bool drawn = false;
-  for (int i = 0; i < screens && i < PictureCount; ++i) {
-    SelectScreen(i);
-    if (Pictures[i].texture) {
+    for (int i = 0; i < screens && i < PictureCount; ++i) {
+      SelectScreen(i);
       DrawLoadingPicture(i);
-      drawn = true;
+      if (i == 0) DrawLoadingText();
     }
-    if (i == 0) DrawLoadingText();
+    if (drawn) SwapBuffer();
+    return drawn;
   }
-  if (drawn) SwapBuffer();
+  for (int i = 0; i < screens; ++i) {
+    RenderTarget* target = GetRenderTarget(i);
+    if (!target || !target->window) continue;
+    SelectScreen(i);
+    glClear(clearBits);
+    if (i < PictureCount) DrawLoadingPicture(i);
+    if (i == 0) DrawLoadingText();
+    if (drawn && !platform::SwapBuffers(target->dc))
+      TracePrintf("SwapBuffer - %s\n", platform::LastErrorText());
+  }
+  return drawn;
+}
+
+}  // namespace
+
+void DrawLoadingScreen() {
+  if (!LoadingOn) return;
+  ++RedrawCount;
+  const auto start = std::chrono::steady_clock::now();
+  PaintLoadingScreens();
+  RedrawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool RepaintLoadingScreen() {
+  if (!LoadingOn) return false;
+  const int screen = GetCurrentScreen();
+  const bool drawn = PaintLoadingScreens();
+  SelectScreen(screen);
+  return drawn;
 }
 
 void ResetLoadingProgress(int total) {

@@ -25,6 +25,10 @@ bool IsLoadingScreenOn();
 void LoadLoadingImage(const char* path);
 void SetLoadingText(const char* text, int x, int y);
 void DrawLoadingScreen();
+// Paints the loading screens again over whatever a window shows (a window
+// uncovered or just shown), keeping the selected screen; not counted as a
+// redraw. False when loading is off or there is no picture.
+bool RepaintLoadingScreen();
 
 // Start of a sprite load: total = slot count, fraction 0, percent 0.
 void ResetLoadingProgress(int total);
@@ -40,8 +44,10 @@ void DrawLoadingPicture(int i);
 void DrawLoadingText();
 BffFont* GetLoadingFont();
 
-// How many times DrawLoadingScreen has drawn since start; for tests.
+// How many times DrawLoadingScreen has drawn since start, and the time it
+// took; for tests and benchmarks.
 int GetLoadingRedrawCount();
+double GetLoadingRedrawSeconds();
 
 // End of loading: deletes the pictures' textures and the loading font and
 // switches the loading screen off.

@@ -1,6 +1,10 @@
+// The game log (every line appended and flushed at once) and the engine's
+// trace channel, which writes only where its flags send it.
 #include "engine/Log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -88,6 +92,19 @@ void LogFile::StartRun() {
   Delete();
   std::lock_guard<std::mutex> lock(LogMutex());
   written = false;
+}
+
+void SetTraceFlagsFromEnvironment() {
+  const char* text = std::getenv("KH_TRACE");
+  if (text == nullptr || *text == '\0') return;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long value = std::strtoul(text, &end, 0);
+  if (errno != 0 || *end != '\0' || value > 0xFF || std::strchr(text, '-')) {
+    std::fprintf(stderr, "KH_TRACE=%s is not a number from 0 to 255; the trace stays off\n", text);
+    return;
+  }
+  TraceFlags = static_cast<uint8_t>(value);
 }
 
 void TracePrintf(const char* format, ...) {

@@ -29,5 +29,10 @@ LogFile& GameLog();
 
 // Trace channel switches (0 in this system: the channel writes nothing).
 extern uint8_t TraceFlags;
+// The flags from the environment variable KH_TRACE (unset in normal use;
+// decimal or 0x hex, e.g. 2 for standard error, 0x15 for "Trace.txt" and
+// standard output with time stamps), so a person replacing art or sound sees
+// why a file did not load. A bad value leaves the flags and says so.
+void SetTraceFlagsFromEnvironment();
 void TracePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void TraceWrite(const char* format, va_list args);

@@ -1,3 +1,5 @@
+// The sound manager: OpenAL Soft's device and context, sounds loaded from
+// WAV and Ogg files by id, playing, looping, fading and freeing.
 #include "engine/Sound.h"
 
 #include <AL/al.h>
@@ -8,8 +10,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "engine/Log.h"
 #include "engine/WaveFile.h"
 #include "platform/HostPath.h"
+#include "platform/QuietStderr.h"
 
 struct SoundRecord {
   SoundId id = 0;
@@ -49,6 +54,7 @@ float g_basePeriod = 0.5f;
 CWaves* g_pWaveLoader = nullptr;
 ALCdevice* g_device = nullptr;
 ALCcontext* g_context = nullptr;
+bool g_toldSoundOff = false;  // the one "sound is off" line was written
 
 unsigned long Hex(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -160,6 +166,12 @@ bool FWInit(float fUpdateRate) {
   TracePrintf("FWInit - g_pWaveLoader = %lx\n", Hex(g_pWaveLoader));
   bool result = g_soundOn != 0;
   if (!g_context) {
+    // Without a device OpenAL Soft and the sound libraries under it report
+    // every driver they tried; one line says the same. Their output stays
+    // when a person asks for it (ALSOFT_LOGLEVEL, or the trace channel on).
+    const char* alLogLevel = std::getenv("ALSOFT_LOGLEVEL");
+    std::optional<platform::QuietStderr> quiet(std::in_place,
+                                               !(alLogLevel && *alLogLevel) && (TraceFlags & 0x07) == 0);
     auto* list = new DeviceList;
     TracePrintf("pDeviceList = %lx\n", Hex(list));
     if (!list->names.empty()) {
@@ -179,8 +191,13 @@ bool FWInit(float fUpdateRate) {
         }
       }
     }
+    quiet.reset();
     TracePrintf("Deleting pDeviceList = %lx\n", Hex(list));
     delete list;
+    if (!g_context && !g_toldSoundOff) {
+      std::fprintf(stderr, "sound: no sound device could be opened; sound is off\n");
+      g_toldSoundOff = true;
+    }
   }
   g_basePeriod = fUpdateRate;
   g_updateTimer.duration = fUpdateRate;

@@ -27,6 +27,7 @@
 #include "game/BigWin.h"
 #include "game/Dashboard.h"
 #include "game/DemoMenu.h"
+#include "game/FeatureHooks.h"
 #include "game/GameBitmaps.h"
 #include "game/Holds.h"
 #include "game/InfoPage.h"
@@ -226,7 +227,7 @@ void GameOpen() {
   InitPredetermination();
   OpenWinEvaluation();
   ResetWinAnimCount();
-  LoadFeatureSounds();
+  CallFeatureLoadSounds();
   InfoPage::Open();
   DemoMenu::Open();
   InitInsertCreditAnim();
@@ -255,7 +256,7 @@ void FreeAll() {
   FWShutdown();
   FreeHoldSounds();
   NudgeFeature::FreeSounds();
-  FreeFeatureSounds();
+  CallFeatureFreeSounds();
   UnloadButtonSprites();
   FreeGameFonts();
   DashboardClose();

@@ -1,3 +1,5 @@
+// The Linux windows, OpenGL contexts and messages under the engine: SDL2 in
+// place of the window system, its GL contexts and its message queue.
 #include "platform/DriverPin.h"
 #include "platform/Window.h"
 
@@ -5,12 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/QuietStderr.h"
 #include "platform/Signals.h"
 
 namespace platform {
@@ -32,6 +36,7 @@ struct GLContext {
 namespace {
 
 int videoUsers = 0;
+bool displayVisible = false;  // a real display, not SDL's offscreen or dummy driver
 std::vector<Window*> windows;  // every live window, in creation order
 
 thread_local HGLRC currentContext = nullptr;
@@ -151,11 +156,26 @@ bool VideoInit() {
     // A cabinet never blanks its screens.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int started;
+    {
+      // Probing the display servers that are not there prints their own
+      // complaints (Wayland's runtime folder); SDL's error says what failed.
+      QuietStderr quiet;
+      started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
       SetError("SDL video start failed");
       return false;
     }
     SetGlAttributes();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    displayVisible = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    // SDL falls back to drawing into memory when no display opens; unless
+    // that was asked for, a person should know why no window appears.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!displayVisible && !(asked && *asked))
+      std::fprintf(stderr, "video: no display could be opened (X11, Wayland or KMS); the game is running "
+                           "without a visible display\n");
   }
   ++videoUsers;
   return true;
@@ -165,6 +185,8 @@ void VideoShutdown() {
   if (videoUsers == 0) return;
   if (--videoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+bool DisplayVisible() { return videoUsers > 0 && displayVisible; }
 
 const char* LastErrorText() { return errorText[0] ? errorText : "The operation completed successfully."; }
 
@@ -352,6 +374,8 @@ HGLRC CreateContext(HDC dc, HGLRC shareWith) {
   }
   SDL_GLContext sdl = SDL_GL_CreateContext(dc->sdl);
   PinGraphicsDriver();
+  // Swaps do not wait for the vertical blank until SetSwapWait asks.
+  if (sdl) SDL_GL_SetSwapInterval(0);
   SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
   if (!sdl) SetError("Context creation failed");
   // Creating a context does not change which one is current.
@@ -428,6 +452,19 @@ bool SwapBuffers(HDC dc) {
   const char* error = SDL_GetError();
   bool ok = !(error && error[0]);
   if (!ok) snprintf(errorText, sizeof errorText, "%s", error);
+  if (borrowed) MakeCurrent(prevDC, prevContext);
+  return ok;
+}
+
+bool SetSwapWait(HDC dc, bool wait) {
+  if (!dc || !dc->lastContext) return false;
+  HDC prevDC = currentDC;
+  HGLRC prevContext = currentContext;
+  const bool borrowed = currentDC != dc || currentContext != dc->lastContext;
+  if (borrowed && !MakeCurrent(dc, dc->lastContext)) return false;
+  // Offscreen (tests and benchmarks) never waits. Drivers without the choice
+  // (a software X server) swap at once.
+  const bool ok = SDL_GL_SetSwapInterval(wait && displayVisible ? 1 : 0) == 0;
   if (borrowed) MakeCurrent(prevDC, prevContext);
   return ok;
 }

@@ -86,6 +86,9 @@ struct Rect {
 
 // Starts the video side of SDL (counted; each call needs a VideoShutdown).
 bool VideoInit();
+// True while video runs on a display a person can see (not SDL's offscreen
+// or dummy driver).
+bool DisplayVisible();
 void VideoShutdown();
 
 // Text of the last failure of a window, context or swap call on this thread.
@@ -137,6 +140,9 @@ bool MakeCurrent(HDC dc, HGLRC context);
 HGLRC GetCurrentContext();
 HDC GetCurrentDC();
 bool SwapBuffers(HDC dc);
+// Whether swaps on this window wait for the display's vertical blank (only
+// on a visible display); false when the driver offers no choice.
+bool SetSwapWait(HDC dc, bool wait);
 // Frees what the layer kept for the calling thread; a worker thread calls it
 // last thing before it ends.
 void ReleaseThreadState();

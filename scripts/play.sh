@@ -1,49 +1,103 @@
 #!/usr/bin/env bash
 # Play the game: builds what is missing or out of date (build/), writes the
-# stand-in data when the generator exists, then starts the stand-in cabinet
-# shell on this terminal and the game in its windows. Insert credit at the
-# shell's console ("credit 500"), press START with "tap START" or the mouse,
-# "help" lists the commands; "quit" (or Ctrl-D) ends the shell and the game.
+# stand-in data set only when the generator changed, then starts the stand-in
+# cabinet shell on this terminal and the game in its windows. Insert credit at
+# the shell's console ("credit 500"), press START with "tap START" or the
+# mouse; "help" lists the commands, "quit" (or Ctrl-D) ends the shell and the
+# game. With --build-only it stops after the build; other options go to the
+# shell (cabinet-shell --help).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${KH_BUILD_DIR:-$ROOT/build}"
 GAME="$BUILD/game"
+GAME_LOG="$GAME/kestrelhop.log"
+TRACE_LOG="$GAME/System/TraceOutput.txt"
+
+say() { echo "play.sh: $*" >&2; }
+
+build_only=0
+if [ "${1:-}" = "--build-only" ]; then
+  build_only=1
+  shift
+fi
 
 bash "$ROOT/scripts/install-deps.sh"
 
 if [ ! -f "$BUILD/build.ninja" ]; then
+  say "configuring the build in $BUILD"
   cmake -S "$ROOT" -B "$BUILD" -G Ninja >/dev/null
 fi
-targets=(kestrelhop cabinet-shell)
-if ninja -C "$BUILD" -t targets all 2>/dev/null | grep -q '^datagen:'; then targets+=(datagen); fi
-ninja -C "$BUILD" "${targets[@]}"
-
-mkdir -p "$GAME"
-if [ -x "$BUILD/datagen" ]; then
-  "$BUILD/datagen" "$GAME"
-else
-  echo "play.sh: no data generator yet; the game runs without its pictures and sounds" >&2
-fi
+# ninja's step lines become a few plain ones; compiler messages and failures
+# pass through. The data set is a build output: ninja writes it again only
+# when the generator (or a game table compiled into it) changed, or the data
+# set is gone.
+build() {
+  local said=0 status=1 line
+  while IFS= read -r line; do
+    case "$line" in
+      "ninja-status "*) status="${line#ninja-status }" ;;
+      *"Writing the stand-in game data"*) say "writing the stand-in data set into $GAME (a few seconds)" ;;
+      "["*"] Re-checking globbed"* | "["*"] Re-running CMake"* | "-- "* | "ninja: "* | datagen:*) ;;
+      "["*"] "*)
+        if [ "$said" -eq 0 ]; then
+          say "building the game and the stand-in shell (the first build takes a few minutes)"
+          said=1
+        fi ;;
+      *) printf '%s\n' "$line" >&2 ;;
+    esac
+  done < <(ninja -C "$BUILD" "$@" 2>&1; echo "ninja-status $?")
+  return "$status"
+}
+build kestrelhop cabinet-shell datagen gamedata
+if [ "$build_only" -eq 1 ]; then exit 0; fi
 
 # The game connects once, at start-up, so it starts when the shell listens.
 # The shell runs in the foreground: it owns this terminal's console.
-start_game() {
-  for _ in $(seq 1 50); do
-    if command -v ss >/dev/null 2>&1 && ss -ltn 2>/dev/null | grep -q '127.0.0.1:6669 '; then break; fi
-    command -v ss >/dev/null 2>&1 || { sleep 0.5; break; }
+# (ss, of iproute2, looks without connecting: a connection would be taken
+# for the game's.)
+shell_listens() { ss -ltn 2>/dev/null | grep -q '127.0.0.1:6669 '; }
+open_complete() { grep -q 'OPEN GAME COMPLETE' "$TRACE_LOG" 2>/dev/null; }
+
+run_game() {
+  for _ in $(seq 1 100); do
+    if shell_listens; then break; fi
     sleep 0.1
   done
-  cd "$GAME" && exec "$BUILD/kestrelhop" >"$GAME/kestrelhop.log" 2>&1
+  # The previous run's game log would announce a game that is not ready yet.
+  rm -f "$TRACE_LOG"
+  say "the game is loading (its output goes to $GAME_LOG)"
+  (cd "$GAME" && exec "$BUILD/kestrelhop") >>"$GAME_LOG" 2>&1 &
+  local game=$! ready=0 status=0
+  trap 'kill -TERM "$game" 2>/dev/null || true' TERM
+  while kill -0 "$game" 2>/dev/null; do
+    if [ "$ready" -eq 0 ] && open_complete; then
+      ready=1
+      printf '\n' >&2
+      say "ready: type credit 500, then tap START (the game log is $TRACE_LOG)"
+    fi
+    sleep 0.2
+  done
+  wait "$game" || status=$?
+  printf '\n' >&2
+  if [ "$status" -ne 0 ]; then
+    say "the game stopped with status $status; the end of $GAME_LOG:"
+    tail -n 5 "$GAME_LOG" >&2 || true
+  else
+    say "the game has ended"
+  fi
 }
-start_game &
-game=$!
+
+mkdir -p "$GAME"
+: >"$GAME_LOG"
+say "starting the stand-in cabinet shell on 127.0.0.1:6669"
+run_game &
+runner=$!
 stop_game() {
-  if kill -0 "$game" 2>/dev/null; then
-    kill -TERM "$game" 2>/dev/null || true
-    wait "$game" 2>/dev/null || true
+  if kill -0 "$runner" 2>/dev/null; then
+    kill -TERM "$runner" 2>/dev/null || true
+    wait "$runner" 2>/dev/null || true
   fi
 }
 trap stop_game EXIT
 
-echo "play.sh: the game's log is $GAME/kestrelhop.log and $GAME/System/TraceOutput.txt" >&2
 "$BUILD/cabinet-shell" "$@" || true

@@ -3,6 +3,7 @@
 // replaced, one part at a time, by the real code.
 #include "game/standins/GameStandins.h"
 
+#include "engine/Random.h"
 #include "engine/Sprites.h"
 #include "game/Dashboard.h"
 #include "game/MainGame.h"
@@ -50,6 +51,10 @@ int16_t ReelSteps[5] = {};
 void CommitNextStops() {}
 void ClearReelSteps() {}
 void StepsToNextStops() {}
+void PlanHiloSpin() {
+  const int steps = RandomInt(6) + 2;
+  NextStops[4] = static_cast<uint16_t>((CurrentStops[4] % 6 + 6 - steps % 6) % 6);
+}
 int NudgeCheck() { return 0; }
 void NudgeOutcomeMeters() {}
 
@@ -69,6 +74,7 @@ int32_t WinMeterValue = 0;
 int32_t BoardNudges = 0;
 int32_t BoardWinSpins = 0;
 int16_t ButtonPressed = -1;
+bool BoardOver = false;
 namespace Board {
 void Start() { GameState.Goto(GS_BOARD_GAME); }
 bool Update(float) { return true; }
@@ -78,6 +84,7 @@ void Draw() {}
 bool InIntro() { return false; }
 void LoadSounds() {}
 void FreeSounds() {}
+void ShowButtons(bool show) { Count(show ? "Board::ShowButtons(true)" : "Board::ShowButtons(false)"); }
 }  // namespace Board
 
 // --- Trail: stand-in, never moves -------------------------------------------
@@ -151,9 +158,11 @@ void LoadSounds() {}
 void FreeSounds() {}
 }  // namespace WinnerLadder
 
-// --- Feature table: stand-in ------------------------------------------------
-void LoadFeatureSounds() {}
-void FreeFeatureSounds() {}
+// --- Feature games: stand-in, done at once without a win -------------------
+bool NeutralFeatureRun(float) {
+  Count("NeutralFeatureRun");
+  return true;
+}
 
 // --- PICK A BOXER: stand-in --------------------------------------------------
 namespace PickABoxer {

@@ -19,6 +19,8 @@ extern int16_t ReelSteps[5];
 void CommitNextStops();
 void ClearReelSteps();
 void StepsToNextStops();
+// Plans the hi-lo reel's spin: RandomInt(6) + 2 steps back from its stop.
+void PlanHiloSpin();
 // The award decision of the nudge check of main state 16 (the caller has
 // already applied the once-per-game and trail-position rules); returns the
 // nudge count, 0 for none.
@@ -42,7 +44,11 @@ extern int32_t WinMeterValue;
 extern int32_t BoardNudges;
 extern int32_t BoardWinSpins;
 extern int16_t ButtonPressed;
+// Set when the board is to end at its next choice (the JACKPOT row).
+extern bool BoardOver;
 namespace Board {
+// Shows or hides the board's touch buttons.
+void ShowButtons(bool show);
 void Start();
 bool Update(float dt);
 void Pressed(int button);
@@ -126,9 +132,10 @@ void LoadSounds();
 void FreeSounds();
 }  // namespace WinnerLadder
 
-// --- Feature table (stand-in) -----------------------------------------------
-void LoadFeatureSounds();
-void FreeFeatureSounds();
+// --- Feature games (stand-in) -----------------------------------------------
+// The run of every feature row not built yet: done on its first frame with no
+// win and no sounds.
+bool NeutralFeatureRun(float dt);
 
 // --- PICK A BOXER (stand-in) ------------------------------------------------
 namespace PickABoxer {

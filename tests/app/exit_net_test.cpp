@@ -1,6 +1,6 @@
-// Every way out of the program: a bad shell at start-up, the shell's "term",
-// the shell gone mid-game, Escape, a closed window and SIGTERM. The program
-// never crashes and always saves its meters.
+// Every way out of the program: no shell or a bad one at start-up, the
+// shell's "term", the shell gone mid-game, Escape, a closed window and
+// SIGTERM. The program never crashes and always saves its meters.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -19,6 +19,21 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text) {
 }
 
 class ExitTest : public GameRun {};
+
+// Nothing listens on the shell's port: the program says where it looked and
+// fails, after the game has shut itself down as usual.
+TEST_F(ExitTest, NoShellFailsWithTheAddressOnStandardError) {
+  game = std::make_unique<GameProcess>(folder.Path() + "/game");
+  std::string error;
+  ASSERT_TRUE(game->Start(&error)) << error;
+  int status = 0;
+  ASSERT_TRUE(game->WaitExit(300, &status));  // game open runs first; slow under the sanitizers
+  EXPECT_TRUE(ExitedWith(status, 1)) << status;
+  const std::string out = ReadFileBytes(game->Folder() + "/program.out");
+  EXPECT_NE(out.find("shell link: no cabinet shell answers on 127.0.0.1:6669"), std::string::npos) << out;
+  EXPECT_TRUE(Contains(game->LogLines(), "EXIT = YES")) << LogText();
+  EXPECT_EQ(game->Meters().size(), 777u);
+}
 
 TEST_F(ExitTest, ShellWithAnOldVersionShutsTheGameDown) {
   cabshell::Options options;

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "ShellCore.h"
@@ -120,6 +122,60 @@ TEST_F(ShellTest, PlaysAGameAndPaysOut) {
   EXPECT_EQ(game.Next(), "0/wallet?spendable=0&credit=0&bank=0&transferable=0&collectable=0&paying=0");
   EXPECT_EQ(shell->PaidOut(), 250);
   EXPECT_EQ(shell->Paying(), 0);
+}
+
+// The console tells one game as a person follows it: one short line per
+// event, lamps by name and only when they change; the raw frames stay in the
+// log file.
+TEST_F(ShellTest, ConsoleTellsOneGameInShortLines) {
+  std::mutex linesMutex;
+  std::string console;
+  cabshell::Options o;
+  o.console = [&](const std::string& line) {
+    std::lock_guard<std::mutex> lock(linesMutex);
+    console += line + "\n";
+  };
+  Start(o);
+  RawGame game(shell->Port());
+  ASSERT_TRUE(shell->WaitForConnection(3));
+  size_t received = 0;
+  // Each frame is taken before the next step, so the lines come in order.
+  auto send = [&](const std::string& text) {
+    game.Send(Frame(text));
+    ++received;
+    ASSERT_TRUE(WaitUntil([&] { return shell->ReceivedCount() == received; })) << text;
+  };
+  send("1/ini?ver=1.0.08&appId=KestrelHop.?&");
+  send("0/sops?ops=268435455&state=0");
+  send("0/sops?ops=1&state=3");
+  shell->InsertCredit(500);
+  send("0/sops?ops=64&state=1");
+  ASSERT_TRUE(shell->Tap("START"));
+  send("0/sops?ops=1&state=0");
+  send("6/newp?spend=50");
+  send("0/sops?ops=64&state=0");
+  send("8/endp?pId=1&win=0");
+  send("0/sops?ops=1&state=3");
+  send("0/sops?ops=64&state=1");
+  send("0/sops?ops=64&state=1");  // no change: no line
+  shell->Stop();
+
+  EXPECT_EQ(console,
+            "game connected (connection 1)\n"
+            "handshake: game KestrelHop.? version 1.0.08; shell RKT.5, category B4, rtp 80\n"
+            "lamps: EXIT on\n"
+            "credit 500 inserted; credit 500\n"
+            "lamps: START flash\n"
+            "lamps: EXIT off\n"
+            "stake 50 taken for game 1; credit 450\n"
+            "lamps: START off\n"
+            "game 1 reported, win 0; credit 450, bank 0\n"
+            "lamps: EXIT on\n"
+            "lamps: START flash\n"
+            "game disconnected: shell stopped\n");
+  const std::string log = folder.Read("shell.log");
+  EXPECT_NE(log.find("<- 6/newp?spend=50"), std::string::npos) << log;
+  EXPECT_NE(log.find("stake 50 taken for game 1; credit 450"), std::string::npos) << log;
 }
 
 // The "fail" command refuses the next stake only; the credit stays.

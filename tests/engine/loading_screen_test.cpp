@@ -138,6 +138,33 @@ TEST_F(LoadingScreens, EachScreenShowsItsPictureAndScreenZeroTheText) {
   EXPECT_EQ(GetLoadingFont(), nullptr);
 }
 
+// A window uncovered (or shown) while loading gets its loading picture back
+// at once, never a black fill; after loading, or with no picture, black.
+TEST_F(LoadingScreens, UncoveredWindowShowsTheLoadingPicture) {
+  LoadLoadingImage("Graphics\\Loading\\BottomScreenLoading.png");
+  LoadLoadingImage("Graphics\\Loading\\TopScreenLoading.png");
+  EnableLoadingScreen(true);
+  DrawLoadingScreen();
+  const int redraws = GetLoadingRedrawCount();
+  EngineReady = false;
+  for (int screen : {0, 1}) {
+    SCOPED_TRACE(screen);
+    Fill(0, 0, 0, 1);
+    Fill(1, 0, 0, 1);
+    SelectScreen(1);
+    EXPECT_EQ(EngineWndProc(GetScreenWindow(screen), WM_ERASEBKGND, 0, 0), 1);
+    EXPECT_EQ(GetCurrentScreen(), 1);
+    EXPECT_EQ(Px(0, 10, 10), 0xFF0000u);
+    EXPECT_EQ(Px(1, W / 2, H / 2), 0x00FF00u);
+  }
+  EXPECT_EQ(GetLoadingRedrawCount(), redraws);
+
+  FreeLoadingScreen();
+  Fill(0, 0, 0, 1);
+  EXPECT_EQ(EngineWndProc(GetScreenWindow(0), WM_ERASEBKGND, 0, 0), 1);
+  EXPECT_EQ(Px(0, 10, 10), 0u);
+}
+
 TEST_F(LoadingScreens, OnePictureLeavesTheOtherScreenCleared) {
   LoadLoadingImage("Graphics\\Loading\\BottomScreenLoading.png");
   Fill(1, 0, 0, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <thread>
@@ -59,6 +60,29 @@ TEST(Trace, OffByDefaultAndStampedWhenAsked) {
   std::string text = ReadFileBytes(tmp.File("Trace.txt"));
   std::regex stamped(R"(^\d{1,2}/\d{1,2}/\d{4} \d{1,2}:\d\d\.\d\d\.\d{3} : first 1\nno line end$)");
   EXPECT_TRUE(std::regex_match(text, stamped)) << text;
+}
+
+// KH_TRACE sets the flags; unset, empty or bad values leave them.
+TEST(Trace, FlagsFromTheEnvironment) {
+  struct Case {
+    const char* text;  // null: unset
+    int flags;
+  };
+  const Case cases[] = {{nullptr, 0x40}, {"", 0x40},    {"2", 2},       {"0x15", 0x15}, {"255", 255},
+                        {"0", 0},        {"256", 0x40}, {"-1", 0x40},   {"two", 0x40},  {"2x", 0x40},
+                        {" 2", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "(unset)");
+    if (c.text)
+      setenv("KH_TRACE", c.text, 1);
+    else
+      unsetenv("KH_TRACE");
+    TraceFlags = 0x40;
+    SetTraceFlagsFromEnvironment();
+    EXPECT_EQ(TraceFlags, c.flags);
+  }
+  unsetenv("KH_TRACE");
+  TraceFlags = 0;
 }
 
 TEST(CrtRand, FifteenBitSequenceFromSeedOne) {

@@ -17,7 +17,10 @@ TEST(SoundWithoutDevice, EveryCallIsANoOpAndIdsAreStillUsedUp) {
   ::mkdir("Sounds", 0777);
   WriteFileBytes(folder.File("Sounds/Bell.wav"), MakeWav(1, 1, 22050, 16, ToneSamples16(440, 0.2, 22050, 1)));
 
+  // One line says sound is off, in place of the drivers' own reports.
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(FWInit(0.5f));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "sound: no sound device could be opened; sound is off\n");
   EXPECT_FALSE(IsSoundOn());
   EXPECT_FLOAT_EQ(GetSoundUpdatePeriod(), 0.5f);
   // Loads fail (there is nothing to buffer into) but use up their ids.
@@ -45,7 +48,9 @@ TEST(SoundWithoutDevice, EveryCallIsANoOpAndIdsAreStillUsedUp) {
   FreeAllSounds();
   EXPECT_TRUE(FWShutdown());
   EXPECT_TRUE(FWShutdown());
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(FWInit(0.5f));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // said once per run
   FWShutdown();
   EXPECT_EQ(GetSoundCount(), 0);
   // The third attempt: ids 1 and 2 went to the failed loads above.

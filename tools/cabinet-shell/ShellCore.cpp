@@ -137,6 +137,22 @@ std::string DecodeLamps(uint32_t mask, int state, int column) {
   return out + " " + LampStateName(state);
 }
 
+// The lamps of a mask by the button they light ("output n" for the others),
+// each with the state: "EXIT on, START flash".
+std::string LampNames(uint32_t mask, int state, int column) {
+  std::string out;
+  for (int n = 0; n < 32; ++n) {
+    if (!(mask & (1u << n))) continue;
+    std::string name = "output " + std::to_string(n);
+    for (const auto& row : kButtons) {
+      if (row.output[column] == n) name = row.button;
+    }
+    if (!out.empty()) out += ", ";
+    out += name + " " + LampStateName(state);
+  }
+  return out;
+}
+
 }  // namespace
 
 const char* LampStateName(int state) {
@@ -293,7 +309,7 @@ void Shell::Serve() {
         }
       } else {
         paying = 0;
-        LogLocked("payout complete");
+        EventLocked("payout complete");
         PushWalletLocked();
       }
     }
@@ -313,7 +329,7 @@ void Shell::Accept() {
   ++connections;
   receive.clear();
   inFrame = false;
-  LogLocked("game connected (connection " + std::to_string(connections) + ")");
+  EventLocked("game connected (connection " + std::to_string(connections) + ")");
   changed.notify_all();
 }
 
@@ -331,7 +347,7 @@ void Shell::CloseClientLocked(const char* why) {
     timers.erase(std::remove_if(timers.begin(), timers.end(), [](const Timer& t) { return t.kind == 1; }),
                  timers.end());
   }
-  LogLocked(std::string("game disconnected: ") + why);
+  EventLocked(std::string("game disconnected: ") + why);
   changed.notify_all();
 }
 
@@ -350,7 +366,7 @@ void Shell::ReadClient() {
   for (ssize_t i = 0; i < n; ++i) {
     char c = buffer[i];
     if (c == kStx) {
-      if (inFrame) LogLocked("unterminated frame dropped: " + Printable(receive));
+      if (inFrame) EventLocked("unterminated frame dropped: " + Printable(receive));
       receive.assign(1, c);
       inFrame = true;
     } else if (!inFrame) {
@@ -364,13 +380,13 @@ void Shell::ReadClient() {
         HandleFrame(raw);
         if (clientFd < 0) return;
       } else if (receive.size() > kMaxFrame) {
-        LogLocked("oversize frame dropped");
+        EventLocked("oversize frame dropped");
         receive.clear();
         inFrame = false;
       }
     }
   }
-  if (stray) LogLocked(std::to_string(stray) + " stray byte(s) outside a frame dropped");
+  if (stray) EventLocked(std::to_string(stray) + " stray byte(s) outside a frame dropped");
 }
 
 void Shell::HandleFrame(const std::string& raw) {
@@ -383,13 +399,13 @@ void Shell::HandleFrame(const std::string& raw) {
   auto number = [&](const char* key, int* out) {
     auto it = pairs.find(key);
     if (it != pairs.end() && ParseInt(it->second, out)) return true;
-    LogLocked(std::string("bad or missing ") + key + " in " + command);
+    EventLocked(std::string("bad or missing ") + key + " in " + command);
     return false;
   };
 
   if (command == "ini") {
     if (!options.answerIni) {
-      LogLocked("handshake not answered (as set)");
+      EventLocked("handshake not answered (as set)");
       return;
     }
     std::string reply = "ini?ver=" + options.version + "&rtp=" + std::to_string(options.rtp) +
@@ -398,16 +414,20 @@ void Shell::HandleFrame(const std::string& raw) {
     reply += "&pId=" + std::to_string(playId) + "&" + MoneyPairsLocked() +
              "&paying=" + std::to_string(paying) + "&closed=" + std::to_string(static_cast<int>(closed));
     SendFrameLocked(id, reply);
+    EventLocked("handshake: game " + pairs["appId"] + " version " + pairs["ver"] + "; shell " + options.version +
+                ", category " + options.category + ", rtp " + std::to_string(options.rtp));
   } else if (command == "newp") {
     int spend = 0;
     const bool parsed = number("spend", &spend);
     if (failNextStake) {
       failNextStake = false;
-      LogLocked("stake refused as asked: spend " + std::to_string(spend));
+      EventLocked("stake refused as asked: spend " + std::to_string(spend));
       SendFrameLocked(id, "fail?reason=stake refused&" + MoneyPairsLocked());
     } else if (parsed && spend > 0 && spend <= credit) {
       credit -= spend;
       ++playId;
+      EventLocked("stake " + std::to_string(spend) + " taken for game " + std::to_string(playId) + "; credit " +
+                  std::to_string(credit));
       const std::string reply = "newp?pId=" + std::to_string(playId) + "&" + MoneyPairsLocked();
       if (options.newpDelayMs <= 0 && !options.newpSplit) {
         SendFrameLocked(id, reply);
@@ -416,20 +436,23 @@ void Shell::HandleFrame(const std::string& raw) {
         timers.push_back({Now() + options.newpDelayMs / 1000.0, 2, -1, raw});
       }
     } else {
-      LogLocked("stake refused: spend " + std::to_string(spend) + " with credit " + std::to_string(credit));
+      EventLocked("stake refused: spend " + std::to_string(spend) + " with credit " + std::to_string(credit));
       SendFrameLocked(id, "fail?reason=stake refused&" + MoneyPairsLocked());
     }
   } else if (command == "endp") {
     int win = 0;
     int play = 0;
     if (number("pId", &play) && play != playId) {
-      LogLocked("endp for play " + std::to_string(play) + " but the current play is " + std::to_string(playId));
+      EventLocked("endp for play " + std::to_string(play) + " but the current play is " + std::to_string(playId));
     }
     if (number("win", &win)) bank = std::max(0, Clamp(static_cast<long long>(bank) + win));
+    EventLocked("game " + std::to_string(play) + " reported, win " + std::to_string(win) + "; credit " +
+                std::to_string(credit) + ", bank " + std::to_string(bank));
     SendFrameLocked(id, "endp?" + MoneyPairsLocked());
   } else if (command == "transfer") {
     credit = Clamp(static_cast<long long>(credit) + bank);
     bank = 0;
+    EventLocked("bank moved to credit; credit " + std::to_string(credit));
     SendFrameLocked(id, "transfer?" + MoneyPairsLocked());
   } else if (command == "collect") {
     const int amount = Clamp(static_cast<long long>(credit) + bank);
@@ -438,7 +461,7 @@ void Shell::HandleFrame(const std::string& raw) {
       credit = 0;
       bank = 0;
       paying = 1;
-      LogLocked("paying out " + std::to_string(amount));
+      EventLocked("paying out " + std::to_string(amount));
       SendFrameLocked(id, "collect?paying=1&" + MoneyPairsLocked());
       timers.push_back({Now() + options.collectMs / 1000.0, 1, -1, {}});
     } else {
@@ -449,12 +472,16 @@ void Shell::HandleFrame(const std::string& raw) {
     int state = 0;
     if (number("ops", &ops) && number("state", &state)) {
       const uint32_t mask = static_cast<uint32_t>(ops);
+      uint32_t changedLamps = 0;
       for (int n = 0; n < 32; ++n) {
-        if (mask & (1u << n)) lamps[n] = state;
+        if (!(mask & (1u << n))) continue;
+        if (lamps[n] != state) changedLamps |= 1u << n;
+        lamps[n] = state;
       }
+      if (changedLamps != 0) EventLocked("lamps: " + LampNames(changedLamps, state, PlatformColumn(options.platform)));
     }
   } else {
-    LogLocked("unknown request ignored: " + command);
+    EventLocked("unknown request ignored: " + command);
   }
 }
 
@@ -535,6 +562,12 @@ void Shell::RecordLocked(bool fromGame, const std::string& raw) {
   changed.notify_all();
 }
 
+void Shell::EventLocked(const std::string& line) {
+  LogLocked(line);
+  // With every frame already printed (echo), the event is there too.
+  if (options.console && !options.echo) options.console(line);
+}
+
 void Shell::LogLocked(const std::string& line) {
   char stamp[48];
   std::snprintf(stamp, sizeof stamp, "%s %9.3f ", WallStamp().c_str(), Now());
@@ -556,7 +589,7 @@ void Shell::LogLocked(const std::string& line) {
 void Shell::InsertCredit(int pence) {
   std::lock_guard<std::mutex> lock(mutex);
   credit = Clamp(static_cast<long long>(credit) + pence);
-  LogLocked("credit inserted: " + std::to_string(pence));
+  EventLocked("credit " + std::to_string(pence) + " inserted; credit " + std::to_string(credit));
   PushWalletLocked();
 }
 

@@ -8,6 +8,7 @@
 // Used by the cabinet-shell program and linked into the tests as the static
 // library cabinet_shell_core. Needs nothing of the game.
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -27,7 +28,12 @@ struct Frame {
 struct Options {
   int port = 6669;               // 0: any free port (see Shell::Port)
   std::string logPath;           // every frame is appended here; empty: none
-  bool echo = false;             // every frame is also printed on stdout
+  bool echo = false;             // every frame and event is also printed on stdout
+  // The console: one short line per event a person cares about (the game
+  // coming and going, credit, stakes, reported games, lamps that changed,
+  // frames refused), without a time stamp; none when empty. The log file and
+  // echo get these lines too, among the frames.
+  std::function<void(const std::string&)> console;
   std::string version = "RKT.5"; // the "ver=" value of the handshake reply
   int rtp = 80;
   std::string category = "B4";
@@ -130,6 +136,7 @@ class Shell {
   void SendClosedLocked();  // "ips?closed=" with the current switches
   std::string MoneyPairsLocked() const;
   void LogLocked(const std::string& line);
+  void EventLocked(const std::string& line);  // logged, and told on the console
   void RecordLocked(bool fromGame, const std::string& raw);
   double Now() const;
   bool ButtonInputLocked(const std::string& button, int* input, std::string* error) const;

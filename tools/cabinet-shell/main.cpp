@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <ctime>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <string>
 
 #include "ShellCore.h"
@@ -18,6 +20,30 @@
 namespace {
 
 std::atomic<bool> g_stop{false};
+// The console's output: event lines come from the serving thread while the
+// person types at the prompt.
+std::mutex g_outMutex;
+bool g_prompting = false;  // an interactive prompt is on the screen
+constexpr const char* kPrompt = "shell> ";
+
+// One event line, time-stamped; at an interactive prompt the line takes the
+// prompt's place and the prompt comes back under it.
+void PrintEvent(const std::string& line) {
+  std::lock_guard<std::mutex> lock(g_outMutex);
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char stamp[16];
+  std::strftime(stamp, sizeof stamp, "%H:%M:%S", &tm);
+  std::printf("%s%s  %s\n%s", g_prompting ? "\r\033[K" : "", stamp, line.c_str(), g_prompting ? kPrompt : "");
+  std::fflush(stdout);
+}
+
+void Print(const std::string& text) {
+  std::lock_guard<std::mutex> lock(g_outMutex);
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+}
 
 void OnSignal(int) { g_stop.store(true); }
 
@@ -25,8 +51,9 @@ void Usage() {
   std::printf(
       "usage: cabinet-shell [options]\n"
       "  --port N          listen on 127.0.0.1:N (default 6669; 0 picks a free port)\n"
-      "  --log FILE        append every frame, time-stamped, to FILE\n"
-      "  --quiet           do not print frames on the console\n"
+      "  --log FILE        append every frame and event, time-stamped, to FILE\n"
+      "  --verbose         print every frame on the console, not only the events\n"
+      "  --quiet           print neither frames nor events on the console\n"
       "  --script FILE     run commands from FILE ('-' = standard input), then exit;\n"
       "                    exit status 1 when a command fails (e.g. a wait times out)\n"
       "  --credit N        start with N pence of credit\n"
@@ -65,7 +92,7 @@ int RunScript(cabshell::Shell& shell, std::istream& in) {
     std::string reply;
     int result = shell.Command(line, &reply);
     if (result == 2) return 0;
-    if (!reply.empty()) std::printf("%s%s", reply.c_str(), reply.back() == '\n' ? "" : "\n");
+    if (!reply.empty()) Print(reply + (reply.back() == '\n' ? "" : "\n"));
     if (result == 1) {
       std::fprintf(stderr, "cabinet-shell: script line %d: %s\n", lineNumber, reply.c_str());
       return 1;
@@ -84,7 +111,7 @@ int main(int argc, char** argv) {
   sigaction(SIGTERM, &action, nullptr);
 
   cabshell::Options options;
-  options.echo = true;
+  options.console = PrintEvent;
   std::string script;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
@@ -92,7 +119,10 @@ int main(int argc, char** argv) {
       Usage();
       return 0;
     } else if (!std::strcmp(a, "--quiet")) {
+      options.console = nullptr;
       options.echo = false;
+    } else if (!std::strcmp(a, "--verbose")) {
+      options.echo = true;
     } else if (!std::strcmp(a, "--port") && NeedValue(i, argc, a)) {
       if (!NumberValue(a, argv[++i], &options.port)) return 2;
     } else if (!std::strcmp(a, "--log") && NeedValue(i, argc, a)) {
@@ -127,8 +157,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cabinet-shell: cannot listen: %s\n", error.c_str());
     return 1;
   }
-  std::printf("cabinet-shell listening on 127.0.0.1:%d\n", shell.Port());
-  std::fflush(stdout);
+  Print("cabinet-shell listening on 127.0.0.1:" + std::to_string(shell.Port()) + "\n");
 
   int status = 0;
   if (!script.empty()) {
@@ -147,19 +176,25 @@ int main(int argc, char** argv) {
   }
 
   const bool interactive = isatty(STDIN_FILENO);
-  if (interactive) std::printf("type help for the commands\n");
+  if (interactive) Print("type help for the commands\n");
   std::string line;
   for (;;) {
     if (interactive) {
-      std::printf("shell> ");
+      std::lock_guard<std::mutex> lock(g_outMutex);
+      std::fputs(kPrompt, stdout);
       std::fflush(stdout);
+      g_prompting = true;
     }
-    if (!std::getline(std::cin, line)) break;
+    const bool got = static_cast<bool>(std::getline(std::cin, line));
+    {
+      std::lock_guard<std::mutex> lock(g_outMutex);
+      g_prompting = false;
+    }
+    if (!got) break;
     std::string reply;
     int result = shell.Command(line, &reply);
     if (result == 2) break;
-    if (!reply.empty()) std::printf("%s%s", reply.c_str(), reply.back() == '\n' ? "" : "\n");
-    std::fflush(stdout);
+    if (!reply.empty()) Print(reply + (reply.back() == '\n' ? "" : "\n"));
     if (g_stop.load()) break;
   }
   // With no console left (started in the background), keep serving until a

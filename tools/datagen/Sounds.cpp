@@ -300,6 +300,9 @@ std::vector<int16_t> SynthesizeSound(const std::string& gamePath, int sampleRate
     t.Tone(0.12, 0.2, 470, 470, 0.5, 3, 8.0);
   } else if (key == "cheat" || key == "burp1") {
     t.Tone(0, 0.35, key == "burp1" ? 90 : 130, key == "burp1" ? 70 : 120, 0.6, 1, 3.0);
+  } else if (Has(key, "-offer") || key == "hilo2") {
+    // Played as loops: a tune in whole bars joins up cleanly.
+    Tune(t, seed, 4, 0.2 + 0.02 * (seed % 4), static_cast<int>(seed % 3));
   } else if (Has(key, "offer") || Has(key, "intro") || Has(key, "entrance") || key == "bonann" ||
              key == "streakint" || key == "supseries" || key == "spintowin" || key == "increaserisk" ||
              key == "startgame" || key == "greatshot" || key == "theybetreasrethere") {

@@ -1,0 +1,152 @@
+// The feature table and its runner: which feature is current, one frame of
+// its run, the booking of its win on the meters, and the stake-scaled prize.
+#include "features/FeatureTable.h"
+
+#include "cabinet/CabinetInterface.h"
+#include "engine/Log.h"
+#include "engine/Meters.h"
+#include "game/AlphaMessages.h"
+#include "game/GameOpen.h"
+#include "game/Holds.h"
+#include "game/Stakes.h"
+#include "game/standins/GameStandins.h"
+
+namespace {
+// The rows whose ladder positions are worth one and a half at 100p; above
+// this position the prize doubles.
+constexpr int kLastScaledPosition = 6;
+// The prize table ends at the JACKPOT row: positions past it take its value.
+constexpr int kLastPosition = kFeatureCount;
+constexpr uint16_t kTakenBase = 170;
+constexpr uint16_t kWonBase = 186;
+constexpr uint16_t kLargestBase = 202;
+constexpr uint16_t kSmallestBase = 218;
+constexpr uint16_t kAtLimitBase = 234;
+
+bool ValidRow(int n) { return n >= 0 && n < kFeatureCount; }
+}  // namespace
+
+const FeatureEntry FeatureTable[kFeatureCount] = {
+    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 300, "  3 OF A KIND   "},
+    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 400, "   MONEY BELT   "},
+    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 500, "  DUCK & WEAVE  "},
+    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 800, "  REEL ROULETTE "},
+    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 1000, "    HILO CASH   "},
+    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 1500, "  SKILL STOPPER "},
+    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 2000, "  STICK & MOVE  "},
+    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 3000, "  PICK A BOXER  "},
+    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 3500, "   TURBO WIN    "},
+    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 4000, "  4 OF A KIND   "},
+    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 5000, "  GARVON GREED  "},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, 20000, "     JACKPOT    "},
+};
+
+int16_t CurrentFeature = -1;
+StateVar FeatureRunState;
+bool FeatureMinSeen[kFeatureCount] = {};
+
+void LoadFeatureSounds() {
+  for (const FeatureEntry& row : FeatureTable)
+    if (row.loadSounds != nullptr) row.loadSounds();
+}
+
+void FreeFeatureSounds() {
+  for (const FeatureEntry& row : FeatureTable)
+    if (row.freeSounds != nullptr) row.freeSounds();
+}
+
+void ChooseFeature(int16_t n) {
+  CurrentFeature = n > kJackpotFeature ? static_cast<int16_t>(kJackpotFeature) : n;
+  if (ForcedFeature >= 0 && ForcedFeature < kFeatureCount) CurrentFeature = static_cast<int16_t>(ForcedFeature);
+  if (CurrentFeature == kJackpotFeature) {
+    // The ladder's top is paid at once, with no run.
+    WinValue = CashLadderPrizes[18];
+    BoardOver = true;
+    WinMeterValue = 0;
+  }
+}
+
+bool RunFeature(float dt, int16_t n) {
+  // A row without a run (JACKPOT, or no row at all) would never report done:
+  // it finishes at once with nothing won.
+  if (!ValidRow(n) || FeatureTable[n].run == nullptr) {
+    FeatureRunState.Set(0);
+    WinValue = 0;
+    return true;
+  }
+  MeterBank& meters = GameMeters();
+  switch (FeatureRunState.Poll()) {
+    case 0: {
+      for (int reel = 0; reel < 4; ++reel) HoldFlags[reel] = 0;
+      const int16_t titleRow = ValidRow(CurrentFeature) ? CurrentFeature : n;
+      GameLog().Printf("FEATURE NUMBER %d TAKEN - %s\n", n, FeatureTable[titleRow].title);
+      meters.Increment(static_cast<uint16_t>(kTakenBase + n));
+      WinValue = 0;
+      WinMeterValue = 0;
+      FeatureRunState.Set(1);
+      AlphaPrintCentred("%s", FeatureTable[titleRow].title);
+      Board::ShowButtons(false);
+      return false;
+    }
+    case 1:
+      if (FeatureTable[n].run(dt)) FeatureRunState.Set(2);
+      return false;
+    default: {
+      int w = WinValue;
+      if (w > MaxWin) {
+        w = MaxWin;
+        WinValue = w;
+      }
+      meters.Add(static_cast<uint16_t>(kWonBase + n), w);
+      if (w > meters.Get(static_cast<uint16_t>(kLargestBase + n))) meters.Set(static_cast<uint16_t>(kLargestBase + n), w);
+      if (w < meters.Get(static_cast<uint16_t>(kSmallestBase + n)) || !FeatureMinSeen[n])
+        meters.Set(static_cast<uint16_t>(kSmallestBase + n), w);
+      if (w >= PayoutLimit) meters.Increment(static_cast<uint16_t>(kAtLimitBase + n));
+      FeatureMinSeen[n] = true;
+      FeatureRunState.Set(0);
+      return true;
+    }
+  }
+}
+
+void DrawFeature() {
+  if (ValidRow(CurrentFeature) && FeatureTable[CurrentFeature].draw != nullptr) FeatureTable[CurrentFeature].draw();
+}
+
+void ClickFeature(int x, int y) {
+  if (ValidRow(CurrentFeature) && FeatureTable[CurrentFeature].click != nullptr)
+    FeatureTable[CurrentFeature].click(x, y);
+}
+
+void GetFeaturePrize(int16_t position, uint32_t* prize, uint32_t* limit) {
+  const int p = position > kLastPosition ? kLastPosition : position;
+  uint32_t v = p < 1 ? 0u : static_cast<uint32_t>(FeatureTable[p - 1].value);
+  uint32_t l = static_cast<uint32_t>(PayoutLimit);
+  const int s = StakeSelection;
+  if (s >= 3 || (s >= 2 && p > kLastScaledPosition)) {
+    v *= 2;
+    l *= 2;
+  } else if (s == 2) {
+    v = (v / 4) * 6;
+    l = (l * 6) / 4;
+  }
+  if (s >= 2) {
+    CabinetInterface* cabinet = GetCabinetInterface();
+    const int jackpot = cabinet != nullptr ? cabinet->JackpotValue() : 10000;
+    const uint32_t cap = jackpot > 0 ? static_cast<uint32_t>(jackpot) : 0u;
+    if (v > cap) v = cap;
+    if (l > cap) l = cap;
+  }
+  if (prize != nullptr) *prize = v;
+  if (limit != nullptr) *limit = l;
+}
+
+void GetCurrentFeaturePrize(uint32_t* prize, uint32_t* limit) {
+  GetFeaturePrize(static_cast<int16_t>(CurrentFeature + 1), prize, limit);
+}
+
+void ResetFeatureTableForTest() {
+  CurrentFeature = -1;
+  FeatureRunState = StateVar();
+  for (bool& seen : FeatureMinSeen) seen = false;
+}

@@ -1,0 +1,13 @@
+// Registers the feature layer's entry points with the game at start-up, so
+// the game reaches the features without including their headers.
+#include "features/Features.h"
+
+#include "features/FeatureTable.h"
+#include "game/FeatureHooks.h"
+
+void RegisterFeatureGames() {
+  FeatureHooks hooks;
+  hooks.loadSounds = LoadFeatureSounds;
+  hooks.freeSounds = FreeFeatureSounds;
+  RegisterFeatureHooks(hooks);
+}
