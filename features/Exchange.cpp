@@ -7,7 +7,9 @@
 #include "engine/Meters.h"
 #include "engine/Random.h"
 #include "game/Pools.h"
+#include "game/Reels.h"
 #include "game/Stakes.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 
 namespace {
@@ -21,7 +23,6 @@ constexpr int kSteerDrawLimit = 210;
 constexpr int kHiloPlanLimit = 10000;
 constexpr int kTopRung = 18;
 constexpr int kHiloReel = 4;
-constexpr int kHiloStops = 6;
 
 int WrapStop(int value, int length) {
   const int m = value % length;

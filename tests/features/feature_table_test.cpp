@@ -9,6 +9,7 @@
 #include "game/GameOpen.h"
 #include "game/Holds.h"
 #include "game/Stakes.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 #include "support/GameTestFixture.h"
 
