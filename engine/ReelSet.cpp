@@ -65,7 +65,7 @@ void Timer1ms::Restart(uint64_t milliseconds) {
 
 bool Timer1ms::IsDone() const { return NowMs() >= deadline; }
 
-void ReelSet::Init(int reels, int rowCount, ReelCallback cb, const int* cornerPoints,
+void ReelSet::Init(int reels, int rowCount, ReelCallbackFn cb, const int* cornerPoints,
                    ReelStrip* const* stripArray, SpriteObject* windowObjects,
                    SpriteObject* stopObjects, int xOff, int yOff) {
   Clear();

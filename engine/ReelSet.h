@@ -35,7 +35,7 @@ constexpr int REEL_CB_ALL_MOVING = 6;   // a = reels, b = moving, c = held
 constexpr int REEL_CB_DECELERATE = 7;   // a = reel
 constexpr int REEL_CB_STOPPED = 8;      // a = reel
 
-using ReelCallback = int (*)(int setId, int code, int a, int b, int c);
+using ReelCallbackFn = int (*)(int setId, int code, int a, int b, int c);
 
 // Millisecond timer on the 64-bit monotonic tick count.
 class Timer1ms {
@@ -65,7 +65,7 @@ class ReelSet {
   // Strips, windows and stop objects stay owned by the caller; strips is an
   // array of the game's strip class.
   template <std::derived_from<ReelStrip> StripType>
-  ReelSet(int reels, int rows, ReelCallback callback, const int* corners, StripType* strips,
+  ReelSet(int reels, int rows, ReelCallbackFn callback, const int* corners, StripType* strips,
           SpriteObject* windows, SpriteObject* stops, int xOffset, int yOffset) {
     std::vector<ReelStrip*> list;
     if (strips) {
@@ -74,7 +74,7 @@ class ReelSet {
     Init(reels, rows, callback, corners, strips ? list.data() : nullptr, windows, stops, xOffset,
          yOffset);
   }
-  ReelSet(int reels, int rows, ReelCallback callback, const int* corners, ReelStrip* const* strips,
+  ReelSet(int reels, int rows, ReelCallbackFn callback, const int* corners, ReelStrip* const* strips,
           SpriteObject* windows, SpriteObject* stops, int xOffset, int yOffset) {
     Init(reels, rows, callback, corners, strips, windows, stops, xOffset, yOffset);
   }
@@ -97,7 +97,7 @@ class ReelSet {
   bool IsReelSpinning(int reel) const;
   bool IsVisible() const { return visible; }
   void SetVisible(bool on) { visible = on; }
-  ReelCallback* GetCallback() { return &callback; }
+  ReelCallbackFn* GetCallback() { return &callback; }
 
   ReelStrip* Strip(int reel) const;
   SpriteObject* WindowObject(int reel, int row) const;
@@ -111,7 +111,7 @@ class ReelSet {
   int cornerCount = 0;
   int setId = 0;
   StateVar state;
-  ReelCallback callback = nullptr;
+  ReelCallbackFn callback = nullptr;
   std::vector<ReelStrip*> strips;
   SpriteObject* windows = nullptr;
   SpriteObject* stops = nullptr;
@@ -128,7 +128,7 @@ class ReelSet {
   uint64_t spinPeriod = 30;
 
  private:
-  void Init(int reels, int rows, ReelCallback callback, const int* corners,
+  void Init(int reels, int rows, ReelCallbackFn callback, const int* corners,
             ReelStrip* const* strips, SpriteObject* windows, SpriteObject* stops, int xOffset,
             int yOffset);
   int Ask(int code, int a, int b, int c) const;

@@ -1,12 +1,13 @@
+// The engine's win-line base and the game's derived class; the reel-window
+// points come from the function the game registers.
 #include "engine/Winline.h"
 
 #include <cstdio>
 
-#include "game/standins/GameStandins.h"
-
 namespace {
 int g_winlineInstances = 0;
 int g_winAnimCount = 0;
+ReelWindowPosFn g_reelWindowPos = nullptr;
 }  // namespace
 
 Winline::Winline() : instance(g_winlineInstances++) {
@@ -27,7 +28,16 @@ void Winline::FormatMoney(char* out, size_t size, float amount, bool pence) {
   }
 }
 
-void Winline::SymbolPosition(int point, float* x, float* y) { GetReelWindowPos(point, x, y); }
+void Winline::SymbolPosition(int point, float* x, float* y) {
+  if (g_reelWindowPos) {
+    g_reelWindowPos(point, x, y);
+    return;
+  }
+  if (x) *x = 0.0f;
+  if (y) *y = 0.0f;
+}
+
+void SetReelWindowPosFunction(ReelWindowPosFn fn) { g_reelWindowPos = fn; }
 
 void Winline::Reserved(int, int, int, int, int) {}
 

@@ -33,6 +33,11 @@ class WinAnim : public Winline {
   int animValues[2] = {0, 0};
 };
 
+// Where the game's reel-window points come from (registered by the game when
+// its reels open); without one SymbolPosition gives (0, 0).
+using ReelWindowPosFn = void (*)(int point, float* x, float* y);
+void SetReelWindowPosFunction(ReelWindowPosFn fn);
+
 // Winlines built so far (the next instance number).
 int WinlineInstances();
 // The module's count, 0 at game open.

@@ -19,6 +19,8 @@
 #include "game/InfoPage.h"
 #include "game/MainGame.h"
 #include "game/Stakes.h"
+#include "game/Reels.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 #include "platform/Clock.h"
 

@@ -7,6 +7,7 @@
 #include <tinyxml2.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "cabinet/CabinetInterface.h"
@@ -30,6 +31,8 @@
 #include "game/Nvr.h"
 #include "game/Pools.h"
 #include "game/Stakes.h"
+#include "game/Reels.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 #include "platform/HostPath.h"
 
@@ -42,6 +45,10 @@ int GameMode = 0;
 namespace {
 
 int autoplayMode = 0;
+
+// The win-line object and its timer, built once at start-up for the run.
+std::unique_ptr<WinAnim[]> winAnims;
+std::unique_ptr<GameTimer> winAnimTimer;
 
 struct FontFile {
   int slot;
@@ -115,6 +122,11 @@ void CreateStartUpObjects() {
   GameRandom();
   EngineRandom();
   GameMeters();
+  CreateReelSets();
+  if (!winAnims) {
+    winAnims = std::make_unique<WinAnim[]>(1);
+    winAnimTimer = std::make_unique<GameTimer>();
+  }
 }
 
 // Window class and title stand for string resources 109 and 103.

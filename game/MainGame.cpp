@@ -21,7 +21,9 @@
 #include "game/InfoPage.h"
 #include "game/Pools.h"
 #include "game/Stakes.h"
+#include "game/Reels.h"
 #include "game/StatsPage.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 #include "platform/MessageBox.h"
 

@@ -9,6 +9,7 @@
 #include "engine/Meters.h"
 #include "engine/Random.h"
 #include "game/Stakes.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 
 // --- Module state -------------------------------------------------------------

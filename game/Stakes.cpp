@@ -11,6 +11,8 @@
 #include "game/GameOpen.h"
 #include "game/InfoPage.h"
 #include "game/Pools.h"
+#include "game/Reels.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 
 const int StakeTable[kStakeTableSize] = {25, 30, 50, 100, 200};

@@ -6,6 +6,7 @@
 #include "engine/Sprites.h"
 #include "game/Dashboard.h"
 #include "game/MainGame.h"
+#include "game/Reels.h"
 
 #include <map>
 #include <mutex>
@@ -65,75 +66,26 @@ const LampGroup BeltLamps{"Belt", 4};
 const LampGroup BoardHeartLamps{"BoardHeart", 3};
 const LampGroup TrailLamps{"Trail", 11};
 void ReelWindowLampsOn() {}
+void DrawReelWindowShades(int, int) {}
 
-// --- Game reels: stand-in, the reels stop at once where they stand ----------
-namespace {
-int targetStops[3][5] = {};
-}
-void OpenReels() {}
-void CloseReels() {}
-bool RunReelSpin(float) {
-  Count("RunReelSpin");
-  return true;
-}
-void SetMainReelsShown(bool) {}
-void DrawMainReels() {}
-void ShowHiloReel() {}
-void DrawSideReels() {}
-// No side reels yet; the top screen still gets its background and the
-// board counters.
-void DrawReelLayer() {
-  DrawSideReels();
-  if (GetSprite(2) != nullptr) DrawSprite(2, 0, 0);
-  DrawBoardCounters();
-}
-int GetReelSetIndex() { return 0; }
-int* GetTargetStops(int type) { return targetStops[(type >= 0 && type < 3) ? type : 0]; }
-void SlamStopSpinningMainReels() { Count("SlamStop"); }
-
-void GetReelWindowPos(int, float* x, float* y) {
-  if (x) *x = 0.0f;
-  if (y) *y = 0.0f;
-}
-
-// --- Outcome predetermination: stand-in, the stops do not move --------------
+// --- Outcome predetermination: stand-in, the reels spin to the next stops ---
 void InitPredetermination() {}
-void PredetermineAndSpin(int*) { Count("PredetermineAndSpin"); }
+void PredetermineAndSpin(int* stops) {
+  Count("PredetermineAndSpin");
+  StartMainReelSpin(stops);
+}
 
 // --- Step model and nudge award: stand-in, no steps, never a nudge ----------
+const uint8_t StripLengths[5] = {16, 16, 16, 16, 6};
 uint16_t CurrentStops[5] = {1, 1, 1, 1, 1};
 uint16_t NextStops[5] = {1, 1, 1, 1, 1};
+int16_t ReelSteps[5] = {};
 void CommitNextStops() {}
 void ClearReelSteps() {}
 void StepsToNextStops() {}
 int NudgeCheck() { return 0; }
 void NudgeOutcomeMeters() {}
 
-// --- Win evaluation: stand-in, never a win ----------------------------------
-int WinValue = 0;
-uint16_t WinIndex = 0;
-int WinSymbol = 0;
-int PrizeTable[20] = {};
-int CashLadderPrizes[19] = {};
-int LimitWinSource = 0;
-// Rows 0-8: four of a kind of symbols 9..1; rows 9-17: three of a kind.
-PayTableRow PayTable[18] = {
-    {9, 4, 0}, {8, 4, 0}, {7, 4, 0}, {6, 4, 0}, {5, 4, 0}, {4, 4, 0}, {3, 4, 0}, {2, 4, 0}, {1, 4, 0},
-    {9, 3, 0}, {8, 3, 0}, {7, 3, 0}, {6, 3, 0}, {5, 3, 0}, {4, 3, 0}, {3, 3, 0}, {2, 3, 0}, {1, 3, 0},
-};
-int EvaluateWin(const uint16_t*) {
-  Count("EvaluateWin");
-  WinValue = 0;
-  WinIndex = 0;
-  WinSymbol = 0;
-  return 0;
-}
-int GetTrailFeature(const uint16_t*) { return 0; }
-int CountHeartMarks(const uint16_t*) { return 0; }
-int CountTrailMarks(const uint16_t*) { return 0; }
-bool HeartsWouldComplete(const uint16_t*, bool) { return false; }
-void CountLimitWin(int) {}
-void OpenWinEvaluation() {}
 
 // --- Holds: stand-in, never an offer ----------------------------------------
 bool HoldsOffered = false;
@@ -141,6 +93,7 @@ bool HoldPatternOffer = false;
 bool TrailHeld = false;
 bool HeartsHeld = false;
 bool HoldOfferWon = false;
+uint8_t HoldFlags[5] = {};
 void PlanHoldOffer() {}
 int HoldSuggestion() { return 0; }
 void HoldReel(int) {}
@@ -162,6 +115,7 @@ bool Update(float) { return true; }
 void Press(int) {}
 void LoadSounds() {}
 void FreeSounds() {}
+void PlayReelStopSound() {}
 }  // namespace NudgeFeature
 
 // --- Big-win celebration: stand-in, nothing shown ---------------------------
@@ -200,6 +154,8 @@ void UpdateHold(float) {}
 void EndHold() {}
 void DrawHoldVideo() {}
 void CheckHoldStake() {}
+bool IsDraining() { return false; }
+void UpdateDrain(float) {}
 void LoadSounds() {}
 void FreeSounds() {}
 }  // namespace Trail
@@ -227,6 +183,8 @@ void Reset() {}
 void StartHold() {}
 void UpdateHold(float) {}
 void EndHold() {}
+bool IsDraining() { return false; }
+void UpdateDrain(float) {}
 }  // namespace Hearts
 namespace PunchPick {
 bool Update(float) { return true; }

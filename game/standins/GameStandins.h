@@ -40,31 +40,19 @@ extern const LampGroup BeltLamps;
 extern const LampGroup BoardHeartLamps;
 extern const LampGroup TrailLamps;
 void ReelWindowLampsOn();
-
-// --- Game reels (stand-in) --------------------------------------------------
-void OpenReels();
-void CloseReels();
-bool RunReelSpin(float dt);
-void SetMainReelsShown(bool shown);
-void DrawMainReels();
-void ShowHiloReel();
-void DrawSideReels();
-// The top screen's layer: side reels, background sprite 2, board counters.
-void DrawReelLayer();
-int GetReelSetIndex();
-int* GetTargetStops(int type);
-// Slam-stops every main reel that is still spinning (space key in state 11).
-void SlamStopSpinningMainReels();
-// x and y of a point of the current reel set type's window point table.
-void GetReelWindowPos(int point, float* x, float* y);
+// Darkens the cells of unlit reel-window lamps: the first count lamps of the
+// screen (12 on the bottom screen, 1 on the top).
+void DrawReelWindowShades(int count, int screen);
 
 // --- Outcome predetermination (stand-in) ------------------------------------
 void InitPredetermination();
 void PredetermineAndSpin(int* stops);
 
 // --- Spin step model and nudge award (stand-in) -----------------------------
+extern const uint8_t StripLengths[5];
 extern uint16_t CurrentStops[5];
 extern uint16_t NextStops[5];
+extern int16_t ReelSteps[5];
 void CommitNextStops();
 void ClearReelSteps();
 void StepsToNextStops();
@@ -74,27 +62,6 @@ void StepsToNextStops();
 int NudgeCheck();
 void NudgeOutcomeMeters();
 
-// --- Win evaluation (stand-in) ----------------------------------------------
-struct PayTableRow {
-  int symbol;
-  int count;
-  int prize;
-};
-extern int WinValue;
-extern uint16_t WinIndex;
-extern int WinSymbol;
-extern int PrizeTable[20];
-extern int CashLadderPrizes[19];
-extern PayTableRow PayTable[18];
-// 0, or the source number plus one of the last win counted at the limit.
-extern int LimitWinSource;
-int EvaluateWin(const uint16_t* stops);
-int GetTrailFeature(const uint16_t* stops);
-int CountHeartMarks(const uint16_t* stops);
-int CountTrailMarks(const uint16_t* stops);
-bool HeartsWouldComplete(const uint16_t* stops, bool always);
-void CountLimitWin(int source);
-void OpenWinEvaluation();
 
 // --- Holds and hold offers (stand-in) ---------------------------------------
 extern bool HoldsOffered;
@@ -102,6 +69,8 @@ extern bool HoldPatternOffer;
 extern bool TrailHeld;
 extern bool HeartsHeld;
 extern bool HoldOfferWon;
+// One per main reel, then the hi-lo reel's.
+extern uint8_t HoldFlags[5];
 void PlanHoldOffer();
 // Reels the suggestion holds, one bit per main reel.
 int HoldSuggestion();
@@ -124,6 +93,8 @@ bool Update(float dt);
 void Press(int button);
 void LoadSounds();
 void FreeSounds();
+// Played for each reel that stops while the nudge feature runs.
+void PlayReelStopSound();
 }  // namespace NudgeFeature
 
 // --- Big-win celebration (stand-in) -----------------------------------------
@@ -163,6 +134,8 @@ void UpdateHold(float dt);
 void EndHold();
 void DrawHoldVideo();
 void CheckHoldStake();
+bool IsDraining();
+void UpdateDrain(float dt);
 void LoadSounds();
 void FreeSounds();
 }  // namespace Trail
@@ -190,6 +163,8 @@ void Reset();
 void StartHold();
 void UpdateHold(float dt);
 void EndHold();
+bool IsDraining();
+void UpdateDrain(float dt);
 }  // namespace Hearts
 namespace PunchPick {
 bool Update(float dt);

@@ -7,6 +7,8 @@
 
 #include "game/Dashboard.h"
 #include "game/MainGame.h"
+#include "game/Reels.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 
 namespace {

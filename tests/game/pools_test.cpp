@@ -15,6 +15,7 @@
 #include "game/Nvr.h"
 #include "game/Pools.h"
 #include "game/Stakes.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 #include "support/FakeCabinet.h"
 #include "support/ScriptedDraws.h"

@@ -18,6 +18,7 @@
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "game/Stakes.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 #include "platform/CrtRand.h"
 #include "platform/FileLayer.h"

@@ -1,0 +1,67 @@
+#pragma once
+// Win evaluation ("FINDPAY"): what a set of main reel stops pays on the one
+// win line, the prize tables, the trail and heart marks the stops bring, the
+// board entry level and the limit-win meters.
+#include <cstdint>
+
+#include "game/Reels.h"
+
+struct PayTableRow {
+  int symbol;
+  int count;
+  int prize;
+};
+
+struct PayLineResult {
+  int symbol;  // -1 for no run
+  int run;
+};
+
+constexpr int kPayLines = 1;
+constexpr int kWinIndexCount = 19;  // 0 none, 1-9 three of a kind, 10-18 four
+
+// Prizes in pence, filled when the stake is applied.
+extern int PrizeTable[20];
+extern int CashLadderPrizes[19];
+extern PayTableRow PayTable[18];
+
+// Results of the last EvaluateWin.
+extern int WinValue;
+extern int16_t WinIndex;
+extern int16_t WinSymbol;
+extern uint8_t ExchangeFlag;
+// 0 when the last counted win stayed under PayoutLimit, else its source + 1.
+extern int LimitWinSource;
+
+// Results of the last EvaluatePayLines.
+extern int LineWinTotal;
+extern int WinningLines;
+extern PayLineResult PayLineResults[kPayLines];
+// One per window position (row by row), set on a winning run when asked.
+extern uint8_t WinMarks[kMainWindows];
+
+int EvaluateWin(const uint16_t* stops);
+int GetLinePrize(int index);
+int GetPrizeValue(int index);
+uint16_t GetWinIndex();
+
+int GetSymbol(const uint16_t* stops, const ByteStrips& strips, int reel);
+int GetSymbolAbove(const uint16_t* stops, const ByteStrips& strips, int reel);
+int GetSymbolBelow(const uint16_t* stops, const ByteStrips& strips, int reel);
+int GetSymbolAt(const uint16_t* stops, const ByteStrips& strips, int reel, int offset);
+
+int CountTrailMarks(const uint16_t* stops);
+int CountTrailMarksInView(const uint16_t* stops);
+int CountHeartMarks(const uint16_t* stops);
+// The marks count only when stops is NextStops itself, or always is set.
+bool HeartsWouldComplete(const uint16_t* stops, bool always);
+// Board entry level 0-2.
+int GetTrailFeature(const uint16_t* stops);
+
+void CountLimitWin(int source);
+void CountLimitWinValue(int source, int value);
+
+void EvaluatePayLines(const int* windowSymbols, bool mark);
+int GetCappedLineWin();
+
+void OpenWinEvaluation();
