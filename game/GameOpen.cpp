@@ -33,6 +33,7 @@
 #include "game/Stakes.h"
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
+#include "game/Predetermination.h"
 #include "game/standins/GameStandins.h"
 #include "platform/HostPath.h"
 

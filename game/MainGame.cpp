@@ -24,6 +24,8 @@
 #include "game/Reels.h"
 #include "game/StatsPage.h"
 #include "game/WinEvaluation.h"
+#include "game/Predetermination.h"
+#include "game/StepModel.h"
 #include "game/standins/GameStandins.h"
 #include "platform/MessageBox.h"
 

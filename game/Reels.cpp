@@ -21,6 +21,7 @@
 #include "game/GameBitmaps.h"
 #include "game/MainGame.h"
 #include "game/WinEvaluation.h"
+#include "game/StepModel.h"
 #include "game/standins/GameStandins.h"
 
 namespace {

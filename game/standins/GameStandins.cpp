@@ -68,25 +68,6 @@ const LampGroup TrailLamps{"Trail", 11};
 void ReelWindowLampsOn() {}
 void DrawReelWindowShades(int, int) {}
 
-// --- Outcome predetermination: stand-in, the reels spin to the next stops ---
-void InitPredetermination() {}
-void PredetermineAndSpin(int* stops) {
-  Count("PredetermineAndSpin");
-  StartMainReelSpin(stops);
-}
-
-// --- Step model and nudge award: stand-in, no steps, never a nudge ----------
-const uint8_t StripLengths[5] = {16, 16, 16, 16, 6};
-uint16_t CurrentStops[5] = {1, 1, 1, 1, 1};
-uint16_t NextStops[5] = {1, 1, 1, 1, 1};
-int16_t ReelSteps[5] = {};
-void CommitNextStops() {}
-void ClearReelSteps() {}
-void StepsToNextStops() {}
-int NudgeCheck() { return 0; }
-void NudgeOutcomeMeters() {}
-
-
 // --- Holds: stand-in, never an offer ----------------------------------------
 bool HoldsOffered = false;
 bool HoldPatternOffer = false;
@@ -94,6 +75,22 @@ bool TrailHeld = false;
 bool HeartsHeld = false;
 bool HoldOfferWon = false;
 uint8_t HoldFlags[5] = {};
+int16_t HeldMarkCount = 0;
+int16_t HoldStreak = 0;
+bool HoldStreakReached = false;
+bool HoldRoll = false;
+bool TrailHoldKept = false;
+bool WinOnLine = false;
+int16_t PairSymbol = 0;
+bool SymbolPair = false;
+bool TrailPair = false;
+int16_t OddReel = -1;
+void AnalyseWindowForPairs(const uint16_t*) {
+  PairSymbol = 0;
+  SymbolPair = false;
+  TrailPair = false;
+  OddReel = -1;
+}
 void PlanHoldOffer() {}
 int HoldSuggestion() { return 0; }
 void HoldReel(int) {}

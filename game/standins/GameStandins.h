@@ -44,25 +44,6 @@ void ReelWindowLampsOn();
 // screen (12 on the bottom screen, 1 on the top).
 void DrawReelWindowShades(int count, int screen);
 
-// --- Outcome predetermination (stand-in) ------------------------------------
-void InitPredetermination();
-void PredetermineAndSpin(int* stops);
-
-// --- Spin step model and nudge award (stand-in) -----------------------------
-extern const uint8_t StripLengths[5];
-extern uint16_t CurrentStops[5];
-extern uint16_t NextStops[5];
-extern int16_t ReelSteps[5];
-void CommitNextStops();
-void ClearReelSteps();
-void StepsToNextStops();
-// The award decision of the nudge check of main state 16 (the caller has
-// already applied the once-per-game and trail-position rules); returns the
-// nudge count, 0 for none.
-int NudgeCheck();
-void NudgeOutcomeMeters();
-
-
 // --- Holds and hold offers (stand-in) ---------------------------------------
 extern bool HoldsOffered;
 extern bool HoldPatternOffer;
@@ -71,6 +52,18 @@ extern bool HeartsHeld;
 extern bool HoldOfferWon;
 // One per main reel, then the hi-lo reel's.
 extern uint8_t HoldFlags[5];
+extern int16_t HeldMarkCount;
+extern int16_t HoldStreak;
+extern bool HoldStreakReached;
+extern bool HoldRoll;
+extern bool TrailHoldKept;
+extern bool WinOnLine;
+// The window pair analysis: never a pair here.
+extern int16_t PairSymbol;
+extern bool SymbolPair;
+extern bool TrailPair;
+extern int16_t OddReel;
+void AnalyseWindowForPairs(const uint16_t* stops);
 void PlanHoldOffer();
 // Reels the suggestion holds, one bit per main reel.
 int HoldSuggestion();
