@@ -21,6 +21,7 @@
 #include "game/Stakes.h"
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
+#include "game/NudgeFeature.h"
 #include "game/standins/GameStandins.h"
 #include "platform/Clock.h"
 

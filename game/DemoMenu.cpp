@@ -10,6 +10,7 @@
 #include "engine/TouchButtons.h"
 #include "game/CabinetQueries.h"
 #include "game/GameOpen.h"
+#include "game/LampGroups.h"
 #include "game/MainGame.h"
 #include "game/standins/GameStandins.h"
 

@@ -15,6 +15,7 @@
 #include "game/Dashboard.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
+#include "game/ScreenLamps.h"
 #include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 

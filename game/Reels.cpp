@@ -20,8 +20,10 @@
 #include "game/DemoMenu.h"
 #include "game/GameBitmaps.h"
 #include "game/MainGame.h"
+#include "game/ScreenLamps.h"
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
+#include "game/NudgeFeature.h"
 #include "game/standins/GameStandins.h"
 
 namespace {

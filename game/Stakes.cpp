@@ -10,6 +10,7 @@
 #include "engine/TouchButtons.h"
 #include "game/GameOpen.h"
 #include "game/InfoPage.h"
+#include "game/LampGroups.h"
 #include "game/Pools.h"
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"

@@ -10,8 +10,10 @@
 #include "engine/Random.h"
 #include "game/NudgeAnalysis.h"
 #include "game/Nvr.h"
+#include "game/LampGroups.h"
 #include "game/Pools.h"
 #include "game/Reels.h"
+#include "game/ScreenLamps.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
@@ -33,6 +35,10 @@ namespace {
 int16_t stepTotal = 0;
 
 constexpr uint16_t kHiloHoldLamp = 13;
+// Cash ladder mode words: rows off above and below, the win's row lit or
+// flashing at the given rate.
+constexpr int kLadderLitAt = 1361;
+constexpr int kLadderFlashAt = 1363;
 
 // Nudge award tables, rows by stake offset (25, 30, 50, 100, 200 p), columns
 // by the pool level 0-6 of the current stake's pool.
@@ -221,6 +227,26 @@ void StopsToSteps(const uint16_t* targets, int16_t* steps, int flags, int minimu
 
 void HiloHoldLampOn() { ScreenLampOn(kHiloHoldLamp); }
 void HiloHoldLampOff() { ScreenLampOff(kHiloHoldLamp); }
+
+// --- Win lamps ----------------------------------------------------------------
+
+void ShowWinLamps(int index, int mode, int rate) {
+  const int symbol = index > 9 ? index - 9 : index;
+  ReelWindowLampsOff();
+  if (mode != 1 && mode != 3) return;
+  const bool flash = mode == 3;
+  LampGroup::ShowLadder(CashLadderLamps, index, flash ? kLadderFlashAt : kLadderLitAt, flash ? rate : 0);
+  // The reels light only while they show the win being shown.
+  if (EvaluateWin(CurrentStops) != GetPrizeValue(index)) return;
+  for (int reel = 0; reel < 4; ++reel) {
+    if (SymbolStrips[reel][CurrentStops[reel]] != symbol) continue;
+    if (flash) {
+      LampGroup::Flash(WinLineLamps, reel + 1, rate);
+    } else {
+      LampGroup::On(WinLineLamps, reel + 1);
+    }
+  }
+}
 
 // --- Nudge award --------------------------------------------------------------
 

@@ -41,6 +41,9 @@ void CommitNextStops();
 // bit 1: a reel already at its target still gets a full move.
 void StopsToSteps(const uint16_t* targets, int16_t* steps, int flags, int minimum);
 
+// The win's ladder row and the reels that show its symbol: mode 1 lit,
+// mode 3 flashing at the rate; the reel-window lamps go off.
+void ShowWinLamps(int index, int mode, int rate);
 void HiloHoldLampOn();
 void HiloHoldLampOff();
 

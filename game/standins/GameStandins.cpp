@@ -35,38 +35,6 @@ void ResetStandinCalls() {
   Calls().clear();
 }
 
-// --- Alpha messages: stand-in, shows nothing --------------------------------
-void AlphaInit() {}
-void AlphaUpdate(float) {}
-void AlphaDraw() {}
-void DrawAlphaDisplay() { AlphaDraw(); }
-void AlphaShowMeters() {}
-void AlphaRefreshMeters() {}
-
-// --- On-screen lamps: stand-in, no lamps ------------------------------------
-void InitScreenLamps() {}
-void ScreenLampOn(uint16_t) {}
-void ScreenLampOff(uint16_t) {}
-void ScreenLampsOnList(const int*) {}
-void UpdateScreenLamps(float) {}
-void DrawScreenLamps(int) {}
-bool IsLampLit(uint16_t) { return false; }
-float GetLampAlpha(uint16_t) { return 0.0f; }
-
-// --- Lamp groups: stand-in, no lamps ----------------------------------------
-void LampGroup::On(const LampGroup&, int) {}
-void LampGroup::Off(const LampGroup&, int) {}
-void LampGroup::ShowLadder(const LampGroup&, int, uint16_t, int) {}
-const LampGroup AllFeatureLamps{"AllFeature", 32};
-const LampGroup CashLadderLamps{"CashLadder", 18};
-const LampGroup FeatureLadderLamps{"FeatureLadder", 12};
-const LampGroup BoardPathLamps{"BoardPath", 24};
-const LampGroup BoardOptionLamps{"BoardOption", 5};
-const LampGroup BeltLamps{"Belt", 4};
-const LampGroup BoardHeartLamps{"BoardHeart", 3};
-const LampGroup TrailLamps{"Trail", 11};
-void ReelWindowLampsOn() {}
-void DrawReelWindowShades(int, int) {}
 
 // --- Holds: stand-in, never an offer ----------------------------------------
 bool HoldsOffered = false;
@@ -105,16 +73,6 @@ bool IsAnyReelHeld() { return false; }
 void LoadHoldSounds() {}
 void FreeHoldSounds() {}
 
-// --- Nudge feature: stand-in, ends at once ----------------------------------
-namespace NudgeFeature {
-void Setup() {}
-bool Update(float) { return true; }
-void Press(int) {}
-void LoadSounds() {}
-void FreeSounds() {}
-void PlayReelStopSound() {}
-}  // namespace NudgeFeature
-
 // --- Big-win celebration: stand-in, nothing shown ---------------------------
 namespace BigWin {
 bool Update(float) { return true; }
@@ -143,7 +101,7 @@ void FreeSounds() {}
 int16_t TrailPosition = 0;
 bool TrailEntryFlag = false;
 namespace Trail {
-void SetAward(int16_t) {}
+void SetAward(int16_t) { Count("Trail::SetAward"); }
 bool Update(float) { return true; }
 void Reset() {}
 void StartHold() {}
@@ -174,7 +132,7 @@ int GetHeartsCount() { return 0; }
 void SetHeartsCount(int) { Count("SetHeartsCount"); }
 bool HeartsComplete() { return false; }
 namespace Hearts {
-void SetAward(int16_t) {}
+void SetAward(int16_t) { Count("Hearts::SetAward"); }
 bool Update(float) { return true; }
 void Reset() {}
 void StartHold() {}

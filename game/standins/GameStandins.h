@@ -5,44 +5,6 @@
 // definition in GameStandins.cpp) when it lands.
 #include <cstdint>
 
-// --- Alpha messages (stand-in) ----------------------------------------------
-void AlphaInit();
-void AlphaUpdate(float dt);
-void AlphaDraw();
-void DrawAlphaDisplay();
-void AlphaShowMeters();
-void AlphaRefreshMeters();
-
-// --- On-screen lamps (stand-in) ---------------------------------------------
-void InitScreenLamps();
-void ScreenLampOn(uint16_t id);
-void ScreenLampOff(uint16_t id);
-void ScreenLampsOnList(const int* ids);  // ended by 0
-void UpdateScreenLamps(float dt);
-void DrawScreenLamps(int screen);
-bool IsLampLit(uint16_t id);
-float GetLampAlpha(uint16_t id);
-
-// --- Lamp groups (stand-in) -------------------------------------------------
-struct LampGroup {
-  const char* name;
-  int16_t rows;
-  static void On(const LampGroup& group, int row);
-  static void Off(const LampGroup& group, int row);
-  static void ShowLadder(const LampGroup& group, int position, uint16_t mode, int rate);
-};
-extern const LampGroup AllFeatureLamps;
-extern const LampGroup CashLadderLamps;
-extern const LampGroup FeatureLadderLamps;
-extern const LampGroup BoardPathLamps;
-extern const LampGroup BoardOptionLamps;
-extern const LampGroup BeltLamps;
-extern const LampGroup BoardHeartLamps;
-extern const LampGroup TrailLamps;
-void ReelWindowLampsOn();
-// Darkens the cells of unlit reel-window lamps: the first count lamps of the
-// screen (12 on the bottom screen, 1 on the top).
-void DrawReelWindowShades(int count, int screen);
 
 // --- Holds and hold offers (stand-in) ---------------------------------------
 extern bool HoldsOffered;
@@ -78,17 +40,6 @@ void HoldPress(int button);
 bool IsAnyReelHeld();
 void LoadHoldSounds();
 void FreeHoldSounds();
-
-// --- Nudge feature (stand-in) -----------------------------------------------
-namespace NudgeFeature {
-void Setup();
-bool Update(float dt);
-void Press(int button);
-void LoadSounds();
-void FreeSounds();
-// Played for each reel that stops while the nudge feature runs.
-void PlayReelStopSound();
-}  // namespace NudgeFeature
 
 // --- Big-win celebration (stand-in) -----------------------------------------
 namespace BigWin {

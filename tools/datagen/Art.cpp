@@ -548,12 +548,13 @@ Canvas BaseScreen() {
     c.Line(trail[i][0] + 59.0f, trail[i][1] + 54.0f, trail[i + 1][0] + 59.0f, trail[i + 1][1] + 54.0f,
            14, Rgb(255, 220, 120, 90));
   }
-  // The title between the top buttons.
-  Title(c, "KESTREL HOP", 1058, 92, 52);
-  // Win meter.
-  c.FillRoundRect(596, 58, 840, 132, 14, Rgb(200, 160, 40));
-  c.FillRoundRect(600, 62, 836, 128, 12, Rgb(10, 10, 10));
-  c.Text("WIN", 606, 84, Face::kSansBold, 18, kGold);
+  // The title heads the left panel, clear of the message display.
+  Title(c, "KESTREL HOP", 230, 240, 50);
+  // The message display's window between the top buttons: the game draws its
+  // 16 cells of dots inside (722, 58)-(1196, 122).
+  c.FillRoundRect(712, 48, 1206, 132, 10, Rgb(200, 160, 40));
+  c.FillRoundRect(716, 52, 1202, 128, 8, Rgb(60, 60, 70));
+  c.FillRect(722, 58, 1196, 122, Rgb(8, 8, 12));
   // Reel surround with the win line arrows.
   c.FillRoundRect(448, 143, 1470, 819, 22, Rgb(0, 0, 0, 160));
   c.GradientRect(452, 146, 1466, 816, Rgb(250, 210, 80), Rgb(150, 100, 20), 18);
