@@ -1,5 +1,5 @@
 // Game bitmaps: every picture of the game enters the sprite table at game
-// open. The big-win half of this part is still a stand-in (game/standins).
+// open; the big-win half of this part is game/BigWin.
 #include "game/GameBitmaps.h"
 
 #include <cstdio>

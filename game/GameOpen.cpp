@@ -24,6 +24,7 @@
 #include "engine/TouchButtons.h"
 #include "engine/Winline.h"
 #include "game/AlphaMessages.h"
+#include "game/BigWin.h"
 #include "game/Dashboard.h"
 #include "game/DemoMenu.h"
 #include "game/GameBitmaps.h"

@@ -16,6 +16,7 @@
 #include "engine/Sprites.h"
 #include "engine/TouchButtons.h"
 #include "game/AlphaMessages.h"
+#include "game/BigWin.h"
 #include "game/Dashboard.h"
 #include "game/DemoMenu.h"
 #include "game/GameOpen.h"

@@ -73,12 +73,6 @@ bool IsAnyReelHeld() { return false; }
 void LoadHoldSounds() {}
 void FreeHoldSounds() {}
 
-// --- Big-win celebration: stand-in, nothing shown ---------------------------
-namespace BigWin {
-bool Update(float) { return true; }
-void LoadSounds() {}
-void FreeSounds() {}
-}  // namespace BigWin
 
 // --- Board game: stand-in, ends at once without a prize ---------------------
 bool BoardFromTrail = false;

@@ -41,12 +41,6 @@ bool IsAnyReelHeld();
 void LoadHoldSounds();
 void FreeHoldSounds();
 
-// --- Big-win celebration (stand-in) -----------------------------------------
-namespace BigWin {
-bool Update(float dt);
-void LoadSounds();
-void FreeSounds();
-}  // namespace BigWin
 
 // --- Board game (stand-in) --------------------------------------------------
 extern bool BoardFromTrail;

@@ -27,7 +27,7 @@ void DrawMainReels();
 
 namespace {
 
-// The bottom screen as drawn this frame (before the swap), RGBA, row 0 on top.
+// A screen as drawn this frame (before the swap), RGBA, row 0 on top.
 struct Frame {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
@@ -40,13 +40,14 @@ struct Frame {
   }
 };
 
-Frame ReadBottomScreen() {
+// Both screens drawn once; the one asked for is read back.
+Frame ReadScreen(int screen) {
   BeginFrame();
   DrawMainReels();
   DrawFrame();
-  SelectScreen(0);
+  SelectScreen(screen);
   Frame frame;
-  RenderTarget* target = GetRenderTarget(0);
+  RenderTarget* target = GetRenderTarget(screen);
   frame.width = target->width;
   frame.height = target->height;
   frame.rgba.resize(static_cast<size_t>(frame.width) * frame.height * 4);
@@ -128,7 +129,8 @@ TEST_F(LampsAndDisplay, DisplayShowsMoneyAndReelCellsClearOnCredit) {
   // The bouncing insert-credit picture may pass over the cells: hide it for
   // the frame read.
   ClearInsertCreditAnim();
-  const Frame before = ReadBottomScreen();
+  const Frame before = ReadScreen(0);
+  const Frame topBefore = ReadScreen(1);
   EXPECT_GT(CyanDots(before), 200) << "no lit dots in the display window";
   const uint8_t bank[4] = {'0' | 0x80, '0', '0', ' '};  // "0.00 "
   ASSERT_NE(GameAlphaDisplay.cells, nullptr);
@@ -137,7 +139,8 @@ TEST_F(LampsAndDisplay, DisplayShowsMoneyAndReelCellsClearOnCredit) {
   shell->InsertCredit(500);
   ASSERT_TRUE(RunUntil(WAITSTART, 2000)) << "state " << GameState.Poll();
   RunFrames(3);
-  const Frame after = ReadBottomScreen();
+  const Frame after = ReadScreen(0);
+  const Frame topAfter = ReadScreen(1);
   EXPECT_GT(CyanDots(after), 200);
   const uint8_t* cells = GameAlphaDisplay.cells;
   EXPECT_EQ(cells[12], ' ');
@@ -154,6 +157,18 @@ TEST_F(LampsAndDisplay, DisplayShowsMoneyAndReelCellsClearOnCredit) {
       EXPECT_GT(clear, 0) << reel << "," << row;
       EXPECT_NEAR(dark, clear * 0.6, clear * 0.05 + 3) << reel << "," << row;
     }
+  }
+
+  // WAIT START lights the ladders and the board: the lamp sprites are drawn
+  // over their unlit pictures in the top screen's artwork.
+  struct Lamp {
+    const char* name;
+    int x, y;  // a point inside the lamp's sprite
+  } lamps[] = {{"cash ladder row 1 (lamp 40)", 87 + 20, 959 + 20},
+               {"feature ladder row 1 (lamp 59)", 1593 + 20, 958 + 20},
+               {"board square (lamp 76)", 1240 + 20, 840 + 20}};
+  for (const Lamp& lamp : lamps) {
+    EXPECT_GT(topAfter.Brightness(lamp.x, lamp.y), topBefore.Brightness(lamp.x, lamp.y) + 30) << lamp.name;
   }
 }
 

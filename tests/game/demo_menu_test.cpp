@@ -15,7 +15,9 @@
 #include "engine/Sprites.h"
 #include "engine/TouchButtons.h"
 #include "game/GameOpen.h"
+#include "game/LampGroups.h"
 #include "game/MainGame.h"
+#include "game/ScreenLamps.h"
 #include "game/standins/GameStandins.h"
 #include "support/DesignWindow.h"
 #include "support/GameTestFixture.h"
@@ -32,6 +34,7 @@ class DemoMenuTest : public GameTestFixture {
  protected:
   void SetUp() override {
     StartGameParts();
+    ResetScreenLampsForTest();
     // The menu picture's place as the sprite sheet gives it.
     LoadSpriteList(nullptr, 0, 439);
     CreateSprite(DemoMenu::kSprite, 1, 775, 1080, 1145, 0, 0, 0, 1.0f, 1.0f);
@@ -43,6 +46,7 @@ class DemoMenuTest : public GameTestFixture {
     ResetStandinCalls();
   }
   void TearDown() override {
+    ResetScreenLampsForTest();
     FreeAllSprites();
     SetButtonAlwaysHit(kButtonDemoMenu, false);
     SetButtonAlwaysHit(kButtonDemoMenuClose, false);
@@ -124,19 +128,30 @@ struct OptionCase {
   int16_t trail;       // TrailPosition afterwards (demo play), -1 untouched
   int trailHeld;       // -1 untouched
   bool hearts;         // hearts count set to 3
+  int trailLamps;      // trail lamps 25-35 lit from the bottom; all 11 untouched
 };
 
 const OptionCase kOptionCases[DemoMenu::kItemCount] = {
-    {"REEL WIN DEMO OPTION\n", {0, 8, 0, 0}, -1, -1, false},
-    {"BOARD GAME DEMO OPTION\n", {3, 4, 3, 13}, 0, 0, false},
-    {"SUPER BOARD GAME DEMO OPTION\n", {3, 4, 3, 13}, 2, 1, false},
-    {"TRAIL BONUS DEMO OPTION\n", {10, 6, 3, 13}, 0, -1, false},
-    {"SMALL WIN DEMO OPTION\n", {0, 8, 0, 2}, -1, -1, false},
-    {"BIG WIN DEMO OPTION\n", {15, 15, 15, 15}, -1, -1, false},
-    {"BIG REEL WIN DEMO OPTION\n", {11, 10, 12, 9}, -1, -1, false},
-    {"JP REEL WIN DEMO OPTION\n", {15, 15, 15, 15}, -1, -1, false},
-    {"KESTREL HOP FEATURE OPTION\n", {0, 0, 1, 4}, 0, -1, true},
+    {"REEL WIN DEMO OPTION\n", {0, 8, 0, 0}, -1, -1, false, 11},
+    {"BOARD GAME DEMO OPTION\n", {3, 4, 3, 13}, 0, 0, false, 0},
+    {"SUPER BOARD GAME DEMO OPTION\n", {3, 4, 3, 13}, 2, 1, false, 2},
+    {"TRAIL BONUS DEMO OPTION\n", {10, 6, 3, 13}, 0, -1, false, 0},
+    {"SMALL WIN DEMO OPTION\n", {0, 8, 0, 2}, -1, -1, false, 11},
+    {"BIG WIN DEMO OPTION\n", {15, 15, 15, 15}, -1, -1, false, 11},
+    {"BIG REEL WIN DEMO OPTION\n", {11, 10, 12, 9}, -1, -1, false, 11},
+    {"JP REEL WIN DEMO OPTION\n", {15, 15, 15, 15}, -1, -1, false, 11},
+    {"KESTREL HOP FEATURE OPTION\n", {0, 0, 1, 4}, 0, -1, true, 11},
 };
+
+// The trail lamps lit, as a count from the bottom (-1 when not a run).
+int TrailLampsLit() {
+  int lit = 0;
+  while (lit < 11 && IsLampLit(static_cast<uint16_t>(25 + lit))) ++lit;
+  for (int id = 25 + lit; id <= 35; ++id) {
+    if (IsLampLit(static_cast<uint16_t>(id))) return -1;
+  }
+  return lit;
+}
 
 TEST_F(DemoMenuTest, EachOptionPreparesItsStopsAndStartsAGameInDemoPlay) {
   cabinet.demo = true;
@@ -145,6 +160,7 @@ TEST_F(DemoMenuTest, EachOptionPreparesItsStopsAndStartsAGameInDemoPlay) {
     GameState.Goto(WAITSTART);
     TrailPosition = 7;
     TrailHeld = i == 1;  // BOARD GAME clears it, SUPER BOARD GAME sets it
+    LampGroup::On(TrailLamps, -1);
     ResetStandinCalls();
     DemoCounter = 0;
     SetAutoplay(true);
@@ -164,6 +180,7 @@ TEST_F(DemoMenuTest, EachOptionPreparesItsStopsAndStartsAGameInDemoPlay) {
       EXPECT_EQ(TrailHeld, c.trailHeld == 1) << i;
     }
     EXPECT_EQ(StandinCallCount("SetHeartsCount"), c.hearts ? 1 : 0) << i;
+    EXPECT_EQ(TrailLampsLit(), c.trailLamps) << i;
     EXPECT_EQ(Log(), std::string("DEMO OPTION MENU OPENED\n") + c.log) << i;
   }
   EXPECT_TRUE(cabinet.creditAdds.empty()) << "a stake was available each time";
@@ -181,8 +198,9 @@ TEST_F(DemoMenuTest, DemoPlayAddsAStakeWhenTheCreditIsShort) {
 // A real cabinet: the option keeps its stops (used only in demo play) and
 // starts an ordinary game, but adds no credit and changes no feature state.
 TEST_F(DemoMenuTest, OutsideDemoPlayAnOptionOnlyStartsAGame) {
-  for (int i : {2, 8}) {
+  for (int i : {2, 3, 8}) {
     GameState.Goto(WAITSTART);
+    LampGroup::On(TrailLamps, -1);
     TrailPosition = 5;
     TrailHeld = false;
     ResetStandinCalls();
@@ -192,6 +210,7 @@ TEST_F(DemoMenuTest, OutsideDemoPlayAnOptionOnlyStartsAGame) {
     EXPECT_EQ(TrailPosition, 5) << i;
     EXPECT_FALSE(TrailHeld) << i;
     EXPECT_EQ(StandinCallCount("SetHeartsCount"), 0) << i;
+    EXPECT_EQ(TrailLampsLit(), 11) << i;
   }
   // No stake: nothing is played and no credit appears.
   GameState.Goto(WAITSTART);

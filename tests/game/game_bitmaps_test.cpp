@@ -5,8 +5,10 @@
 #include <set>
 #include <string>
 
+#include "engine/Sprites.h"
 #include "game/ArtLayout.h"
 #include "game/GameBitmaps.h"
+#include "support/DesignWindow.h"
 
 namespace {
 
@@ -66,6 +68,33 @@ TEST(GameBitmaps, NamesAndHomePositions) {
   // The table's order starts as written: 0, 1, 47, 2, 46, 3.
   const int first[] = {0, 1, 47, 2, 46, 3};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(rows[i].id, first[i]);
+}
+
+// The six dice switch between 170 and 217 pixels, and only when the size in
+// force changes: a repeated call leaves sizes set by anyone else alone.
+TEST(GameBitmaps, DiceSizeChangesOnlyWhenItDiffers) {
+  DesignWindow window(1920, 1080);
+  LoadSpriteList(nullptr, 0, kGameSpriteSlots);
+  for (int id = 19; id <= 24; ++id) CreateSprite(id, 1, 170, 170, 0, 0, 0, 0, 1.0f, 1.0f);
+  ASSERT_TRUE(IsSymbolSpriteSizeNormal());
+  SetSymbolSpriteSize(true);
+  EXPECT_EQ(GetSpriteWidth(19), 170);
+
+  SetSymbolSpriteSize(false);
+  EXPECT_FALSE(IsSymbolSpriteSizeNormal());
+  for (int id = 19; id <= 24; ++id) {
+    EXPECT_EQ(GetSpriteWidth(id), 217) << id;
+    EXPECT_EQ(GetSpriteHeight(id), 217) << id;
+  }
+  SetSpriteSize(21, 100, 90);
+  SetSymbolSpriteSize(false);
+  EXPECT_EQ(GetSpriteWidth(21), 100) << "the same size again changes nothing";
+  EXPECT_EQ(GetSpriteHeight(21), 90);
+
+  SetSymbolSpriteSize(true);
+  for (int id = 19; id <= 24; ++id) EXPECT_EQ(GetSpriteWidth(id), 170) << id;
+  EXPECT_EQ(GetSpriteWidth(25), 0) << "no other sprite is touched";
+  FreeAllSprites();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/Dashboard.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
+#include "game/ScreenLamps.h"
 #include "game/Stakes.h"
 #include "game/standins/GameStandins.h"
 #include "support/DesignWindow.h"
@@ -280,6 +281,30 @@ TEST_F(PagesDrawn, PayTableAmountsRightAlignedAndFaintWhileTheirLampsAreUnlit) {
   EXPECT_LE(last.right, 325);
   EXPECT_LE(last.bottom, 91 + 54 * 17);
   EXPECT_EQ(font->alpha, 1.0f) << "the colour goes back to white";
+}
+
+TEST_F(PagesDrawn, PayTableRowsBrightenWithTheirLadderLamps) {
+  BffFont* font = GetGameBffFont(11);
+  ASSERT_NE(font, nullptr);
+  cabinet.StakeSet(50);
+  FindStakeSelection();
+  PayTableDisplay::Open();
+  ResetScreenLampsForTest();
+  SetLampOn(57);          // row 0: full alpha
+  ScreenLampOn(56);       // row 1: lit at the lamp's own alpha
+  SetLampAlphaPercent(56, 50);
+  SetLampFlash(40, 2);    // row 17: flashing, lit on its phase
+  EXPECT_FLOAT_EQ(PayTableDisplay::RowAlpha(0), 1.0f);
+  EXPECT_FLOAT_EQ(PayTableDisplay::RowAlpha(1), 0.5f);
+  EXPECT_FLOAT_EQ(PayTableDisplay::RowAlpha(2), 0.15f) << "lamp 55 unlit";
+  EXPECT_FLOAT_EQ(PayTableDisplay::RowAlpha(17), IsLampLit(40) ? 1.0f : 0.15f);
+  PayTableDisplay::Draw();
+  EXPECT_GT(Drawn(0, 91 - 45, 400, 92).brightest, 200) << "row 0 bright";
+  const int half = Drawn(0, 145 - 45, 400, 146).brightest;
+  EXPECT_GT(half, 100);
+  EXPECT_LT(half, 150) << "row 1 at half alpha";
+  EXPECT_LE(Drawn(0, 199 - 45, 400, 200).brightest, static_cast<int>(0.15f * 255 + 2)) << "row 2 faint";
+  ResetScreenLampsForTest();
 }
 
 TEST_F(PagesDrawn, OpenLogsTheResetBeforeItIsDone) {

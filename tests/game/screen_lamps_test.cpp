@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/FastMode.h"
+#include "engine/Screens.h"
 #include "engine/Sprites.h"
 #include "game/ScreenLamps.h"
 #include "support/GlTestContext.h"
@@ -220,6 +221,67 @@ TEST_F(LampDrawing, HiloShadeOnTheTopScreen) {
   ClearWhite();
   DrawReelWindowShades(1, 0);
   EXPECT_NEAR(Red(459 + 125, 105 + 125), 153, 2) << "the bottom screen's first lamp is lamp 1";
+}
+
+// A loaded white sprite of its own texture, like a sheet sprite.
+void MakeWhiteSprite(int id, int w, int h) {
+  ASSERT_TRUE(CreateSprite(id, 1, w, h, 0, 0, 0, 0, 1.0f, 1.0f));
+  const uint8_t px[4] = {255, 255, 255, 255};
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  Sprite* sprite = GetSprite(id);
+  sprite->textures[0] = t;
+  sprite->loaded = 1;
+}
+
+TEST_F(LampDrawing, SpriteLampsDrawWhenLitWithTheirAlphaAndGlow) {
+  CreateRenderTargets(1);
+  SetCurrentScreen(0);
+  ASSERT_FALSE(LoadSpriteList(nullptr, 0, 130));
+  MakeWhiteSprite(9, 130, 36);
+  MakeWhiteSprite(75, 100, 100);
+  auto black = [&] {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  };
+  ScreenLampOn(24);
+  black();
+  DrawScreenLamps(0);
+  EXPECT_EQ(Red(895 + 60, 764 + 18), 0) << "alpha 0: invisible";
+  SetLampOn(24);
+  black();
+  DrawScreenLamps(0);
+  EXPECT_EQ(Red(895 + 60, 764 + 18), 255);
+  EXPECT_EQ(Red(895 - 2, 764 + 18), 0);
+  SetLampDimAlpha(24);
+  black();
+  DrawScreenLamps(0);
+  EXPECT_NEAR(Red(895 + 60, 764 + 18), 128, 2);
+  SetLampOff(24);
+  black();
+  DrawScreenLamps(0);
+  EXPECT_EQ(Red(895 + 60, 764 + 18), 0);
+
+  // Lamp 80 is a top-screen lamp: only its screen's pass draws it, scaled
+  // by its glow.
+  SetLampGlow(true);
+  SetLampOn(80);
+  black();
+  DrawScreenLamps(0);
+  EXPECT_EQ(Red(792 + 50, 854 + 50), 0);
+  DrawScreenLamps(1);
+  EXPECT_EQ(Red(792 + 50, 854 + 50), 255);
+  EXPECT_FLOAT_EQ(GetSprite(75)->scaleX, 1.2f);
+  UpdateScreenLamps(0.3f);
+  DrawScreenLamps(1);
+  EXPECT_FLOAT_EQ(GetSprite(75)->scaleY, 1.0f);
+  FreeAllSprites();
+  DestroyRenderTargets();
+  gl.MakeCurrent();
 }
 
 }  // namespace

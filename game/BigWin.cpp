@@ -1,0 +1,72 @@
+// The big-win celebration: the flashing message, the big-win lamp show and
+// the jackpot sound, then every on-screen lamp off.
+#include "game/BigWin.h"
+
+#include "engine/GameTimer.h"
+#include "engine/Sound.h"
+#include "game/AlphaMessages.h"
+#include "game/LampShow.h"
+#include "game/ScreenLamps.h"
+#include "game/Stakes.h"
+#include "game/WinEvaluation.h"
+#include "game/standins/GameStandins.h"
+
+namespace {
+
+// --- Module state ------------------------------------------------------------
+constexpr const char* kJackpotSound = "Sounds\\Jackpot.wav";
+constexpr int kFlashRate = 1;
+
+StateVar bigWinState;
+GameTimer celebrationTimer;
+SoundId jackpotSound = 0;
+
+}  // namespace
+
+namespace BigWin {
+
+bool Update(float dt) {
+  switch (bigWinState.Poll()) {
+    case 0:
+      if (WinValue < kThreshold) return true;
+      AlphaClear();
+      // Flashing centred: flash mode 3, the whole display.
+      AlphaFlashCentred("%s", kFlashRate, WinValue == MaxWin ? " J A C K P O T " : " B I G   MONEY ");
+      LampShow::Start(0);
+      LampShow::Add(BigWinLampShow);
+      celebrationTimer.Start(kSeconds);
+      bigWinState.Goto(1);
+      PlaySound(jackpotSound);
+      return false;
+    case 1:
+      celebrationTimer.Tick(dt);
+      if (IsSoundPlaying(jackpotSound) || !celebrationTimer.IsDone()) {
+        LampShow::Update();
+      } else {
+        LampShow::Stop(false);
+        bigWinState.Goto(2);
+      }
+      return false;
+    default:
+      AlphaSetFlashMode(0);
+      AllLampsOff();
+      bigWinState.Goto(0);
+      return true;
+  }
+}
+
+void LoadSounds() { jackpotSound = LoadSound(kJackpotSound); }
+
+void FreeSounds() {
+  ReleaseSound(jackpotSound);
+  jackpotSound = 0;
+}
+
+int State() { return bigWinState.Poll(); }
+
+void ResetForTest() {
+  bigWinState = StateVar();
+  celebrationTimer = GameTimer();
+}
+
+}  // namespace BigWin
