@@ -123,12 +123,11 @@ int HWInterface::CreditUse(int spend) {
   const int have = purse.load();
   if (have < spend) return ClampToInt(static_cast<long long>(spend) - have);
   // Taken before sending, so the shell's answer (on the I/O thread) has the
-  // last word; put back when "newp?" could not go out, as no game is played.
-  const int after = ClampToInt(static_cast<long long>(have) - spend);
-  purse.store(after);
+  // last word; on a refusal no game is played and the credit is the shell's
+  // again (what it last said, which is what the purse held before).
+  purse.store(ClampToInt(static_cast<long long>(have) - spend));
   if (link->NewPlay(spend)) return 0;
-  int expected = after;
-  purse.compare_exchange_strong(expected, have);
+  purse.store(playFromBank ? link->Bank() : link->Spendable());
   return 1;
 }
 

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/Log.h"
 #include "platform/Clock.h"
+#include "platform/Signals.h"
 
 namespace {
 
@@ -256,14 +258,17 @@ void ShellLink::Stop() {
 }
 
 void ShellLink::MarkLost(const char* why) {
+  // Only the I/O thread gets here. The loss is logged before the link reads
+  // as down, so whoever sees it down finds the line in the log.
   if (state.load() != kStateConnected) return;
-  state.store(kStateLost);
   if (socketHandle >= 0) {
     ::close(socketHandle);
     socketHandle = -1;
   }
   LinkDebugLog(why);
   std::fprintf(stderr, "shell link: %s; the link is down\n", why);
+  GameLog().Printf("SHELL LINK - CONNECTION LOST\n");
+  state.store(kStateLost);
 }
 
 void ShellLink::IoThread() {
@@ -348,7 +353,6 @@ bool ShellLink::SendAll(const char* data, int length) {
 
 void ShellLink::Poll() {
   // 1. Receive.
-  int parsed = 0;
   if (state.load() == kStateConnected && socketHandle >= 0) {
     fd_set readable;
     FD_ZERO(&readable);
@@ -359,7 +363,7 @@ void ShellLink::Poll() {
       char piece[kReceiveBufferSize];
       ssize_t n = ::recv(socketHandle, piece, sizeof piece - 1, 0);
       if (n > 0) {
-        parsed = Receive(piece, static_cast<int>(n));
+        Receive(piece, static_cast<int>(n));
       } else if (n == 0) {
         MarkLost("shell closed the connection");
       } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
@@ -367,10 +371,9 @@ void ShellLink::Poll() {
       }
     }
   }
-  // 2. A step that parsed messages ends there.
-  if (parsed > 0) return;
-
-  // 3. Send the pending frame, or drop it when the link is not up.
+  // 2. Send the pending frame, or drop it when the link is not up. It goes
+  // whether or not anything arrived: a shell that pushes often must not hold
+  // the game's requests back.
   std::vector<char> frame;
   {
     std::lock_guard<std::mutex> lock(frameMutex);
@@ -390,6 +393,22 @@ void ShellLink::Poll() {
     pendingFrame.clear();
   } else {
     frameStatus = ok ? kSent : kFailed;
+  }
+}
+
+bool ShellLink::StopWaiting() const {
+  return state.load() != kStateConnected || terminated.load() || platform::QuitSignalPending() ||
+         (options.startThread && !runFlag.load());
+}
+
+void ShellLink::ForgetReply(int id) {
+  std::lock_guard<std::mutex> lock(replyListMutex);
+  for (int i = 0; PendingReply* r = pendingReplies.At(i); ++i) {
+    if (r->messageId == id) {
+      pendingReplies.Remove(r);
+      delete r;
+      return;
+    }
   }
 }
 

@@ -122,6 +122,10 @@ class ShellLink {
 
   // Requests.
   bool Initialise(std::initializer_list<const char*> texts);
+  // Sends "newp?spend=" and waits (one request stage at most, less when the
+  // link goes down or the program is told to stop) for the shell's answer.
+  // True only when the shell took the stake; "fail", no answer or a link
+  // that is down is a refusal.
   bool NewPlay(int spend);
   bool EndPlay();
   bool Output(int state, std::initializer_list<int> outputs);
@@ -181,6 +185,8 @@ class ShellLink {
   void ParsePairs(const char* cursor, int& pairs, bool& complete);
   void ApplyPair(const char* pair);
   void ReadText(const char* value, char* destination, int capacity);
+  bool StopWaiting() const;
+  void ForgetReply(int id);
   void SetBank(int value);
   void SetSpendable(int value);
 
@@ -207,6 +213,8 @@ class ShellLink {
   FrameStatus frameStatus = kIdle;
 
   std::atomic<int> lastReplyId{-1};
+  // The answer to the last "newp?": id x 4 + 1 (taken) or + 2 (refused).
+  std::atomic<int64_t> newPlayAnswer{-1};
   std::atomic<int> awaitedReplyId{-2};
   std::atomic<bool> awaitedReplyArrived{false};
 

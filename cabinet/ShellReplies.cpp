@@ -1,10 +1,12 @@
 // The conversation with the shell: request texts, the reply parser and the
 // values it keeps, the version check and the cabinet button map.
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "cabinet/ShellLink.h"
 #include "engine/Log.h"
@@ -119,13 +121,29 @@ bool ShellLink::NewPlay(int spend) {
   if (spendable.load() <= 0) return false;
   char text[64];
   std::snprintf(text, sizeof text, "newp?spend=%d", spend);
-  return Request(text, false, NewPlayAcknowledged, false) != -1;
+  const int id = Request(text, false, NewPlayAcknowledged, false);
+  if (id == -1) return false;
+  // The game may play only once the shell has taken the stake: an answer
+  // that came after the game had ended would leave that game unreported.
+  LinkTimer timer;
+  timer.Start(options.stageSeconds);
+  for (;;) {
+    const int64_t answer = newPlayAnswer.load();
+    if (answer >> 2 == id) return (answer & 3) == 1;
+    if (StopWaiting() || timer.Expired()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  LinkDebugLog("no answer to newp");
+  // A late answer must not count for a later stake.
+  ForgetReply(id);
+  return false;
 }
 
 bool ShellLink::EndPlay() {
   if (!NewPlayAcknowledged(-1)) {
     // The shell never answered the stake: stop the game rather than report a
     // play it has no record of.
+    GameLog().Printf("END PLAY - STAKE NOT ACKNOWLEDGED - SHUTDOWN\n");
     terminated.store(true);
     if (auto cb = terminateCallback.load()) cb();
     return false;
@@ -285,7 +303,12 @@ void ShellLink::ApplyPair(const char* p) {
   } else if (StartsWith(p, "closed=")) {
     if (intValue("closed=")) {
       const uint32_t mask = static_cast<uint32_t>(v);
-      for (int n = 0; n < inputCount && n < 24; ++n) inputLevels[n].store((mask >> n) & 1u);
+      for (int n = 0; n < inputCount && n < 24; ++n) {
+        const uint8_t level = (mask >> n) & 1u;
+        // A button that closes is remembered until it is read, so a press
+        // shorter than one frame still counts once.
+        if (inputLevels[n].exchange(level) == 0 && level != 0) inputLatches[n].store(1);
+      }
     }
   } else if (StartsWith(p, "mId=")) {
     if (intValue("mId=")) nextMessageId.store(v);
@@ -406,24 +429,18 @@ int ShellLink::ProcessResponse(const char* message) {
   const char* cursor = SkipCharacters(message, "\x02 ");
 
   int replyId = -1;
+  PendingReply* done = nullptr;
   if (const char* slash = FindCharacters(cursor, "/")) {
     int id = 0;
     if (*cursor != '/' && ReadIntAt(cursor, &id)) {
       replyId = id;
-      PendingReply* done = nullptr;
-      {
-        std::lock_guard<std::mutex> lock(replyListMutex);
-        for (int i = 0; PendingReply* r = pendingReplies.At(i); ++i) {
-          if (r->messageId == id) {
-            done = r;
-            pendingReplies.Remove(r);
-            break;
-          }
+      std::lock_guard<std::mutex> lock(replyListMutex);
+      for (int i = 0; PendingReply* r = pendingReplies.At(i); ++i) {
+        if (r->messageId == id) {
+          done = r;
+          pendingReplies.Remove(r);
+          break;
         }
-      }
-      if (done) {
-        if (done->callback) done->callback(1);
-        delete done;
       }
     }
     cursor = SkipCharacters(slash + 1, " ");
@@ -435,18 +452,34 @@ int ShellLink::ProcessResponse(const char* message) {
   const std::string command(cursor, static_cast<size_t>(commandEnd - cursor));
   cursor = SkipCharacters(commandEnd, "? ");
 
-  if (command == "fail") {
+  const bool refused = command == "fail";
+  if (refused) {
     failed.store(true);
   } else if (command == "term") {
     terminated.store(true);
     if (auto cb = terminateCallback.load()) cb();
   }
+  // The request is completed once the reply's values are in: whoever waits
+  // for it then reads the shell's credit of that reply. "fail" completes it
+  // unacknowledged.
+  auto complete = [&] {
+    if (!done) return;
+    if (done->callback) done->callback(refused ? 0 : 1);
+    if (done->callback == NewPlayAcknowledged) {
+      newPlayAnswer.store(static_cast<int64_t>(done->messageId) * 4 + (refused ? 2 : 1));
+    }
+    delete done;
+    done = nullptr;
+  };
 
   // Pairs.
   int pairs = 0;
   int steps = 0;
   while (!(*cursor == kEtx || *cursor == '\0')) {
-    if (pairs >= 256) return length;  // the reply id is not recorded
+    if (pairs >= 256) {
+      complete();
+      return length;  // the reply id is not recorded
+    }
     if (++steps > 1024) {
       LinkDebugLog("'ProcessResponse' failed");
       break;
@@ -457,6 +490,7 @@ int ShellLink::ProcessResponse(const char* message) {
     cursor = amp ? amp + 1 : SkipUntil(cursor, kEtx);
   }
 
+  complete();
   lastReplyId.store(replyId);
   if (replyId == awaitedReplyId.load()) awaitedReplyArrived.store(true);
   return length;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "platform/HostPath.h"
 
@@ -88,21 +89,9 @@ void BffFont::TakeMetrics(const BffFileInfo& info) {
 }
 
 bool BffFont::Load(const char* path) {
-  std::string host = platform::HostPath(path);
-  FILE* f = path ? std::fopen(host.c_str(), "rb") : nullptr;
-  if (!f) {
-    TracePrintf("Failed to open Font %s\n", path ? path : "(null)");
-    return false;
-  }
   std::string bytes;
-  bool readOk = true;
-  char chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
-  if (std::ferror(f)) readOk = false;
-  std::fclose(f);
-  if (!readOk) {
-    TracePrintf("Failed to read Font %s\n", path);
+  if (!path || !ReadDataFile(platform::HostPath(path), bytes, kFontFileLimit)) {
+    TracePrintf("Failed to open Font %s\n", path ? path : "(null)");
     return false;
   }
 

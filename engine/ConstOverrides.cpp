@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "platform/HostPath.h"
 
@@ -452,7 +453,7 @@ void LoadConstOverrides(const ConstOverride* table) {
   for (const std::string& n : names) {
     TracePrintf("Processing \"%s\"\n", n.c_str());
     std::string content;
-    if (!platform::ReadWholeFile(folder + "/" + n, content)) continue;
+    if (!ReadDataFile(folder + "/" + n, content, kTextFileLimit)) continue;
     ParseConstOverrideText(content.data(), content.size(), table);
   }
   TracePrintf("\nOverloaded Const data\n");

@@ -136,12 +136,16 @@ bool OpenFileRetry(const char* path, FileHandle* handle) {
   // POSIX has no mandatory share locks; a busy file (EBUSY/ETXTBSY) is the
   // nearest thing, and the wait for it is bounded.
   for (int attempt = 0; attempt < 50; ++attempt) {
-    handle->fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    handle->fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (handle->fd >= 0) {
       struct stat st;
-      if (::fstat(handle->fd, &st) == 0 && S_ISREG(st.st_mode)) return true;
+      if (::fstat(handle->fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        ::fcntl(handle->fd, F_SETFL, ::fcntl(handle->fd, F_GETFL) & ~O_NONBLOCK);
+        return true;
+      }
       ::close(handle->fd);
       handle->fd = -1;
+      LogReadRefusal(platform::ReadRefusal::kNotRegular, 0, host.c_str());
       return false;
     }
     if (errno != EBUSY && errno != ETXTBSY) return false;
@@ -173,12 +177,39 @@ void PersistentBlock::Clear() {
   if (block && length > 0) std::memset(block, 0, static_cast<size_t>(length));
 }
 
+void LogReadRefusal(platform::ReadRefusal why, size_t maxBytes, const char* hostPath) {
+  if (why == platform::ReadRefusal::kNotRegular) {
+    GameLog().Printf("FILE REFUSED - NOT A REGULAR FILE - %s\n", hostPath);
+  } else if (why == platform::ReadRefusal::kTooLarge) {
+    GameLog().Printf("FILE REFUSED - LARGER THAN %zu BYTES - %s\n", maxBytes, hostPath);
+  }
+}
+
+bool ReadDataFile(const std::string& hostPath, std::string& out, size_t maxBytes) {
+  platform::ReadRefusal why = platform::ReadRefusal::kNone;
+  if (platform::ReadWholeFile(hostPath, out, maxBytes, &why)) return true;
+  LogReadRefusal(why, maxBytes, hostPath.c_str());
+  return false;
+}
+
+bool ReadOwnFile(const char* gamePath, std::string& out, size_t maxBytes, bool* refused) {
+  platform::ReadRefusal why = platform::ReadRefusal::kNone;
+  const bool ok = platform::Files().ReadBounded(gamePath, out, maxBytes, &why);
+  if (refused) *refused = why != platform::ReadRefusal::kNone;
+  if (!ok) LogReadRefusal(why, maxBytes, platform::HostPath(gamePath).c_str());
+  return ok;
+}
+
 int PersistentBlock::Load() {
   if (!block || length <= 0) return lastLoadResult = 1;
   std::string content;
-  bool exists = platform::Files().Read(fileName, content);
+  bool refused = false;
+  bool exists = ReadOwnFile(fileName, content, kOwnFileLimit, &refused);
   int result;
-  if (!exists) {
+  if (refused) {
+    // Not a file the block could be in: the defaults, saved as a new file.
+    result = 3;
+  } else if (!exists) {
     // The file is created (empty) and then written with the defaults.
     if (!platform::Files().Create(fileName)) {
       GameLog().Printf("PERSISTENT BLOCK - CANNOT OPEN OR CREATE %s\n", fileName);
@@ -195,6 +226,7 @@ int PersistentBlock::Load() {
              static_cast<uint8_t>(content[offset + len + 1]) == static_cast<uint8_t>(~sum);
     };
     if (content.size() < len) {
+      GameLog().Printf("PERSISTENT BLOCK - BAD, RESET TO DEFAULTS %s\n", fileName);
       result = 3;
     } else if (copyGood(0)) {
       std::memcpy(block, content.data(), len);
@@ -206,6 +238,7 @@ int PersistentBlock::Load() {
       return lastLoadResult = 0;
     } else {
       // A copy 2 that is missing or cut short counts as bad.
+      GameLog().Printf("PERSISTENT BLOCK - BAD, RESET TO DEFAULTS %s\n", fileName);
       result = 5;
     }
   }

@@ -3,6 +3,9 @@
 // the persistent block (a block of memory kept in a file as two checked copies).
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "platform/HostPath.h"
 
 constexpr int kMaxPath = 260;
 
@@ -23,7 +26,26 @@ struct FileHandle {
 
 // Opens a game path for reading; waits out a lock held by another process
 // (bounded: at most 50 tries, 100 ms apart).
+// Opens only a regular file (never waiting on a FIFO); anything else is
+// refused with a game-log line.
 bool OpenFileRetry(const char* path, FileHandle* handle);
+
+// Bounds of the files read whole, by kind: far above any good file, far
+// below what an endless device would fill memory with.
+constexpr size_t kOwnFileLimit = size_t{1} << 20;    // meter bank, persistent blocks
+constexpr size_t kTextFileLimit = size_t{4} << 20;   // System\*.h constants, font descriptions
+constexpr size_t kFontFileLimit = size_t{16} << 20;  // bitmap fonts
+constexpr size_t kImageFileLimit = size_t{256} << 20; // pictures, texture packages
+
+// Reads a whole host file. What is not a regular file, or is larger than
+// maxBytes, is refused with one game-log line; the caller then goes on as for
+// a missing file (false either way).
+bool ReadDataFile(const std::string& hostPath, std::string& out, size_t maxBytes);
+// The same for the game's own files, through the file layer; *refused tells
+// a refusal from a file that is not there or cannot be read.
+bool ReadOwnFile(const char* gamePath, std::string& out, size_t maxBytes, bool* refused);
+// The one game-log line of a refused read.
+void LogReadRefusal(platform::ReadRefusal why, size_t maxBytes, const char* hostPath);
 
 class PersistentBlock {
  public:

@@ -20,13 +20,18 @@
 
 namespace {
 
+// No picture of this game needs more on a side (its screens are 1920x1080);
+// the driver's own maximum, when smaller, bounds it further.
+constexpr int kLargestPictureSide = 8192;
+int g_driverMaxTextureSide = 0;  // asked once a context is current
+
 constexpr GLenum kDxt1 = 0x83F1;
 constexpr GLenum kDxt3 = 0x83F2;
 constexpr GLenum kDxt5 = 0x83F3;
 
 // Reads a game path (plain path, relative to the working folder) into memory.
 bool ReadHostFile(const char* path, std::string& out) {
-  return platform::ReadWholeFile(platform::HostPath(path), out);
+  return ReadDataFile(platform::HostPath(path), out, kImageFileLimit);
 }
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
@@ -89,6 +94,11 @@ bool FileBuffer::Load(const char* filePath) {
   if (!OpenFileRetry(path, &file)) return false;
   long long length = file.Size();
   uint64_t bytes = length > 0 ? static_cast<uint64_t>(length) : 0;
+  if (bytes > kImageFileLimit) {
+    LogReadRefusal(platform::ReadRefusal::kTooLarge, kImageFileLimit, platform::HostPath(path).c_str());
+    file.Close();
+    return false;
+  }
   data = static_cast<uint8_t*>(std::malloc(bytes ? bytes : 1));
   if (!data) {
     file.Close();
@@ -339,6 +349,32 @@ bool DecodePng(const uint8_t* bytes, size_t size, DecodedImage& out) {
   return true;
 }
 
+namespace {
+
+int LargestTextureSide() {
+  if (g_driverMaxTextureSide == 0 && SDL_GL_GetCurrentContext() != nullptr) {
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    g_driverMaxTextureSide = side > 0 ? side : -1;
+  }
+  return g_driverMaxTextureSide > 0 ? std::min(g_driverMaxTextureSide, kLargestPictureSide) : kLargestPictureSide;
+}
+
+// From the IHDR chunk, before anything is decoded: a picture larger than
+// any texture would take gigabytes and minutes only to be dropped.
+bool PngFitsTexture(const std::string& file, const char* path) {
+  if (file.size() < 24 || std::memcmp(file.data() + 12, "IHDR", 4) != 0) return true;
+  const uint8_t* p = Bytes(file) + 16;
+  const uint32_t width = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+  const uint32_t height = (uint32_t{p[4]} << 24) | (uint32_t{p[5]} << 16) | (uint32_t{p[6]} << 8) | p[7];
+  const uint32_t side = static_cast<uint32_t>(LargestTextureSide());
+  if (width <= side && height <= side) return true;
+  GameLog().Printf("IMAGE REFUSED - %ux%u IS LARGER THAN %ux%u - %s\n", width, height, side, side, path);
+  return false;
+}
+
+}  // namespace
+
 PngImage* ReadPngImage(const char* path) {
   std::string file;
   if (!path || !ReadHostFile(path, file)) {
@@ -349,6 +385,7 @@ PngImage* ReadPngImage(const char* path) {
     TracePrintf("***Error: \"%s\" is not a valid PNG image!\n", path);
     return nullptr;
   }
+  if (!PngFitsTexture(file, path)) return nullptr;
   PngResult r{};
   if (!DecodePngBytes(Bytes(file), file.size(), &r)) return nullptr;
   auto* image = new (std::nothrow) PngImage;

@@ -84,6 +84,12 @@ void LogFile::Delete() {
   platform::Files().Remove(path);
 }
 
+void LogFile::StartRun() {
+  Delete();
+  std::lock_guard<std::mutex> lock(LogMutex());
+  written = false;
+}
+
 void TracePrintf(const char* format, ...) {
   if ((TraceFlags & 0x07) == 0) return;
   va_list args;

@@ -10,6 +10,9 @@ class LogFile {
   void Write(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void VPrintf(const char* format, va_list args);
   void Delete();
+  // Starts the run's log: the last run's is removed and the next line opens
+  // a new one. Once, before anything of this run writes to it.
+  void StartRun();
   const char* Path() const { return path; }
   // Forgets that this run has written, so the next write truncates; for tests.
   void ResetRun() { written = false; }

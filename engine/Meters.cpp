@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "platform/FileLayer.h"
 #include "platform/HostPath.h"
@@ -48,7 +49,8 @@ void MeterBank::Load() {
   values = new int64_t[count]();
   const char* path = MeterPath();
   std::string content;
-  if (platform::Files().Read(path, content)) {
+  bool refused = false;
+  if (ReadOwnFile(path, content, kOwnFileLimit, &refused)) {
     // A short file leaves the missing meters at 0; extra bytes are ignored.
     size_t n = std::min(content.size() / 8, static_cast<size_t>(count));
     for (size_t i = 0; i < n; ++i) {
@@ -57,7 +59,7 @@ void MeterBank::Load() {
       values[i] = static_cast<int64_t>(v);
     }
   } else {
-    if (platform::Files().Exists(path)) {
+    if (!refused && platform::Files().Exists(path)) {
       // There but unreadable: keep it rather than overwrite what may be a
       // good file; the meters start at 0.
       GameLog().Printf("METERS - CANNOT READ %s\n", platform::HostPath(path).c_str());

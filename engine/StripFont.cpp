@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/Images.h"
 #include "engine/Log.h"
 #include "platform/HostPath.h"
@@ -142,7 +143,7 @@ bool StripFont::Layout(const StripFontFile& file, int width, int height, bool fi
 
 bool StripFont::Load(const char* path, bool fixed, bool linear) {
   std::string text;
-  if (!path || !platform::ReadWholeFile(platform::HostPath(path), text)) {
+  if (!path || !ReadDataFile(platform::HostPath(path), text, kTextFileLimit)) {
     char cwd[PATH_MAX] = "";
     if (!getcwd(cwd, sizeof cwd)) cwd[0] = '\0';
     TracePrintf("Directory = \"%s\"\n", cwd);

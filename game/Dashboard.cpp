@@ -91,6 +91,12 @@ int SmallestStake() {
 
 // TRANSFER in the waiting states: hidden in single-meter mode, else lit
 // while the shell has something to transfer.
+// STAKE is lit while there is another stake to step to; the states and
+// autoplay that switch it off still do.
+void StakeLamp() {
+  if (GetStakeCount() > 1) SetButtonLampOn(kButtonStake);
+}
+
 void TransferLamp() {
   if (SingleMeter()) {
     HideButton(kButtonTransfer);
@@ -151,9 +157,10 @@ bool CollectAction(int button) {
   GameLog().Printf("PAY BANK BUTTON PRESSED\n");
   PressButton(button, 0.1f);
   PlaySound(buttonSound);
-  CollectBank();
+  const bool paid = CollectBank();
   GameState.Goto(WAITFORCREDIT);
-  GameLog().Printf("BANK PAID\n");
+  // A payout the wait gave up on is not reported as paid.
+  if (paid) GameLog().Printf("BANK PAID\n");
   return true;
 }
 
@@ -333,9 +340,15 @@ DashboardMeter* GetDashboardMeter(int index) {
 // --- The game-button poll -------------------------------------------------------
 
 void PollGameButtons() {
+  // Each input is read once a frame: a read also takes the press the link
+  // remembered since the last one, so a press never outlives its frame.
+  bool closed[kGameButtonCount + 1] = {};
+  for (int i = 0; GameButtonTable[i].handler != nullptr; ++i) {
+    closed[i] = IsButtonInputClosed(GameButtonTable[i].button);
+  }
   for (int i = 0; GameButtonTable[i].handler != nullptr; ++i) {
     GameButton& row = GameButtonTable[i];
-    if (row.enabled && row.latched && !IsButtonInputClosed(row.button)) row.latched = 0;
+    if (row.enabled && row.latched && !closed[i]) row.latched = 0;
   }
   const bool allRows = GameState.Is(WAITSTART) || GameState.Is(WAITFORCREDIT) ||
                        GameState.Is(GS_BOARD_GAME) || GameState.Is(GS_EXCHANGE);
@@ -343,7 +356,7 @@ void PollGameButtons() {
     for (int i = 0; GameButtonTable[i].handler != nullptr; ++i) {
       GameButton& row = GameButtonTable[i];
       if (row.enabled && !row.latched && IsButtonVisible(row.button) &&
-          IsButtonLampOn(row.button) && (IsButtonInputClosed(row.button) || row.pending)) {
+          IsButtonLampOn(row.button) && (closed[i] || row.pending)) {
         FireRow(row);
         return;
       }
@@ -352,7 +365,7 @@ void PollGameButtons() {
   }
   GameButton& start = GameButtonTable[0];
   if (start.latched) return;
-  if (!IsButtonInputClosed(start.button) && !start.pending) return;
+  if (!closed[0] && !start.pending) return;
   if (!IsButtonLampOn(start.button)) return;
   FireRow(start);
 }
@@ -484,6 +497,7 @@ void DashboardLamps() {
         SetButtonLampOff(kButtonCollect);
       }
       TransferLamp();
+      StakeLamp();
       SetButtonLampOff(kButtonStart);
     }
   } else if (GameState.Is(WAITSTART)) {
@@ -504,6 +518,7 @@ void DashboardLamps() {
       SetButtonLampOff(kButtonCollect);
     }
     TransferLamp();
+    StakeLamp();
     if (StakeAvailable()) {
       ShowButton(kButtonStart);
       SetButtonLampFlash(kButtonStart, 4);
@@ -574,7 +589,8 @@ int GetDashboardBank() { return bankCountUp ? bankCountUpValue : BankGet(); }
 
 void PlayStartSound() { PlaySound(startSound); }
 
-void CollectBank() {
+bool CollectBank() {
+  bool finished = true;
   CabinetInterface* c = Cabinet();
   if (c != nullptr && c->BankGet() > 0 && c->PayoutAvailable()) {
     c->Payout();
@@ -590,12 +606,14 @@ void CollectBank() {
     while (c->PayoutInProgress() && !ExitRequested.load()) {
       if (++polls > kPayingFinishPolls) {
         GameLog().Printf("COLLECT - PAYOUT STILL IN PROGRESS, STOPPED WAITING\n");
+        finished = false;
         break;
       }
       platform::SleepMs(kPayingPollMs);
     }
   }
   ClearInsertCreditAnim();
+  return finished;
 }
 
 void SetEuroFromCurrency() {

@@ -59,7 +59,8 @@ void DashboardLamps();
 void HideGameButtons();
 void ShowGameButtons();
 void PlayStartSound();
-void CollectBank();
+// The collect action; false when the wait for the payout to end gave up.
+bool CollectBank();
 void SetEuroFromCurrency();
 bool IsEuro();
 const char* GetCurrencySymbols();

@@ -123,7 +123,9 @@ void SetAutoplayMode(const char* text) {
 }
 
 void CreateStartUpObjects() {
-  GameLog();
+  // The run's log starts here, so the lines of start-up (the shell's
+  // version check, the meter bank's load) stay in it.
+  GameLog().StartRun();
   GameRandom();
   EngineRandom();
   GameMeters();
@@ -205,7 +207,6 @@ void LoadGameConstants() {
 void GameOpen() {
   GameRandom().SetUseCrtRand(true);
   GameMeters().Load();
-  GameLog().Delete();
   SetCabinetInterface(GameOpenCabinet());
   SetCategoryFromJackpot();
   ReadGameConfig();

@@ -148,6 +148,7 @@ void WaitForCreditState(float dt) {
     animShowing = false;
     AlphaShowMeters();
   }
+  ApplyCategoryChange();
   DashboardLamps();
   if (CabinetGameExit()) {
     GameLog().Printf("MAIN GAME - WAITFORCREDIT - GAME EXIT CALLED\n");
@@ -222,6 +223,9 @@ void WaitStartState(float dt) {
     GameLog().Printf("MAIN GAME - WAIT START - GAME EXIT CALLED\n");
     return;
   }
+  // Between games only: a game is played to its end with the category
+  // it started with.
+  ApplyCategoryChange();
   Trail::UpdateHold(dt);
   Hearts::UpdateHold(dt);
   AlphaRefreshMeters();
@@ -232,7 +236,14 @@ void WaitStartState(float dt) {
 // the shell, plays no game.
 void TakeStake() {
   CabinetInterface* c = Cabinet();
-  if (c != nullptr && c->StakeAvailable() && c->CreditUse(c->StakeGet()) <= 0) {
+  const bool available = c != nullptr && c->StakeAvailable();
+  const int shortfall = available ? c->CreditUse(c->StakeGet()) : 1;
+  if (available && shortfall > 0) {
+    // The shell kept the credit: no game, and autoplay does not keep asking.
+    GameLog().Printf("TAKE CREDIT - STAKE REFUSED\n");
+    SetAutoplay(false);
+  }
+  if (available && shortfall <= 0) {
     SetWinMeter(0);
     GameState.Goto(PREDET);
     if (GetAutoplayCount() != 0 && IsAutoplay()) {
@@ -538,7 +549,10 @@ void PerFrameWork(float dt) {
   AlphaUpdate(dt);
   UpdateScreenLamps(dt);
   PayTableDisplay::Update(dt);
-  if (IsButtonLampOn(kButtonExit) && IsButtonInputClosed(kButtonExit)) {
+  // Read every frame, lit or not, so that a press made while EXIT was dark
+  // is not taken later.
+  const bool exitClosed = IsButtonInputClosed(kButtonExit);
+  if (IsButtonLampOn(kButtonExit) && exitClosed) {
     GameLog().Printf("EXIT GAME - BUTTON PRESSED\n");
     ExitRequested.store(true);
   }
@@ -706,11 +720,15 @@ void OnKey(int key) {
         SetAutoplayCount(10000);
       }
       break;
+    // The two money keys go into the win the next "endp?" reports: a test
+    // cabinet's only, never a player's.
     case 'C':
+      if (!DemoMode()) break;
       GameLog().Printf("KEYBOARD PRESS - C = \xA3" "20 CASH ADDED TO BANK\n");
       if (c != nullptr) c->BankAdd(2000);
       break;
     case 'R':
+      if (!DemoMode()) break;
       GameLog().Printf("KEYBOARD PRESS - R = BANK CLEARED\n");
       if (c != nullptr) c->BankAdd(-c->BankGet());
       break;

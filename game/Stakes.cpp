@@ -72,6 +72,9 @@ int threeRows[kRows][10];
 int fourRows[kRows][10];
 
 int gameStakeSelection = 1;
+// The category whose rows, limits and stakes are in force: game open's, then
+// each change, taken at a game boundary.
+int appliedCategory = 0;
 std::atomic<int> rtpPercent{80};
 std::atomic<int> rtpLevel{3};
 bool simulationClicked = false;
@@ -234,7 +237,8 @@ void SetCategoryFromJackpot() {
 }
 
 void ApplyCategoryDefaults() {
-  if (CategoryIndex.load() != 0) return;
+  appliedCategory = CategoryIndex.load();
+  if (appliedCategory != 0) return;
   std::memcpy(maxWinRows, kMaxWinRowsC, sizeof maxWinRows);
   std::memcpy(payoutLimitRows, kPayoutLimitRowsC, sizeof payoutLimitRows);
   for (int r = 0; r < 4; ++r) {
@@ -242,6 +246,37 @@ void ApplyCategoryDefaults() {
     std::memcpy(fourRows[r], kFourRowsC[r], sizeof fourRows[r]);
   }
   ApplyPoolCategoryThresholds();
+}
+
+bool ApplyCategoryChange() {
+  if (CategoryIndex.load() == appliedCategory) return false;
+  SetCategoryFromJackpot();
+  if (CategoryIndex.load() == appliedCategory) return false;
+  // As game open does it, from the rows as shipped: a change back from C
+  // gets the B rows again.
+  CopyShippedRows();
+  ApplyCategoryDefaults();
+  ApplyPoolCategoryThresholds();  // outside C too: the pools' own thresholds back
+  CabinetInterface* cabinet = GetCabinetInterface();
+  if (cabinet != nullptr) {
+    const int* list = GetStakeList();
+    const int count = GetStakeCount();
+    const int stake = cabinet->StakeGet();
+    int kept = list[0];
+    bool offered = false;
+    for (int i = 0; i < count; ++i) {
+      if (list[i] == stake) offered = true;
+      if (list[i] < stake && list[i] > kept) kept = list[i];
+    }
+    // A stake the category does not offer steps down to the largest it does.
+    if (!offered) cabinet->StakeSet(kept);
+  }
+  FindStakeSelection();
+  HoldOfferForStake();
+  Trail::CheckHoldStake();
+  ApplyStake(StakeSelection);
+  GameLog().Printf("CATEGORY CHANGED TO %s\n", cabinet != nullptr ? cabinet->CategoryGet() : "C");
+  return true;
 }
 
 void ClampRtp(int* percent) {
@@ -320,6 +355,7 @@ void ResetStakesForTest() {
   CashLadderSize = 18;
   LargePrizeSteps = -1;
   CategoryIndex.store(0);
+  appliedCategory = 0;
   SimTakeThreshold = 0;
   rtpPercent.store(80);
   rtpLevel.store(3);

@@ -57,6 +57,11 @@ void SetCategoryIndex(int index);
 int GetCategoryIndex();
 void SetCategoryFromJackpot();
 void ApplyCategoryDefaults();
+// At a game boundary: when the shell's category differs from the one in
+// force, applies it as game open does (rows, limits, stake list; a stake the
+// list lacks steps down to the largest below it) and logs the change. True
+// when it changed.
+bool ApplyCategoryChange();
 
 void ClampRtp(int* percent);
 void ApplyRtp(int percent);

@@ -2,6 +2,7 @@
 // HostPath, appends opened and closed per call, saves written durably.
 #include "platform/FileLayer.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,9 @@ class DiskFiles : public FileLayer {
  public:
   bool Read(const char* gamePath, std::string& out) override {
     return ReadWholeFile(HostPath(gamePath), out);
+  }
+  bool ReadBounded(const char* gamePath, std::string& out, size_t maxBytes, ReadRefusal* refusal) override {
+    return ReadWholeFile(HostPath(gamePath), out, maxBytes, refusal);
   }
   bool Exists(const char* gamePath) override {
     struct stat st;
@@ -35,8 +39,9 @@ class DiskFiles : public FileLayer {
     return SaveFileDurably(HostPath(gamePath), data, size);
   }
   bool Create(const char* gamePath) override {
-    FILE* f = std::fopen(HostPath(gamePath).c_str(), "wb+");
-    return f != nullptr && std::fclose(f) == 0;
+    // Never waits on a FIFO for a reader.
+    int fd = ::open(HostPath(gamePath).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    return fd >= 0 && ::close(fd) == 0;
   }
   bool Remove(const char* gamePath) override { return std::remove(HostPath(gamePath).c_str()) == 0; }
 };
@@ -45,6 +50,15 @@ DiskFiles diskFiles;
 std::atomic<FileLayer*> installed{nullptr};
 
 }  // namespace
+
+bool FileLayer::ReadBounded(const char* gamePath, std::string& out, size_t maxBytes, ReadRefusal* refusal) {
+  if (refusal) *refusal = ReadRefusal::kNone;
+  if (!Read(gamePath, out)) return false;
+  if (out.size() <= maxBytes) return true;
+  out.clear();
+  if (refusal) *refusal = ReadRefusal::kTooLarge;
+  return false;
+}
 
 FileLayer& Files() {
   FileLayer* layer = installed.load(std::memory_order_acquire);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/HostPath.h"
+
 namespace platform {
 
 class FileLayer {
@@ -12,6 +14,9 @@ class FileLayer {
   virtual ~FileLayer() = default;
   // The whole content; false when the file does not exist or cannot be read.
   virtual bool Read(const char* gamePath, std::string& out) = 0;
+  // As Read, but refuses (false, with the reason) what is not a regular file
+  // or holds more than maxBytes.
+  virtual bool ReadBounded(const char* gamePath, std::string& out, size_t maxBytes, ReadRefusal* refusal);
   virtual bool Exists(const char* gamePath) = 0;
   // Adds to the end (truncate: replaces the content); sync asks for the
   // bytes to reach the disk before the call returns.

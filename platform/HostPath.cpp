@@ -118,16 +118,40 @@ bool SaveFileDurably(const std::string& hostPath, const void* data, size_t size)
   return true;
 }
 
-bool ReadWholeFile(const std::string& hostPath, std::string& out) {
+bool ReadWholeFile(const std::string& hostPath, std::string& out, size_t maxBytes, ReadRefusal* refusal) {
   out.clear();
-  FILE* f = std::fopen(hostPath.c_str(), "rb");
-  if (!f) return false;
+  if (refusal) *refusal = ReadRefusal::kNone;
+  int fd = ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  auto refuse = [&](ReadRefusal why) {
+    ::close(fd);
+    out.clear();
+    if (refusal) *refusal = why;
+    return false;
+  };
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) return refuse(ReadRefusal::kNotRegular);
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) return refuse(ReadRefusal::kTooLarge);
+  // A file may hold more than its size says (or grow): never more than the bound.
   char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      out.clear();
+      return false;
+    }
+    if (n == 0) break;
+    if (out.size() + static_cast<size_t>(n) > maxBytes) return refuse(ReadRefusal::kTooLarge);
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
 }
 
 }  // namespace platform

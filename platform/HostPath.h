@@ -3,6 +3,7 @@
 // separators and are relative to the game folder (the working folder at
 // start). Where a component does not exist exactly, a case-insensitive match
 // in its folder is used, because the game names one file in several spellings.
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -29,7 +30,16 @@ extern void (*HostPathObserver)(const char* gamePath);
 // rename; returning false stands for a save cut short at that point.
 extern bool (*BeforeRenameHook)();
 
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& hostPath, std::string& out);
+// Why a whole-file read was refused.
+enum class ReadRefusal { kNone, kNotRegular, kTooLarge };
+
+// No file the game reads whole comes near this; an endless device would.
+constexpr size_t kReadLimitDefault = size_t{256} << 20;
+
+// Reads a whole file; false when it cannot be opened or read, and also
+// (with the reason in *refusal) when it is not a regular file (a FIFO, a
+// device) or holds more than maxBytes. Opening never waits for a writer.
+bool ReadWholeFile(const std::string& hostPath, std::string& out, size_t maxBytes = kReadLimitDefault,
+                   ReadRefusal* refusal = nullptr);
 
 }  // namespace platform

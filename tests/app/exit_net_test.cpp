@@ -27,6 +27,13 @@ TEST_F(ExitTest, ShellWithAnOldVersionShutsTheGameDown) {
   const int status = WaitEnd(30);
   EXPECT_TRUE(ExitedWith(status, 0)) << status;
   const std::vector<std::string> lines = game->LogLines();
+  // The run's log starts before the handshake: the reason for the shutdown
+  // is kept ahead of game open's lines.
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+            (std::vector<std::string>{"Version Check - [RKT][5]", "Shell Ini - [RKT][4]", "VERSION BAD - SHUTDOWN",
+                                      "ShutDown Called!!"}))
+      << LogText();
   EXPECT_TRUE(Contains(lines, "GAME OPEN - V1.0.08 E=YES")) << LogText();
   EXPECT_TRUE(Contains(lines, "EXIT = YES")) << LogText();
   EXPECT_FALSE(Contains(lines, "MAIN GAME - OPEN GAME COMPLETE, GOING TO WAIT FOR CREDIT"));

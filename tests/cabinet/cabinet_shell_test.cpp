@@ -122,6 +122,22 @@ TEST_F(ShellTest, PlaysAGameAndPaysOut) {
   EXPECT_EQ(shell->Paying(), 0);
 }
 
+// The "fail" command refuses the next stake only; the credit stays.
+TEST_F(ShellTest, FailCommandRefusesTheNextStakeOnly) {
+  cabshell::Options o;
+  o.credit = 100;
+  Start(o);
+  RawGame game(shell->Port());
+  std::string reply;
+  ASSERT_EQ(shell->Command("FAIL", &reply), 0) << reply;
+  game.Send(Frame("3/newp?spend=50"));
+  EXPECT_EQ(game.Next(), "3/fail?reason=stake refused&spendable=100&credit=100&bank=0&transferable=0&collectable=100");
+  EXPECT_EQ(shell->Credit(), 100);
+  EXPECT_EQ(shell->PlayId(), 0);
+  game.Send(Frame("4/newp?spend=50"));
+  EXPECT_EQ(game.Next(), "4/newp?pId=1&spendable=50&credit=50&bank=0&transferable=0&collectable=50");
+}
+
 TEST_F(ShellTest, RecordsLampStatesIncludingOutput31) {
   Start();
   RawGame game(shell->Port());

@@ -35,6 +35,9 @@ struct Cabinet : ::testing::Test {
     hw = std::make_unique<HWInterface>("KestrelHop.?", "1.0.08", CountShutdown, hwOptions);
     ASSERT_EQ(g_shutdowns, 0);
     hw->StakeSet(50);
+    // A request returns once its frame is sent, not once the shell has read
+    // it: the start-up frames must be in before a test marks where it starts.
+    ASSERT_TRUE(WaitUntil([&] { return shell->ReceivedCount() >= 2; }));
   }
   void TearDown() override {
     hw.reset();
@@ -48,13 +51,28 @@ struct Cabinet : ::testing::Test {
     for (size_t i = from; i < all.size(); ++i) out.push_back(all[i].text);
     return out;
   }
-  // Waits until the shell has seen `count` more frames than `from`, then a
-  // little longer to catch any extra one.
-  std::vector<std::string> Settle(size_t from, size_t count) {
-    WaitUntil([&] { return shell->ReceivedCount() >= from + count; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    return TextsFrom(from);
+  // The frames sent since `from`: a marker lamp change is sent after them,
+  // and the link keeps the order, so everything before the marker is in
+  // once the marker is.
+  std::vector<std::string> Settle(size_t from) {
+    markerOn = !markerOn;
+    if (markerOn) {
+      hw->LampOn(kMarkerOutput);
+    } else {
+      hw->LampOff(kMarkerOutput);
+    }
+    const std::string marker = std::string("sops?ops=") + std::to_string(1 << kMarkerOutput) +
+                               (markerOn ? "&state=3" : "&state=0");
+    EXPECT_TRUE(WaitUntil([&] {
+      auto all = shell->Received();
+      return all.size() > from && all.back().text == marker;
+    }));
+    auto texts = TextsFrom(from);
+    if (!texts.empty()) texts.pop_back();
+    return texts;
   }
+  static constexpr int kMarkerOutput = 30;
+  bool markerOn = false;
 
   cabtest::TempFolder folder;
   std::unique_ptr<cabshell::Shell> shell;
@@ -79,20 +97,60 @@ TEST_F(Cabinet, StakeIsTakenOnlyWhenTheCreditCoversIt) {
   size_t mark = shell->ReceivedCount();
   EXPECT_FALSE(hw->StakeAvailable());
   EXPECT_EQ(hw->CreditUse(50), 20);  // the shortfall; nothing sent
-  EXPECT_EQ(Settle(mark, 0).size(), 0u);
+  EXPECT_EQ(Settle(mark).size(), 0u);
 
   shell->InsertCredit(20);
   ASSERT_TRUE(WaitUntil([&] { return hw->CreditGet() == 50; }));
   EXPECT_TRUE(hw->StakeAvailable());
   mark = shell->ReceivedCount();
   EXPECT_EQ(hw->CreditUse(50), 0);
-  auto texts = Settle(mark, 1);
+  auto texts = Settle(mark);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], "newp?spend=50");
   ASSERT_TRUE(WaitUntil([] { return NewPlayAcknowledged(-1); }));
   EXPECT_EQ(shell->Credit(), 0);
   EXPECT_EQ(shell->PlayId(), 1);
   EXPECT_EQ(hw->CreditGet(), 0);
+}
+
+TEST_F(Cabinet, ARefusedStakeLeavesTheCreditWhereItWas) {
+  cabshell::Options o;
+  o.credit = 100;
+  Open(o);
+  shell->FailNextStake();
+  EXPECT_GT(hw->CreditUse(50), 0);
+  EXPECT_FALSE(NewPlayAcknowledged(-1));
+  EXPECT_EQ(hw->CreditGet(), 100);
+  EXPECT_EQ(shell->Credit(), 100);
+  EXPECT_EQ(shell->PlayId(), 0);
+  // Only that one stake was refused.
+  EXPECT_EQ(hw->CreditUse(50), 0);
+  EXPECT_TRUE(NewPlayAcknowledged(-1));
+  EXPECT_EQ(hw->CreditGet(), 50);
+  EXPECT_EQ(shell->PlayId(), 1);
+}
+
+// A slow host, or one whose answer comes a byte at a time: the stake step
+// waits for the answer, so the game that follows is one the shell took.
+TEST_F(Cabinet, ALateAnswerStillTakesTheStake) {
+  struct Case {
+    int delayMs;
+    bool split;
+  };
+  for (const Case c : {Case{50, false}, Case{500, false}, Case{0, true}}) {
+    SCOPED_TRACE(std::to_string(c.delayMs) + (c.split ? " ms, split" : " ms"));
+    TearDown();
+    cabshell::Options o;
+    o.credit = 100;
+    o.newpDelayMs = c.delayMs;
+    o.newpSplit = c.split;
+    Open(o);
+    NewPlayAcknowledged(0);
+    EXPECT_EQ(hw->CreditUse(50), 0);
+    EXPECT_TRUE(NewPlayAcknowledged(-1));
+    EXPECT_EQ(hw->CreditGet(), 50);
+    EXPECT_TRUE(hw->GameEnd(0));
+  }
 }
 
 TEST_F(Cabinet, AGameReportsItsWinsToTheShellBank) {
@@ -106,7 +164,7 @@ TEST_F(Cabinet, AGameReportsItsWinsToTheShellBank) {
   EXPECT_EQ(hw->GameWinTotal(), 150);
   size_t mark = shell->ReceivedCount();
   EXPECT_TRUE(hw->GameEnd(999));  // the link's own pending win is reported
-  auto texts = Settle(mark, 1);
+  auto texts = Settle(mark);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], "endp?pId=1&win=150");
   ASSERT_TRUE(WaitUntil([&] { return shell->Bank() == 150 && hw->TransferAvailable(); }));
@@ -115,7 +173,7 @@ TEST_F(Cabinet, AGameReportsItsWinsToTheShellBank) {
   // TRANSFER moves the bank into credit.
   mark = shell->ReceivedCount();
   EXPECT_EQ(hw->BankTransfer(), 150);
-  texts = Settle(mark, 1);
+  texts = Settle(mark);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], "transfer");
   ASSERT_TRUE(WaitUntil([&] { return shell->Credit() == 200 && hw->CreditGet() == 200; }));
@@ -129,7 +187,7 @@ TEST_F(Cabinet, CollectPaysOutAndAlwaysEndsAtZero) {
   size_t mark = shell->ReceivedCount();
   EXPECT_FALSE(hw->PayoutAvailable());
   EXPECT_EQ(hw->Payout(), 0);  // nothing collectable: nothing sent
-  EXPECT_EQ(Settle(mark, 0).size(), 0u);
+  EXPECT_EQ(Settle(mark).size(), 0u);
 
   shell->InsertCredit(250);
   ASSERT_TRUE(WaitUntil([&] { return hw->PayoutAvailable(); }));
@@ -165,7 +223,7 @@ TEST_F(Cabinet, LampsSendOnlyChanges) {
     SCOPED_TRACE(step.what);
     size_t mark = shell->ReceivedCount();
     step.act(*hw);
-    EXPECT_EQ(Settle(mark, step.sent.size()), step.sent);
+    EXPECT_EQ(Settle(mark), step.sent);
   }
   EXPECT_EQ(shell->Lamp(6), 0);
   EXPECT_EQ(shell->Lamp(0), 3);
@@ -199,7 +257,7 @@ TEST_F(Cabinet, GameEndWithoutAnsweredStakeShutsDown) {
   size_t mark = shell->ReceivedCount();
   EXPECT_FALSE(hw->GameEnd(0));
   EXPECT_EQ(g_shutdowns, 1);
-  EXPECT_EQ(Settle(mark, 0).size(), 0u);
+  EXPECT_EQ(Settle(mark).size(), 0u);
 }
 
 TEST_F(Cabinet, TermFromTheShellShutsDown) {

@@ -230,6 +230,38 @@ TEST_F(Parser, ClosedMaskSetsInputLevels) {
   EXPECT_FALSE(link.Input(3, -1));
 }
 
+// Inputs are read once a frame; a press that closes and opens between two
+// reads still counts, once, and a held button reads as held, not as twice.
+TEST_F(Parser, APressBetweenTwoReadsCountsOnce) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> pushes;  // "closed=" values before each read, "" none
+    std::vector<bool> reads;
+  };
+  const std::vector<Case> cases = {
+      {"close and open before the read", {"524288|0", "", ""}, {true, false, false}},
+      {"held over three reads", {"524288", "", "0"}, {true, true, false}},
+      {"two presses between reads", {"524288|0|524288|0", ""}, {true, false}},
+      {"other bits change while held", {"524288", "524289", "524288|0"}, {true, true, false}},
+      {"open all along", {"0", "0"}, {false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Feed(Frame("0/ips?closed=0"));
+    link.Input(19, -1);
+    for (size_t i = 0; i < c.reads.size(); ++i) {
+      std::string pushes = i < c.pushes.size() ? c.pushes[i] : "";
+      for (size_t at = 0; !pushes.empty();) {
+        const size_t bar = pushes.find('|', at);
+        Feed(Frame("0/ips?closed=" + pushes.substr(at, bar - at)));
+        if (bar == std::string::npos) break;
+        at = bar + 1;
+      }
+      EXPECT_EQ(link.Input(19, -1), c.reads[i]) << "read " << i;
+    }
+  }
+}
+
 struct MapCase {
   const char* pair;
   int numbers[5][2];  // START, STAKE, EXIT, COLLECT, TRANSFER: input, output

@@ -36,6 +36,8 @@ TEST(StartUpNet, CreateCabinetInterfaceShakesHandsWithTheShellOn6669) {
   EXPECT_EQ(GetHWInterface(), hw);
   EXPECT_EQ(CreateCabinetInterface(CountShutdown), hw);  // built once
   EXPECT_EQ(g_shutdowns, 0);
+  // Sent is not yet read by the shell: wait for both start-up frames.
+  ASSERT_TRUE(cabtest::WaitUntil([&] { return shell.ReceivedCount() >= 2; }));
   auto frames = shell.Received();
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0].raw, cabtest::Frame("1/ini?ver=1.0.08&appId=KestrelHop.?&"));

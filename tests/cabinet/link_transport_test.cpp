@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -103,23 +105,24 @@ TEST_F(Transport, IdsRiseByOnePerRequestAndNoIdFramesCarryZero) {
   EXPECT_EQ(link->NextMessageId(), 41);
 }
 
-TEST_F(Transport, OnlyTheReplyWithTheRequestsIdAcknowledgesTheStake) {
+TEST_F(Transport, TheStakeWaitsForTheAnswerCarryingItsId) {
   LoopbackPeer peer;
   auto link = Connect(peer);
   peer.Send(Frame("0/wallet?spendable=100"));
   ASSERT_TRUE(WaitUntil([&] { return link->Spendable() == 100; }));
 
-  ASSERT_TRUE(link->NewPlay(50));
+  auto stake = std::async(std::launch::async, [&] { return link->NewPlay(50); });
   EXPECT_EQ(peer.ReadFrame(), Frame("1/newp?spend=50"));
+  peer.Send(Frame("7/newp?pId=9"));
+  ASSERT_TRUE(WaitUntil([&] { return link->LastReplyId() == 7; }));
+  EXPECT_EQ(stake.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
   EXPECT_FALSE(NewPlayAcknowledged(-1));
   EXPECT_EQ(link->PendingReplies(), 1);
 
-  peer.Send(Frame("7/newp?pId=9"));
-  ASSERT_TRUE(WaitUntil([&] { return link->LastReplyId() == 7; }));
-  EXPECT_FALSE(NewPlayAcknowledged(-1));
-
   peer.Send(Frame("1/newp?pId=3&spendable=50"));
-  ASSERT_TRUE(WaitUntil([&] { return NewPlayAcknowledged(-1); }));
+  EXPECT_TRUE(stake.get());
+  EXPECT_TRUE(NewPlayAcknowledged(-1));
+  EXPECT_EQ(link->Spendable(), 50);  // the answer's values are in before the stake step goes on
   EXPECT_EQ(link->PendingReplies(), 0);
 
   link->AddWin(70);
@@ -129,20 +132,81 @@ TEST_F(Transport, OnlyTheReplyWithTheRequestsIdAcknowledgesTheStake) {
   EXPECT_EQ(link->PendingWin(), 0);
 }
 
+// Each way a stake can fail to be taken: the request reports a refusal, the
+// stake is not acknowledged, and nothing waits on for a late answer.
+TEST_F(Transport, AStakeTheShellDidNotTakeIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(LoopbackPeer&)> answer;  // after the newp frame arrived
+    float stageSeconds;                         // each request wait
+    double atMost;                              // seconds the stake step may take
+  };
+  const Case cases[] = {
+      {"fail answer", [](LoopbackPeer& p) { p.Send(Frame("1/fail?reason=no&spendable=100")); }, 8.0f, 4.0},
+      {"no answer", [](LoopbackPeer&) {}, 1.0f, 3.5},
+      {"link closed while waiting", [](LoopbackPeer& p) { p.CloseClient(); }, 8.0f, 4.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewPlayAcknowledged(0);
+    LoopbackPeer peer;
+    auto link = Connect(peer, Fast(c.stageSeconds));
+    peer.Send(Frame("0/wallet?spendable=100"));
+    ASSERT_TRUE(WaitUntil([&] { return link->Spendable() == 100; }));
+    auto start = Clock::now();
+    auto stake = std::async(std::launch::async, [&] { return link->NewPlay(50); });
+    EXPECT_EQ(peer.ReadFrame(), Frame("1/newp?spend=50"));
+    c.answer(peer);
+    EXPECT_FALSE(stake.get());
+    EXPECT_LT(SecondsSince(start), c.atMost);
+    EXPECT_FALSE(NewPlayAcknowledged(-1));
+    EXPECT_EQ(link->PendingReplies(), 0);
+    EXPECT_EQ(link->Spendable(), 100);
+    // A late acceptance does not count for the next stake either.
+    if (peer.Send(Frame("1/newp?pId=4"))) {
+      ASSERT_TRUE(WaitUntil([&] { return link->PlayId() == 4; }));
+      EXPECT_FALSE(NewPlayAcknowledged(-1));
+    }
+  }
+}
+
 TEST_F(Transport, EndPlayWithoutAnsweredStakeShutsDownAndSendsNothing) {
   LoopbackPeer peer;
   auto link = Connect(peer);
   link->SetTerminateCallback(CountShutdown);
-  peer.Send(Frame("0/wallet?spendable=100"));
-  ASSERT_TRUE(WaitUntil([&] { return link->Spendable() == 100; }));
-  ASSERT_TRUE(link->NewPlay(50));
-  EXPECT_EQ(peer.ReadFrame(), Frame("1/newp?spend=50"));
   link->AddWin(40);
   EXPECT_FALSE(link->EndPlay());
   EXPECT_TRUE(link->Terminated());
   EXPECT_EQ(g_shutdowns, 1);
-  EXPECT_EQ(peer.ReadFor(0.1), "");
+  // The request after it is the first thing the peer sees.
+  EXPECT_EQ(link->Request("marker", false, nullptr, false), 1);
+  EXPECT_EQ(peer.ReadFrame(), Frame("1/marker"));
   EXPECT_EQ(link->PendingWin(), 40);
+  const std::string log = folder.Read("System/TraceOutput.txt");
+  EXPECT_NE(log.find("END PLAY - STAKE NOT ACKNOWLEDGED - SHUTDOWN\n"), std::string::npos) << log;
+}
+
+// A shell that pushes every millisecond: every request still goes out at
+// once, as each I/O step sends whether or not it received.
+TEST_F(Transport, RequestsGoOutWhileTheShellPushesWithoutPause) {
+  LoopbackPeer peer;
+  auto link = Connect(peer, Fast(2.0f));
+  std::atomic<bool> pushing{true};
+  std::thread pusher([&] {
+    while (pushing.load()) {
+      peer.Send(Frame("0/ips?closed=0"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  int sent = 0;
+  for (int i = 0; i < 10; ++i) sent += link->Request("lamp", false, nullptr, true) != -1 ? 1 : 0;
+  pushing.store(false);
+  pusher.join();
+  EXPECT_EQ(sent, 10);
+  std::string got = peer.ReadFor(0.2);
+  size_t count = 0;
+  for (size_t at = got.find(Frame("0/lamp")); at != std::string::npos; at = got.find(Frame("0/lamp"), at + 1)) ++count;
+  EXPECT_EQ(count, 10u);
 }
 
 TEST_F(Transport, StageOneTimeOutWithdrawsTheFrameAndReportsFailure) {
@@ -215,6 +279,12 @@ TEST_F(Transport, PeerCloseMarksTheLinkDownAndRequestsFailAtOnce) {
   EXPECT_FALSE(link->Output(3, {6}));
   EXPECT_FALSE(link->Initialise({"ver=1"}));
   EXPECT_LT(SecondsSince(start), 1.0);  // no 8-s waits on a dead link
+  // The loss is in the game log once, however often the dead link is used.
+  const std::string log = folder.Read("System/TraceOutput.txt");
+  const std::string line = "SHELL LINK - CONNECTION LOST\n";
+  const size_t first = log.find(line);
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
 }
 
 TEST_F(Transport, PeerResetWhileRequestsFlowNeverEndsTheProgram) {

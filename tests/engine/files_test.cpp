@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Files.h"
+#include "engine/Log.h"
 #include "platform/HostPath.h"
 #include "support/TempFolder.h"
 
@@ -141,10 +142,13 @@ TEST(PersistentBlock, BothCopiesBadGiveDefaults) {
   bad[10] ^= 1;
   WriteFileBytes("System/Blk.dat", bad);
   Block b{};
+  GameLog().ResetRun();
   PersistentBlock p("Blk", &b, 8, FillDefaults);
   EXPECT_EQ(p.LastLoadResult(), 5);
   EXPECT_EQ(b.bytes[0], 0x11);
   EXPECT_EQ(ReadFileBytes("System/Blk.dat").size(), 20u);
+  // The reset is in the game log, once.
+  EXPECT_EQ(ReadFileBytes("System/TraceOutput.txt"), "PERSISTENT BLOCK - BAD, RESET TO DEFAULTS System\\Blk.dat\n");
 }
 
 TEST(PersistentBlock, FileCutAtEveryLength) {

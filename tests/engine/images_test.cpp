@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/Images.h"
+#include "engine/Log.h"
 #include "engine/Sprites.h"
 #include "support/GlTestContext.h"
 #include "support/ImageFixtures.h"
@@ -236,6 +238,53 @@ TEST(PngReader, BadFilesGiveNoTextureAndLeaveTheOutputs) {
   int w = 1, h = 1;
   EXPECT_EQ(LoadTextureFile("absent.png", &w, &h, true), 0u);
   EXPECT_EQ(h, 1);
+}
+
+// A picture larger than any texture is refused from its header: the log
+// names it, and its pixels are never decoded (the header below claims far
+// more than the data holds, which the decoder would only find later).
+TEST(PngReader, PicturesLargerThanATextureAreRefusedFromTheHeader) {
+  TempFolder dir;
+  ASSERT_EQ(::mkdir(dir.File("System").c_str(), 0777), 0);
+  GameLog().ResetRun();
+  GlTestContext gl;
+  ASSERT_TRUE(gl.ok());
+  struct Case {
+    const char* name;
+    int width, height;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"wide.png", 8192, 1, true},
+      {"tall.png", 1, 8192, true},
+      {"wider.png", 8193, 1, false},
+      {"taller.png", 1, 8193, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(dir.File(c.name),
+                   MakePng(c.width, c.height, PNG_COLOR_TYPE_GRAY, 8,
+                           std::vector<uint8_t>(static_cast<size_t>(c.width) * c.height, 9)));
+    int w = 0, h = 0;
+    const uint32_t texture = LoadPngTexture(c.name, false, &w, &h);
+    EXPECT_EQ(texture != 0, c.loads);
+    if (texture) glDeleteTextures(1, &texture);
+  }
+  Bytes huge = MakePng(4, 4, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(48, 7));
+  for (int at : {16, 20}) {
+    huge[at] = 0;
+    huge[at + 1] = 0;
+    huge[at + 2] = 0x40;
+    huge[at + 3] = 0;
+  }
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(huge.data() + 12), 17);
+  for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
+  WriteFileBytes(dir.File("huge.png"), huge);
+  EXPECT_EQ(LoadPngTexture("huge.png", false, nullptr, nullptr), 0u);
+  EXPECT_EQ(ReadFileBytes(dir.File("System/TraceOutput.txt")),
+            "IMAGE REFUSED - 8193x1 IS LARGER THAN 8192x8192 - wider.png\n"
+            "IMAGE REFUSED - 1x8193 IS LARGER THAN 8192x8192 - taller.png\n"
+            "IMAGE REFUSED - 16384x16384 IS LARGER THAN 8192x8192 - huge.png\n");
 }
 
 TEST(DdsReader, CompressedAndUncompressedLevelsTopRowFirst) {

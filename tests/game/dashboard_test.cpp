@@ -176,7 +176,7 @@ TEST_F(PollTest, WaitingLamps) {
   EXPECT_TRUE(IsButtonLampOn(kButtonCollect));
   EXPECT_FALSE(IsButtonLampOn(kButtonTransfer));
   EXPECT_FALSE(IsButtonLampOn(kButtonStart));
-  EXPECT_FALSE(IsButtonLampOn(kButtonStake));  // never lit, as the game stands
+  EXPECT_TRUE(IsButtonLampOn(kButtonStake));  // another stake to step to
   cabinet.transferable = 100;
   DashboardLamps();
   EXPECT_TRUE(IsButtonLampOn(kButtonTransfer));
@@ -186,12 +186,13 @@ TEST_F(PollTest, WaitingLamps) {
   DashboardLamps();
   EXPECT_TRUE(IsButtonLampOn(kButtonStart));
   EXPECT_FALSE(IsButtonLampOn(kButtonCollect));  // credit covers a stake
-  EXPECT_FALSE(IsButtonLampOn(kButtonStake));
+  EXPECT_TRUE(IsButtonLampOn(kButtonStake));
 
   SetAutoplay(true);
   DashboardLamps();
   EXPECT_TRUE(IsButtonLampOn(kButtonStart));
   EXPECT_FALSE(IsButtonLampOn(kButtonExit));
+  EXPECT_FALSE(IsButtonLampOn(kButtonStake));
   SetAutoplay(false);
 
   GameState.Goto(GS_TAKE_CREDIT);

@@ -2,6 +2,8 @@
 // one whole game, a refused stake, the exit request, help and the test keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -102,7 +104,11 @@ TEST_F(MainGameTest, RefusedStakePlaysNoGame) {
   Frames(1);
   cabinet.closed[kStartInput] = true;
   Frames(2);
-  EXPECT_TRUE(Logged("MAIN GAME - TAKE CREDIT DONE"));
+  const std::vector<std::string> lines = Log();
+  const auto refused = std::find(lines.begin(), lines.end(), "TAKE CREDIT - STAKE REFUSED");
+  ASSERT_NE(refused, lines.end());
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "TAKE CREDIT - STAKE REFUSED"), 1);
+  EXPECT_NE(std::find(refused, lines.end(), "MAIN GAME - TAKE CREDIT DONE"), lines.end());
   EXPECT_FALSE(Logged("MAIN GAME - PREDET DONE"));
   EXPECT_TRUE(cabinet.spends.empty());
   EXPECT_TRUE(cabinet.gameEnds.empty());
@@ -157,6 +163,7 @@ TEST_F(MainGameTest, HelpReturnsWithoutRepeatingEntryWork) {
 TEST_F(MainGameTest, TestKeysOnlyWhileWaiting) {
   cabinet.credit = 500;
   cabinet.bank = 300;
+  cabinet.demo = true;
   GameState.Goto(WAITSTART);
   MainGame::OnKey('C');
   EXPECT_EQ(cabinet.bankAdds, std::vector<int>{2000});
@@ -166,12 +173,8 @@ TEST_F(MainGameTest, TestKeysOnlyWhileWaiting) {
   MainGame::OnKey(VK_DOWN);
   EXPECT_EQ(InfoTestOffsetX, -1);
   EXPECT_EQ(InfoTestOffsetY, 1);
-  MainGame::OnKey(' ');  // no demo mode: the space key never starts a game
-  Frames(2);
-  EXPECT_TRUE(cabinet.spends.empty());
   EXPECT_TRUE(Logged("KEYBOARD PRESS - C = \xA3" "20 CASH ADDED TO BANK"));
   EXPECT_TRUE(Logged("KEYBOARD PRESS - R = BANK CLEARED"));
-  EXPECT_TRUE(Logged("KEYBOARD PRESS - SPACE = GAME STARTED"));
 
   GameState.Goto(GS_SPIN);
   MainGame::OnKey('C');
@@ -180,6 +183,27 @@ TEST_F(MainGameTest, TestKeysOnlyWhileWaiting) {
   EXPECT_EQ(cabinet.StakeGet(), 50);
   MainGame::OnKey(' ');
   EXPECT_TRUE(Logged("KEYBOARD PRESS - SPACE = SLAM STOP"));
+}
+
+// Outside demo mode the money keys do nothing: what they add would be
+// reported to the shell as won.
+TEST_F(MainGameTest, MoneyKeysNeedDemoMode) {
+  cabinet.credit = 500;
+  cabinet.bank = 300;
+  GameState.Goto(WAITSTART);
+  Frames(1);
+  MainGame::OnKey('C');
+  MainGame::OnKey('R');
+  EXPECT_TRUE(cabinet.bankAdds.empty());
+  EXPECT_EQ(cabinet.bank, 300);
+  for (const std::string& line : Log()) {
+    EXPECT_NE(line.rfind("KEYBOARD PRESS - C", 0), 0u) << line;
+    EXPECT_NE(line.rfind("KEYBOARD PRESS - R", 0), 0u) << line;
+  }
+  MainGame::OnKey(' ');  // no demo mode: the space key never starts a game
+  Frames(2);
+  EXPECT_TRUE(cabinet.spends.empty());
+  EXPECT_TRUE(Logged("KEYBOARD PRESS - SPACE = GAME STARTED"));
 }
 
 TEST_F(MainGameTest, AutoplayPlaysGamesWhileCreditLasts) {

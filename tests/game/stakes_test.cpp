@@ -188,4 +188,46 @@ TEST_F(StakesTest, RtpLevelWaitsForTheInterface) {
   EXPECT_EQ(StakePoolFactor.load(), 900);
 }
 
+// The shell may change the category while the game runs; the change is taken
+// between games, as game open would take it, and a stake the new category
+// does not offer steps down.
+TEST_F(StakesTest, CategoryChangeTakesEffectAsGameOpenWould) {
+  struct Step {
+    int category;
+    int jackpot;
+    int stakeAfter;
+    int maxWin;          // at that stake
+    int fourNines;       // four-of-a-kind row entry 9 of selection 2
+    const char* logged;  // "" when nothing changed
+  };
+  SetCategoryIndex(1);  // opened in B4 at 200p
+  cabinet.jackpot = 40000;
+  ApplyCategoryDefaults();
+  cabinet.credit = 10000;
+  cabinet.StakeSet(200);
+  FindStakeSelection();
+  ApplyStake(StakeSelection);
+  EXPECT_FALSE(ApplyCategoryChange());
+
+  const Step steps[] = {
+      {0, 10000, 100, 10000, 10000, "CATEGORY CHANGED TO C"},
+      {0, 10000, 100, 10000, 10000, ""},
+      {1, 40000, 100, 25000, 25000, "CATEGORY CHANGED TO B4"},  // the B rows are back
+      {7, 10000, 100, 10000, 10000, "CATEGORY CHANGED TO C"},   // an unknown index is C
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.category);
+    const size_t before = ReadFileBytes(folder.File("System/TraceOutput.txt")).size();
+    SetCategoryIndex(step.category);
+    cabinet.jackpot = step.jackpot;
+    EXPECT_EQ(ApplyCategoryChange(), *step.logged != '\0');
+    EXPECT_EQ(cabinet.StakeGet(), step.stakeAfter);
+    EXPECT_EQ(GetStakeList()[StakeSelection], step.stakeAfter);
+    EXPECT_EQ(MaxWin, step.maxWin);
+    EXPECT_EQ(GetFourOfAKindRow(2)[9], step.fourNines);
+    const std::string added = ReadFileBytes(folder.File("System/TraceOutput.txt")).substr(before);
+    EXPECT_EQ(added, *step.logged ? std::string(step.logged) + "\n" : std::string());
+  }
+}
+
 }  // namespace

@@ -63,7 +63,7 @@ class FakeCabinet : public CabinetInterface {
   void LampFlash(int output, int rate) override { lamps[output] = "flash" + std::to_string(rate); }
   bool DemoMode() override { return demo; }
   int PayoutPercentageGet() override { return rtp; }
-  const char* CategoryGet() override { return "B4"; }
+  const char* CategoryGet() override { return jackpot == 10000 ? "C" : jackpot == 50000 ? "B3" : "B4"; }
   int VolumeGet() override { return 100; }
   void VolumeSet(int) override {}
 

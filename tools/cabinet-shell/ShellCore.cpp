@@ -280,6 +280,17 @@ void Shell::Serve() {
       if (t.kind == 0) {
         if (t.input >= 0 && t.input < 32) closed &= ~(1u << t.input);
         SendClosedLocked();
+      } else if (t.kind == 2) {
+        // A delayed answer; split, it goes one byte per write. Nothing else
+        // is sent in between, as the game takes only whole frames.
+        RecordLocked(false, t.bytes);
+        if (!options.newpSplit) {
+          WriteLocked(t.bytes);
+        } else {
+          for (char c : t.bytes) {
+            if (!WriteLocked(std::string(1, c))) break;
+          }
+        }
       } else {
         paying = 0;
         LogLocked("payout complete");
@@ -312,6 +323,8 @@ void Shell::CloseClientLocked(const char* why) {
   clientFd = -1;
   receive.clear();
   inFrame = false;
+  timers.erase(std::remove_if(timers.begin(), timers.end(), [](const Timer& t) { return t.kind == 2; }),
+               timers.end());
   // A payout never stays half done.
   if (paying != 0) {
     paying = 0;
@@ -387,10 +400,21 @@ void Shell::HandleFrame(const std::string& raw) {
     SendFrameLocked(id, reply);
   } else if (command == "newp") {
     int spend = 0;
-    if (number("spend", &spend) && spend > 0 && spend <= credit) {
+    const bool parsed = number("spend", &spend);
+    if (failNextStake) {
+      failNextStake = false;
+      LogLocked("stake refused as asked: spend " + std::to_string(spend));
+      SendFrameLocked(id, "fail?reason=stake refused&" + MoneyPairsLocked());
+    } else if (parsed && spend > 0 && spend <= credit) {
       credit -= spend;
       ++playId;
-      SendFrameLocked(id, "newp?pId=" + std::to_string(playId) + "&" + MoneyPairsLocked());
+      const std::string reply = "newp?pId=" + std::to_string(playId) + "&" + MoneyPairsLocked();
+      if (options.newpDelayMs <= 0 && !options.newpSplit) {
+        SendFrameLocked(id, reply);
+      } else {
+        const std::string raw = std::string(1, kStx) + std::to_string(id) + "/" + reply + kEtx;
+        timers.push_back({Now() + options.newpDelayMs / 1000.0, 2, -1, raw});
+      }
     } else {
       LogLocked("stake refused: spend " + std::to_string(spend) + " with credit " + std::to_string(credit));
       SendFrameLocked(id, "fail?reason=stake refused&" + MoneyPairsLocked());
@@ -416,7 +440,7 @@ void Shell::HandleFrame(const std::string& raw) {
       paying = 1;
       LogLocked("paying out " + std::to_string(amount));
       SendFrameLocked(id, "collect?paying=1&" + MoneyPairsLocked());
-      timers.push_back({Now() + options.collectMs / 1000.0, 1, -1});
+      timers.push_back({Now() + options.collectMs / 1000.0, 1, -1, {}});
     } else {
       SendFrameLocked(id, "collect?paying=" + std::to_string(paying) + "&" + MoneyPairsLocked());
     }
@@ -464,6 +488,11 @@ bool Shell::SendBytesLocked(const std::string& bytes, bool isFrame) {
   } else {
     LogLocked("-> raw " + Printable(bytes));
   }
+  return WriteLocked(bytes);
+}
+
+bool Shell::WriteLocked(const std::string& bytes) {
+  if (clientFd < 0) return false;
   size_t sent = 0;
   while (sent < bytes.size()) {
     ssize_t n = ::send(clientFd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -576,7 +605,7 @@ bool Shell::Tap(const std::string& button, std::string* error) {
   if (!ButtonInputLocked(button, &input, error)) return false;
   closed |= 1u << input;
   SendClosedLocked();
-  timers.push_back({Now() + options.tapMs / 1000.0, 0, input});
+  timers.push_back({Now() + options.tapMs / 1000.0, 0, input, {}});
   return true;
 }
 
@@ -623,6 +652,12 @@ void Shell::SetAnswerIni(bool answer) {
 void Shell::SendTerm() {
   std::lock_guard<std::mutex> lock(mutex);
   SendFrameLocked(0, "term");
+}
+
+void Shell::FailNextStake() {
+  std::lock_guard<std::mutex> lock(mutex);
+  failNextStake = true;
+  LogLocked("the next stake will be refused");
 }
 
 void Shell::Push(const std::string& text) {
@@ -757,6 +792,7 @@ std::string Shell::Help() {
          "  show                    credit, bank, settings, buttons and lamps\n"
          "  frames [n]              the last n frames (default 20)\n"
          "  term                    tell the game to shut down\n"
+         "  fail                    answer the game's next stake (newp?) with fail\n"
          "  push <text>             send one frame 0/<text> (e.g. push wallet?rtp=85)\n"
          "  drop                    drop the game's connection\n"
          "  sleep <ms>              wait (scripts)\n"
@@ -842,6 +878,10 @@ int Shell::Command(const std::string& line, std::string* reply) {
   if (verb == "term") {
     SendTerm();
     return done("");
+  }
+  if (verb == "fail") {
+    FailNextStake();
+    return done("the next stake (newp?) is answered fail");
   }
   if (verb == "push") {
     if (arg.empty() || arg.find_first_of("\x02\x03") != std::string::npos) return fail("push needs a text");

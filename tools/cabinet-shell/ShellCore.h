@@ -37,6 +37,10 @@ struct Options {
   int collectMs = 1000;          // how long "paying=1" lasts
   int tapMs = 300;               // how long a tapped button stays closed
   bool answerIni = true;         // false: the handshake is never answered
+  // A slow or awkward host, for tests: the answer to each "newp?" is sent
+  // this many ms late, and, when split, one byte per write.
+  int newpDelayMs = 0;
+  bool newpSplit = false;
 };
 
 // Shell output states in "sops?": 0 off, 3 on, 5 slow flash, 1 flash.
@@ -77,6 +81,7 @@ class Shell {
   void SetVersion(const std::string& text);    // sent in the next handshake reply
   void SetAnswerIni(bool answer);
   void SendTerm();
+  void FailNextStake();                        // the next "newp?" is answered "fail"
   void Push(const std::string& text);          // sends 0x02 "0/" text 0x03
   bool SendRaw(const std::string& bytes);      // sends exactly these bytes
   void DropClient();
@@ -108,8 +113,9 @@ class Shell {
  private:
   struct Timer {
     double due;
-    int kind;  // 0 release input, 1 payout ends
+    int kind;  // 0 release input, 1 payout ends, 2 send delayed bytes
     int input;
+    std::string bytes;
   };
 
   void Serve();
@@ -119,6 +125,7 @@ class Shell {
   void CloseClientLocked(const char* why);
   bool SendFrameLocked(int id, const std::string& text);
   bool SendBytesLocked(const std::string& bytes, bool isFrame);
+  bool WriteLocked(const std::string& bytes);  // the bytes only, no record
   void PushWalletLocked(const char* command = "wallet");
   void SendClosedLocked();  // "ips?closed=" with the current switches
   std::string MoneyPairsLocked() const;
@@ -151,6 +158,7 @@ class Shell {
   std::vector<Frame> frames;
   size_t receivedCount = 0;
   size_t scriptCursor = 0;  // where the next script "wait" starts looking
+  bool failNextStake = false;
 };
 
 }  // namespace cabshell
