@@ -10,6 +10,7 @@
 #include "game/Reels.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
+#include "game/StepModel.h"
 #include "game/standins/GameStandins.h"
 
 namespace {
@@ -22,12 +23,7 @@ constexpr int kSteerDrawLimit = 210;
 // A hi-lo plan repeats at most this often.
 constexpr int kHiloPlanLimit = 10000;
 constexpr int kTopRung = 18;
-constexpr int kHiloReel = 4;
 
-int WrapStop(int value, int length) {
-  const int m = value % length;
-  return m < 0 ? m + length : m;
-}
 constexpr int kBandTop = 11;
 
 int Prize(int rung) { return CashLadderPrizes[rung < 0 ? 0 : (rung > kTopRung ? kTopRung : rung)]; }

@@ -22,6 +22,7 @@
 #include "game/Holds.h"
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
+#include "game/NudgeFeature.h"
 #include "game/standins/GameStandins.h"
 #include "platform/Clock.h"
 

@@ -38,6 +38,8 @@
 #include "game/Stakes.h"
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
+#include "game/Predetermination.h"
+#include "game/NudgeFeature.h"
 #include "game/standins/GameStandins.h"
 #include "platform/HostPath.h"
 

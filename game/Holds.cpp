@@ -16,6 +16,7 @@
 #include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
+#include "game/StepModel.h"
 #include "game/standins/GameStandins.h"
 
 uint8_t HoldFlags[5] = {};

@@ -29,6 +29,9 @@
 #include "game/Reels.h"
 #include "game/StatsPage.h"
 #include "game/WinEvaluation.h"
+#include "game/Predetermination.h"
+#include "game/StepModel.h"
+#include "game/NudgeFeature.h"
 #include "game/standins/GameStandins.h"
 #include "platform/MessageBox.h"
 

@@ -23,6 +23,8 @@
 #include "game/MainGame.h"
 #include "game/ScreenLamps.h"
 #include "game/WinEvaluation.h"
+#include "game/StepModel.h"
+#include "game/NudgeFeature.h"
 #include "game/standins/GameStandins.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "game/CabinetQueries.h"
 #include "game/Pools.h"
 #include "game/Stakes.h"
+#include "game/StepModel.h"
 #include "game/standins/GameStandins.h"
 
 int PrizeTable[20] = {};
@@ -84,6 +85,12 @@ int GetLinePrize(int index) {
 }
 
 int GetPrizeValue(int index) { return GetLinePrize(index); }
+
+const char* SymbolName(int symbol) {
+  static const char* const kNames[11] = {" BLANK", "CHERRY", "ORANGE", " PLUM ", "LEMON ", "GRAPES",
+                                         "MELON ", " BAR  ", "  7   ", " CASH ", "ERROR!"};
+  return kNames[(symbol >= 0 && symbol <= 9) ? symbol : 10];
+}
 
 uint16_t GetWinIndex() { return static_cast<uint16_t>(WinIndex); }
 

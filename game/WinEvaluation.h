@@ -44,6 +44,9 @@ int EvaluateWin(const uint16_t* stops);
 int GetLinePrize(int index);
 int GetPrizeValue(int index);
 uint16_t GetWinIndex();
+// The symbol's name as the traces print it (six characters); "ERROR!" for a
+// number outside 0-9.
+const char* SymbolName(int symbol);
 
 int GetSymbol(const uint16_t* stops, const ByteStrips& strips, int reel);
 int GetSymbolAbove(const uint16_t* stops, const ByteStrips& strips, int reel);

@@ -36,37 +36,6 @@ void ResetStandinCalls() {
   Calls().clear();
 }
 
-// --- Outcome predetermination: stand-in, the stops do not move --------------
-void InitPredetermination() {}
-void PredetermineAndSpin(int* stops) {
-  Count("PredetermineAndSpin");
-  StartMainReelSpin(stops);
-}
-
-// --- Step model and nudge award: stand-in, no steps, never a nudge ----------
-const uint8_t StripLengths[5] = {16, 16, 16, 16, 6};
-uint16_t CurrentStops[5] = {1, 1, 1, 1, 1};
-uint16_t NextStops[5] = {1, 1, 1, 1, 1};
-int16_t ReelSteps[5] = {};
-void CommitNextStops() {}
-void ClearReelSteps() {}
-void StepsToNextStops() {}
-void PlanHiloSpin() {
-  const int steps = RandomInt(6) + 2;
-  NextStops[4] = static_cast<uint16_t>((CurrentStops[4] % 6 + 6 - steps % 6) % 6);
-}
-int NudgeCheck() { return 0; }
-void NudgeOutcomeMeters() {}
-
-// --- Nudge feature: stand-in, ends at once ----------------------------------
-namespace NudgeFeature {
-void Setup() {}
-bool Update(float) { return true; }
-void Press(int) {}
-void LoadSounds() {}
-void FreeSounds() {}
-void PlayReelStopSound() {}
-}  // namespace NudgeFeature
 
 // --- Board game: stand-in, ends at once without a prize ---------------------
 bool BoardFromTrail = false;
@@ -91,7 +60,7 @@ void ShowButtons(bool show) { Count(show ? "Board::ShowButtons(true)" : "Board::
 int16_t TrailPosition = 0;
 bool TrailEntryFlag = false;
 namespace Trail {
-void SetAward(int16_t) {}
+void SetAward(int16_t) { Count("Trail::SetAward"); }
 bool Update(float) { return true; }
 void Reset() {}
 void StartHold() {}
@@ -126,7 +95,7 @@ bool BonusPoolsReady() { return false; }
 bool PunchPickJustPlayed = false;
 namespace Hearts {
 void Add(int16_t) {}
-void SetAward(int16_t) {}
+void SetAward(int16_t) { Count("Hearts::SetAward"); }
 bool Update(float) { return true; }
 void Reset() {}
 void StartHold() {}

@@ -7,36 +7,6 @@
 #include <cstdint>
 
 
-// --- Outcome predetermination (stand-in) ------------------------------------
-void InitPredetermination();
-void PredetermineAndSpin(int* stops);
-
-// --- Spin step model and nudge award (stand-in) -----------------------------
-extern const uint8_t StripLengths[5];
-extern uint16_t CurrentStops[5];
-extern uint16_t NextStops[5];
-extern int16_t ReelSteps[5];
-void CommitNextStops();
-void ClearReelSteps();
-void StepsToNextStops();
-// Plans the hi-lo reel's spin: RandomInt(6) + 2 steps back from its stop.
-void PlanHiloSpin();
-// The award decision of the nudge check of main state 16 (the caller has
-// already applied the once-per-game and trail-position rules); returns the
-// nudge count, 0 for none.
-int NudgeCheck();
-void NudgeOutcomeMeters();
-
-// --- Nudge feature (stand-in) -----------------------------------------------
-namespace NudgeFeature {
-void Setup();
-bool Update(float dt);
-void Press(int button);
-void LoadSounds();
-void FreeSounds();
-// Played for each reel that stops while the nudge feature runs.
-void PlayReelStopSound();
-}  // namespace NudgeFeature
 
 // --- Board game (stand-in) --------------------------------------------------
 extern bool BoardFromTrail;

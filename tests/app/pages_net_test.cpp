@@ -43,7 +43,7 @@ TEST_F(PagesTest, CornerThenReelWinStartsAGameWithoutStart) {
   Touch(1400, 180);  // REEL WIN, the first row
   ASSERT_NO_FATAL_FAILURE(WaitLog("REEL WIN DEMO OPTION", &line));
   Expect("newp?spend=50");
-  Expect("endp?");
+  ExpectGameEnd();
   EXPECT_EQ(shell->Credit(), 50) << "one stake taken, no credit added";
   shell->SendTerm();
   WaitEnd();

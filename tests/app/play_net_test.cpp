@@ -43,7 +43,7 @@ TEST_F(PlayTest, GamesAreStakedReportedAndMetered) {
   ASSERT_EQ(meters.size(), 777u);
   EXPECT_EQ(meters[0], 4);    // games played
   EXPECT_EQ(meters[1], 200);  // stakes taken
-  EXPECT_EQ(meters[2], 0);    // wins paid
+  EXPECT_EQ(meters[2], totalWins);  // wins paid
 }
 
 TEST_F(PlayTest, LogFollowsTheGameOpenAndEachGame) {
@@ -77,7 +77,7 @@ TEST_F(PlayTest, HeldStartFiresOnceUntilReleased) {
   Expect("sops?ops=64&state=1");
   ASSERT_TRUE(shell->Press("START"));
   Expect("newp?spend=50");
-  Expect("endp?");
+  ExpectGameEnd();
   // Back in WAIT START with START still closed: no second game.
   Expect("sops?ops=64&state=1");
   EXPECT_FALSE(Arrives("newp?", 1.0));
@@ -86,7 +86,7 @@ TEST_F(PlayTest, HeldStartFiresOnceUntilReleased) {
   ASSERT_TRUE(shell->Press("START"));
   Expect("newp?spend=50");
   ASSERT_TRUE(shell->Release("START"));
-  Expect("endp?");
+  ExpectGameEnd();
   shell->SendTerm();
   WaitEnd();
   EXPECT_EQ(game->Meters().at(0), 2);

@@ -38,7 +38,7 @@ TEST_F(PoolsRun, PoolsBalanceAgainstTheShellsStakesAndWins) {
     ASSERT_TRUE(shell->Press("START"));
     const cabshell::Frame stake = Expect("newp?spend=");
     ASSERT_TRUE(shell->Release("START"));
-    const cabshell::Frame end = Expect("endp?pId=", 60);
+    const cabshell::Frame end = ExpectGameEnd("endp?pId=");
     spent += Value(stake.text, "spend");
     const int64_t win = Value(end.text, "win");
     won += win;

@@ -9,6 +9,24 @@
 
 namespace {
 
+// The four main bands, symbol of each stop.
+constexpr int kBand[4][16] = {
+    {9, 1, 4, 2, 7, 1, 5, 2, 6, 2, 1, 2, 8, 1, 3, 4},
+    {9, 4, 2, 6, 7, 2, 5, 2, 3, 1, 5, 8, 3, 6, 3, 2},
+    {9, 1, 3, 2, 7, 2, 4, 1, 6, 1, 5, 2, 3, 8, 3, 1},
+    {9, 1, 3, 4, 7, 3, 5, 3, 6, 1, 8, 2, 3, 1, 4, 1},
+};
+
+// True when the reel's three window rows are three consecutive band stops.
+bool ShowsBandTriple(const int32_t* window, int reel) {
+  for (int target = 0; target < 16; ++target) {
+    bool same = true;
+    for (int row = 0; row < 3; ++row) same = same && window[row * 4 + reel] == kBand[reel][(target + row) % 16];
+    if (same) return true;
+  }
+  return false;
+}
+
 class ReelsRun : public GameRun {
  protected:
   std::string ReelsPath() const { return folder.Path() + "/game/System/Reels.dat"; }
@@ -29,8 +47,7 @@ TEST_F(ReelsRun, EachGameLandsTheReelsAndRewritesTheRecord) {
     ASSERT_EQ(bytes.size(), 124u);
     int32_t window[12];
     std::memcpy(window, bytes.data(), sizeof(window));
-    const int32_t expected[12] = {9, 9, 9, 9, 1, 4, 1, 1, 4, 2, 3, 3};
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(window[i], expected[i]) << "window " << i;
+    for (int reel = 0; reel < 4; ++reel) EXPECT_TRUE(ShowsBandTriple(window, reel)) << "reel " << reel;
   }
   shell->SendTerm();
   WaitEnd();

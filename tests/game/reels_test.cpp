@@ -15,6 +15,7 @@
 #include "game/Reels.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
+#include "game/StepModel.h"
 #include "game/standins/GameStandins.h"
 #include "support/FakeCabinet.h"
 #include "support/TempFolder.h"

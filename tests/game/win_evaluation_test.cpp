@@ -11,6 +11,7 @@
 #include "engine/Meters.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
+#include "game/StepModel.h"
 #include "game/standins/GameStandins.h"
 #include "support/FakeCabinet.h"
 #include "support/TempFolder.h"

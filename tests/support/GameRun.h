@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <thread>
 #include <string>
@@ -74,7 +75,10 @@ class GameRun : public ::testing::Test {
   }
 
   // One game from WAIT START: START pressed through the "closed=" bits,
-  // the stake taken, the game reported. Returns the play id.
+  // the stake taken, the game reported. A nudge award waits for a touch on
+  // a HOLD button, so one is touched while the game has not ended (a touch
+  // at any other moment is ignored). Returns the play id; the game's win is
+  // added to totalWins.
   int PlayOneGame(int stake) {
     EXPECT_TRUE(WaitLamp(kStartOutput, kLampFlash, 10)) << shell->Describe() << LogText();
     std::string error;
@@ -82,8 +86,23 @@ class GameRun : public ::testing::Test {
     Expect("newp?spend=" + std::to_string(stake));
     const int playId = shell->PlayId();
     EXPECT_TRUE(shell->Release("START", &error)) << error;
-    Expect("endp?pId=" + std::to_string(playId) + "&win=0");
+    const std::string end = "endp?pId=" + std::to_string(playId) + "&win=";
+    const cabshell::Frame frame = ExpectGameEnd(end);
+    if (frame.text.size() > end.size()) totalWins += std::stoll(frame.text.substr(end.size()));
     return playId;
+  }
+
+  // Waits for the game's report ("endp?..."), touching a HOLD button while
+  // it has not come: a nudge award waits for a touch.
+  cabshell::Frame ExpectGameEnd(const std::string& prefix = "endp?") {
+    for (int wait = 0; wait < 40 && !Arrives(prefix, 1.5); ++wait) TouchHold(wait % 4);
+    return Expect(prefix);
+  }
+
+  // A touch on the HOLD button of a main reel (0-3), inside its corner.
+  void TouchHold(int reel) {
+    static constexpr int kHoldX[4] = {511, 760, 1010, 1260};
+    game->SendInput("click " + std::to_string(kHoldX[reel] + 60) + " " + std::to_string(899 + 60));
   }
 
   // Ends the program and returns its wait status (-1 when it did not end).
@@ -107,4 +126,5 @@ class GameRun : public ::testing::Test {
   std::unique_ptr<cabshell::Shell> shell;
   std::unique_ptr<GameProcess> game;
   size_t cursor = 0;
+  int64_t totalWins = 0;  // the wins of the games PlayOneGame played
 };

@@ -20,6 +20,7 @@
 #include "game/ScreenLamps.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
+#include "game/StepModel.h"
 #include "game/standins/GameStandins.h"
 #include "support/GameTestFixture.h"
 
