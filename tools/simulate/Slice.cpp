@@ -17,6 +17,7 @@
 #include "engine/Random.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
+#include "game/NudgeFeature.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
@@ -117,6 +118,11 @@ void RunInFolder(const SliceSpec& spec, SliceResult* result, platform::MemoryFil
     const auto loopStart = Clock::now();
     int64_t frames = 0;
     while ((IsFastMode() || !AtGameBoundary()) && frames < bound && !ExitRequested.load()) {
+      // Fast mode can run out inside the last game; a nudge award then waits
+      // for a player, so the tool touches the hold buttons in turn.
+      if (!IsFastMode() && GameState.current == GS_NUDGE_NOW) {
+        NudgeFeature::Press(4 + static_cast<int>(frames % 4));
+      }
       FrameUpdate(window);
       ++frames;
     }
