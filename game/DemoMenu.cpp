@@ -13,6 +13,8 @@
 #include "game/Holds.h"
 #include "game/LampGroups.h"
 #include "game/MainGame.h"
+#include "game/Reels.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 
 int32_t DemoStops[4] = {14, 11, 7, 0};
@@ -52,27 +54,47 @@ void KestrelHopSettings() {
   TrailPosition = 0;
 }
 
+// The TRAIL BONUS option's trace of the win line it prepares: for each main
+// reel the stop (the band index after the forced target), its symbol's name
+// and its trail mark.
+void TraceWinLineStops() {
+  for (int reel = 0; reel < 4; ++reel) {
+    const int stop = ((DemoStops[reel] + 1) % kBandStops + kBandStops) % kBandStops;
+    const int symbol = SymbolStrips[reel][stop];
+    TracePrintf("[%d]%s(", stop, SymbolName(symbol));
+    const int mark = TrailMarkStrips[reel][stop];
+    if (mark != 0) {
+      TracePrintf("%d)\t", mark);
+    } else {
+      TracePrintf("-)\t");
+    }
+  }
+  TracePrintf("\n");
+}
+
 struct DemoOption {
   const char* label;
   const char* trace;
   const char* log;
   int32_t stops[4];
   void (*settings)();
+  bool traceStops;
 };
 
 // BIG WIN and JACKPOT WIN share their stops.
 constexpr DemoOption kOptions[DemoMenu::kItemCount] = {
-    {"REEL WIN", "REEL WIN\n", "REEL WIN DEMO OPTION\n", {0, 8, 0, 0}, NoSettings},
-    {"BOARD GAME", "BOARD GAME\n", "BOARD GAME DEMO OPTION\n", {3, 4, 3, 13}, BoardGameSettings},
+    {"REEL WIN", "REEL WIN\n", "REEL WIN DEMO OPTION\n", {0, 8, 0, 0}, NoSettings, false},
+    {"BOARD GAME", "BOARD GAME\n", "BOARD GAME DEMO OPTION\n", {3, 4, 3, 13}, BoardGameSettings, false},
     {"SUPER BOARD GAME", "SUPER BOARD GAME\n", "SUPER BOARD GAME DEMO OPTION\n", {3, 4, 3, 13},
-     SuperBoardGameSettings},
-    {"TRAIL BONUS", "TRAIL BONUS\n", "TRAIL BONUS DEMO OPTION\n", {10, 6, 3, 13}, TrailBonusSettings},
-    {"SMALL WIN", "SMALL WIN\n", "SMALL WIN DEMO OPTION\n", {0, 8, 0, 2}, NoSettings},
-    {"BIG WIN", "BIG WIN\n", "BIG WIN DEMO OPTION\n", {15, 15, 15, 15}, NoSettings},
-    {"BIG REEL WIN", "BIG REEL WIN\n", "BIG REEL WIN DEMO OPTION\n", {11, 10, 12, 9}, NoSettings},
-    {"JACKPOT WIN", "JP REEL WIN\n", "JP REEL WIN DEMO OPTION\n", {15, 15, 15, 15}, NoSettings},
+     SuperBoardGameSettings, false},
+    {"TRAIL BONUS", "TRAIL BONUS\n", "TRAIL BONUS DEMO OPTION\n", {10, 6, 3, 13}, TrailBonusSettings,
+     true},
+    {"SMALL WIN", "SMALL WIN\n", "SMALL WIN DEMO OPTION\n", {0, 8, 0, 2}, NoSettings, false},
+    {"BIG WIN", "BIG WIN\n", "BIG WIN DEMO OPTION\n", {15, 15, 15, 15}, NoSettings, false},
+    {"BIG REEL WIN", "BIG REEL WIN\n", "BIG REEL WIN DEMO OPTION\n", {11, 10, 12, 9}, NoSettings, false},
+    {"JACKPOT WIN", "JP REEL WIN\n", "JP REEL WIN DEMO OPTION\n", {15, 15, 15, 15}, NoSettings, false},
     {"KESTREL HOP FEAT", "KESTREL HOP FEATURE\n", "KESTREL HOP FEATURE OPTION\n", {0, 0, 1, 4},
-     KestrelHopSettings},
+     KestrelHopSettings, false},
 };
 
 // One option: the stops for the next spin and a game at once. The credit and
@@ -87,6 +109,7 @@ void ChooseOption(int index) {
   DemoCounter = 1;
   const bool demo = DemoMode();
   if (demo) option.settings();
+  if (option.traceStops) TraceWinLineStops();
   bool start = true;
   if (!StakeAvailable()) {
     CabinetInterface* c = GetCabinetInterface();

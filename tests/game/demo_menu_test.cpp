@@ -12,6 +12,7 @@
 
 #include "engine/BffFont.h"
 #include "engine/FastMode.h"
+#include "engine/Log.h"
 #include "engine/Sprites.h"
 #include "engine/TouchButtons.h"
 #include "game/GameOpen.h"
@@ -19,6 +20,8 @@
 #include "game/LampGroups.h"
 #include "game/MainGame.h"
 #include "game/ScreenLamps.h"
+#include "game/Stakes.h"
+#include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
 #include "support/DesignWindow.h"
 #include "support/GameTestFixture.h"
@@ -194,6 +197,50 @@ TEST_F(DemoMenuTest, DemoPlayAddsAStakeWhenTheCreditIsShort) {
   DemoMenu::Click(1400, RowMiddle(4));
   EXPECT_EQ(cabinet.creditAdds, std::vector<int>{50});
   EXPECT_TRUE(GameState.Is(GS_TAKE_CREDIT));
+}
+
+// The prepared stops are band targets: the win line shows the stop after
+// each, and those lines pay as the options promise (50p stake).
+TEST_F(DemoMenuTest, PreparedStopsPayWhatTheOptionsPromise) {
+  cabinet.demo = true;
+  ApplyStake(1);
+  const struct {
+    int option;
+    uint16_t line[4];
+    int win;
+  } cases[] = {
+      {0, {1, 9, 1, 1}, 1500},      // REEL WIN: four cherries
+      {4, {1, 9, 1, 3}, 100},       // SMALL WIN: three cherries
+      {5, {0, 0, 0, 0}, MaxWin},    // BIG WIN: four cash
+      {6, {12, 11, 13, 10}, 7500},  // BIG REEL WIN: four sevens
+      {7, {0, 0, 0, 0}, MaxWin},    // JACKPOT WIN shares BIG WIN's stops
+  };
+  for (const auto& c : cases) {
+    GameState.Goto(WAITSTART);
+    OpenMenu();
+    DemoMenu::Click(1400, RowMiddle(c.option));
+    uint16_t stops[5] = {};
+    for (int reel = 0; reel < 4; ++reel) {
+      stops[reel] = static_cast<uint16_t>((DemoStops[reel] + 1) % kBandStops);
+      EXPECT_EQ(stops[reel], c.line[reel]) << c.option << " reel " << reel;
+    }
+    EvaluateWin(stops);
+    EXPECT_EQ(WinValue, c.win) << "option " << c.option;
+  }
+}
+
+// The trace channel (a file here) names each option, and TRAIL BONUS the win
+// line it prepares with the trail marks that move the trail to its bonus.
+TEST_F(DemoMenuTest, TraceNamesTheOptionAndTrailBonusItsWinLine) {
+  TraceFlags = 0x01;
+  OpenMenu();
+  DemoMenu::Click(1400, RowMiddle(3));
+  GameState.Goto(WAITSTART);
+  OpenMenu();
+  DemoMenu::Click(1400, RowMiddle(7));
+  TraceFlags = 0;
+  EXPECT_EQ(ReadFileBytes("Trace.txt"),
+            "TRAIL BONUS\n[11]ORANGE(-)\t[7]ORANGE(-)\t[4] BAR  (2)\t[14]LEMON (2)\t\nJP REEL WIN\n");
 }
 
 // A real cabinet: the option keeps its stops (used only in demo play) and
