@@ -529,27 +529,21 @@ void RestartReelSpin() {
   mainStopped = false;
 }
 
-bool SpinHiloReel(float dt) {
-  ReelSet& set = GetReelSet(kReelsHilo);
+// The hi-lo and dice reels share the one-reel targets and the spin request.
+static bool SpinOneReelSet(int type, float dt) {
+  ReelSet& set = GetReelSet(type);
   if (HiloSpinRequest) {
-    set.Spin(sideTargets, spinFlags[kReelsHilo], nullptr);
+    set.Spin(sideTargets, spinFlags[type], nullptr);
     set.SetSpeed(kSpinSpeed);
-    SetWindowAlpha(kReelsHilo);
+    SetWindowAlpha(type);
     HiloSpinRequest = false;
   }
   return set.Update(dt);
 }
 
-bool SpinDiceReel(float dt) {
-  ReelSet& set = GetReelSet(kReelsDice);
-  if (HiloSpinRequest) {
-    set.Spin(sideTargets, spinFlags[kReelsDice], nullptr);
-    set.SetSpeed(kSpinSpeed);
-    SetWindowAlpha(kReelsDice);
-    HiloSpinRequest = false;
-  }
-  return set.Update(dt);
-}
+bool SpinHiloReel(float dt) { return SpinOneReelSet(kReelsHilo, dt); }
+
+bool SpinDiceReel(float dt) { return SpinOneReelSet(kReelsDice, dt); }
 
 bool RunReelSpin(float dt) {
   ReelSet& set = GetReelSet(currentType);
