@@ -43,7 +43,7 @@ TEST_F(HoldsRun, AHeldReelDoesNotSpin) {
     ASSERT_TRUE(shell->Press("START"));
     Expect("newp?spend=50");
     ASSERT_TRUE(shell->Release("START"));
-    Expect("endp?pId=", 60);
+    ExpectGameEnd("endp?pId=");
     if (!held) continue;
     const Window after = Reels();
     for (int row = 0; row < 3; ++row) {

@@ -22,6 +22,7 @@
 #include "platform/Window.h"
 #include "support/FakeCabinet.h"
 #include "support/GameTestFixture.h"
+#include "support/SeededDraws.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -32,6 +33,10 @@ constexpr int kStartInput = 19;
 class MainGameTest : public GameTestFixture {
  protected:
   void SetUp() override {
+    // Every test plays from the same draws, whatever the tests before it
+    // left behind. A win takes the game to the exchange, which ends
+    // autoplay: this seed gives the autoplay test two losing games.
+    SeedGameDraws(20261214u);
     StartGameParts();
     GameMeters().Load();
     platform::ClearMessageQueue();
@@ -213,10 +218,12 @@ TEST_F(MainGameTest, AutoplayPlaysGamesWhileCreditLasts) {
   MainGame::OnKey('A');
   EXPECT_TRUE(IsAutoplay());
   EXPECT_EQ(GetAutoplayCount(), 10000);
-  for (int i = 0; i < 400 && cabinet.spends.size() < 2; ++i) Frames(1);
+  // A game's length depends on its outcome (wins count up, nudges and
+  // features add time): give each game up to two minutes of game time.
+  for (int i = 0; i < 6000 && cabinet.spends.size() < 2; ++i) Frames(1);
   EXPECT_EQ(cabinet.spends, (std::vector<int>{50, 50}));
   // 20p left: autoplay stops for lack of credit after the second game.
-  for (int i = 0; i < 200; ++i) Frames(1);
+  for (int i = 0; i < 6000 && IsAutoplay(); ++i) Frames(1);
   EXPECT_FALSE(IsAutoplay());
   EXPECT_EQ(cabinet.gameEnds.size(), 2u);
   EXPECT_TRUE(Logged("TIDY_UP - AUTOPLAY DISABLED DUE TO LACK OF CREDIT"));

@@ -20,6 +20,7 @@
 #include "game/standins/GameStandins.h"
 #include "support/FakeCabinet.h"
 #include "support/ScriptedDraws.h"
+#include "support/SeededDraws.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -47,7 +48,7 @@ class PredeterminationTest : public ::testing::Test {
     InitPredetermination();
     GameMeters().Load();
     GameMeters().Reset();
-    MTRand_int32::Seed(20261214u);
+    SeedGameDraws(20261214u);
   }
   void TearDown() override {
     SetPredetRedrawLimitForTest(kPredetRedrawLimit);
