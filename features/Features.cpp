@@ -3,11 +3,57 @@
 #include "features/Features.h"
 
 #include "features/FeatureTable.h"
+#include "features/Hearts.h"
+#include "features/PunchPick.h"
+#include "features/Trail.h"
 #include "game/FeatureHooks.h"
+
+namespace {
+
+void RegisterTrail() {
+  TrailHooks hooks;
+  hooks.setAward = Trail::SetAward;
+  hooks.update = Trail::Update;
+  hooks.reset = Trail::Reset;
+  hooks.updateDrain = Trail::UpdateDrain;
+  hooks.startHold = Trail::StartHold;
+  hooks.updateHold = Trail::UpdateHold;
+  hooks.endHold = Trail::EndHold;
+  hooks.drawHoldVideo = Trail::DrawHoldVideo;
+  hooks.checkHoldStake = Trail::CheckHoldStake;
+  hooks.loadSounds = Trail::LoadSounds;
+  hooks.freeSounds = Trail::FreeSounds;
+  RegisterTrailHooks(hooks);
+}
+
+void RegisterHearts() {
+  HeartsHooks hooks;
+  hooks.complete = HeartsComplete;
+  hooks.atThree = HeartsAtThree;
+  hooks.bonusPoolsReady = BonusPoolsReady;
+  hooks.add = Hearts::Add;
+  hooks.setAward = Hearts::SetAward;
+  hooks.update = Hearts::Update;
+  hooks.reset = Hearts::Reset;
+  hooks.updateDrain = Hearts::UpdateDrain;
+  hooks.startHold = Hearts::StartHold;
+  hooks.updateHold = Hearts::UpdateHold;
+  hooks.endHold = Hearts::EndHold;
+  hooks.punchPickUpdate = PunchPick::Update;
+  hooks.punchPickDraw = PunchPick::Draw;
+  hooks.punchPickClick = PunchPick::Click;
+  hooks.punchPickLoadSounds = PunchPick::LoadSounds;
+  hooks.punchPickFreeSounds = PunchPick::FreeSounds;
+  RegisterHeartsHooks(hooks);
+}
+
+}  // namespace
 
 void RegisterFeatureGames() {
   FeatureHooks hooks;
   hooks.loadSounds = LoadFeatureSounds;
   hooks.freeSounds = FreeFeatureSounds;
   RegisterFeatureHooks(hooks);
+  RegisterTrail();
+  RegisterHearts();
 }

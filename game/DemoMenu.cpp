@@ -16,6 +16,7 @@
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
+#include "game/FeatureState.h"
 
 int32_t DemoStops[4] = {14, 11, 7, 0};
 int32_t DemoCounter = 0;
@@ -50,7 +51,7 @@ void TrailBonusSettings() {
   LampGroup::Off(TrailLamps, -1);
 }
 void KestrelHopSettings() {
-  SetHeartsCount(3);
+  HeartsCount = 3;
   TrailPosition = 0;
 }
 

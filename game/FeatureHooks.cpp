@@ -15,3 +15,90 @@ void CallFeatureLoadSounds() {
 void CallFeatureFreeSounds() {
   if (hooks.freeSounds != nullptr) hooks.freeSounds();
 }
+
+// --- Trail ---------------------------------------------------------------------
+namespace {
+TrailHooks trailHooks;
+}  // namespace
+
+void RegisterTrailHooks(const TrailHooks& h) { trailHooks = h; }
+void CallTrailSetAward(int16_t n) {
+  if (trailHooks.setAward != nullptr) trailHooks.setAward(n);
+}
+bool CallTrailUpdate(float dt) { return trailHooks.update == nullptr || trailHooks.update(dt); }
+void CallTrailReset() {
+  if (trailHooks.reset != nullptr) trailHooks.reset();
+}
+void CallTrailUpdateDrain(float dt) {
+  if (trailHooks.updateDrain != nullptr) trailHooks.updateDrain(dt);
+}
+void CallTrailStartHold() {
+  if (trailHooks.startHold != nullptr) trailHooks.startHold();
+}
+void CallTrailUpdateHold(float dt) {
+  if (trailHooks.updateHold != nullptr) trailHooks.updateHold(dt);
+}
+void CallTrailEndHold() {
+  if (trailHooks.endHold != nullptr) trailHooks.endHold();
+}
+void CallTrailDrawHoldVideo() {
+  if (trailHooks.drawHoldVideo != nullptr) trailHooks.drawHoldVideo();
+}
+void CallTrailCheckHoldStake() {
+  if (trailHooks.checkHoldStake != nullptr) trailHooks.checkHoldStake();
+}
+void CallTrailLoadSounds() {
+  if (trailHooks.loadSounds != nullptr) trailHooks.loadSounds();
+}
+void CallTrailFreeSounds() {
+  if (trailHooks.freeSounds != nullptr) trailHooks.freeSounds();
+}
+
+// --- Hearts and the punch pick -------------------------------------------------------
+namespace {
+HeartsHooks heartsHooks;
+}  // namespace
+
+void RegisterHeartsHooks(const HeartsHooks& h) { heartsHooks = h; }
+bool CallHeartsComplete() { return heartsHooks.complete != nullptr && heartsHooks.complete(); }
+bool CallHeartsAtThree() { return heartsHooks.atThree != nullptr && heartsHooks.atThree(); }
+bool CallBonusPoolsReady() {
+  return heartsHooks.bonusPoolsReady != nullptr && heartsHooks.bonusPoolsReady();
+}
+void CallHeartsAdd(int16_t n) {
+  if (heartsHooks.add != nullptr) heartsHooks.add(n);
+}
+void CallHeartsSetAward(int16_t n) {
+  if (heartsHooks.setAward != nullptr) heartsHooks.setAward(n);
+}
+bool CallHeartsUpdate(float dt) { return heartsHooks.update == nullptr || heartsHooks.update(dt); }
+void CallHeartsReset() {
+  if (heartsHooks.reset != nullptr) heartsHooks.reset();
+}
+void CallHeartsUpdateDrain(float dt) {
+  if (heartsHooks.updateDrain != nullptr) heartsHooks.updateDrain(dt);
+}
+void CallHeartsStartHold() {
+  if (heartsHooks.startHold != nullptr) heartsHooks.startHold();
+}
+void CallHeartsUpdateHold(float dt) {
+  if (heartsHooks.updateHold != nullptr) heartsHooks.updateHold(dt);
+}
+void CallHeartsEndHold() {
+  if (heartsHooks.endHold != nullptr) heartsHooks.endHold();
+}
+bool CallPunchPickUpdate(float dt) {
+  return heartsHooks.punchPickUpdate == nullptr || heartsHooks.punchPickUpdate(dt);
+}
+void CallPunchPickDraw() {
+  if (heartsHooks.punchPickDraw != nullptr) heartsHooks.punchPickDraw();
+}
+void CallPunchPickClick(int x, int y) {
+  if (heartsHooks.punchPickClick != nullptr) heartsHooks.punchPickClick(x, y);
+}
+void CallPunchPickLoadSounds() {
+  if (heartsHooks.punchPickLoadSounds != nullptr) heartsHooks.punchPickLoadSounds();
+}
+void CallPunchPickFreeSounds() {
+  if (heartsHooks.punchPickFreeSounds != nullptr) heartsHooks.punchPickFreeSounds();
+}

@@ -2,6 +2,8 @@
 // The feature games' entry points that the game itself calls. The feature
 // layer registers them at start-up; while none is registered a call does nothing.
 
+#include <cstdint>
+
 struct FeatureHooks {
   void (*loadSounds)() = nullptr;  // every feature's sounds, at game open
   void (*freeSounds)() = nullptr;  // and at game close
@@ -10,3 +12,70 @@ struct FeatureHooks {
 void RegisterFeatureHooks(const FeatureHooks& hooks);
 void CallFeatureLoadSounds();
 void CallFeatureFreeSounds();
+
+// --- Trail ---------------------------------------------------------------------
+// While nothing is registered the trail never moves: awards end at once, no
+// drain, no held display.
+struct TrailHooks {
+  void (*setAward)(int16_t n) = nullptr;  // main state 14, the nudge feature
+  bool (*update)(float dt) = nullptr;     // true when the award is added
+  void (*reset)() = nullptr;              // a stake taken, the trail not held
+  void (*updateDrain)(float dt) = nullptr;  // each frame of the main spin
+  void (*startHold)() = nullptr;          // WAIT START entry
+  void (*updateHold)(float dt) = nullptr;  // each frame of WAIT START
+  void (*endHold)() = nullptr;            // TAKE CREDIT
+  void (*drawHoldVideo)() = nullptr;      // the main draw pass
+  void (*checkHoldStake)() = nullptr;     // after a stake change
+  void (*loadSounds)() = nullptr;
+  void (*freeSounds)() = nullptr;
+};
+void RegisterTrailHooks(const TrailHooks& hooks);
+void CallTrailSetAward(int16_t n);
+bool CallTrailUpdate(float dt);
+void CallTrailReset();
+void CallTrailUpdateDrain(float dt);
+void CallTrailStartHold();
+void CallTrailUpdateHold(float dt);
+void CallTrailEndHold();
+void CallTrailDrawHoldVideo();
+void CallTrailCheckHoldStake();
+void CallTrailLoadSounds();
+void CallTrailFreeSounds();
+
+// --- Hearts and the punch pick -------------------------------------------------------
+// While nothing is registered no heart is ever added and no punch pick runs.
+struct HeartsHooks {
+  bool (*complete)() = nullptr;         // four hearts: the punch pick is due
+  bool (*atThree)() = nullptr;
+  bool (*bonusPoolsReady)() = nullptr;
+  void (*add)(int16_t n) = nullptr;     // silently, no lamps
+  void (*setAward)(int16_t n) = nullptr;  // main state 13, the nudge feature
+  bool (*update)(float dt) = nullptr;   // true when the award is added
+  void (*reset)() = nullptr;            // a stake taken, the hearts not held
+  void (*updateDrain)(float dt) = nullptr;
+  void (*startHold)() = nullptr;
+  void (*updateHold)(float dt) = nullptr;
+  void (*endHold)() = nullptr;
+  bool (*punchPickUpdate)(float dt) = nullptr;  // main state 24; true when done
+  void (*punchPickDraw)() = nullptr;
+  void (*punchPickClick)(int x, int y) = nullptr;
+  void (*punchPickLoadSounds)() = nullptr;
+  void (*punchPickFreeSounds)() = nullptr;
+};
+void RegisterHeartsHooks(const HeartsHooks& hooks);
+bool CallHeartsComplete();
+bool CallHeartsAtThree();
+bool CallBonusPoolsReady();
+void CallHeartsAdd(int16_t n);
+void CallHeartsSetAward(int16_t n);
+bool CallHeartsUpdate(float dt);
+void CallHeartsReset();
+void CallHeartsUpdateDrain(float dt);
+void CallHeartsStartHold();
+void CallHeartsUpdateHold(float dt);
+void CallHeartsEndHold();
+bool CallPunchPickUpdate(float dt);
+void CallPunchPickDraw();
+void CallPunchPickClick(int x, int y);
+void CallPunchPickLoadSounds();
+void CallPunchPickFreeSounds();

@@ -240,10 +240,10 @@ void GameOpen() {
   Board::LoadSounds();
   JackpotControlOpen();
   BigWin::LoadSounds();
-  Trail::LoadSounds();
+  CallTrailLoadSounds();
   Exchange::LoadSounds();
   WinnerLadder::LoadSounds();
-  PunchPick::LoadSounds();
+  CallPunchPickLoadSounds();
   PrizeFight::LoadSounds();
   MainGame::Open();
   UpdateRtpLevel();
@@ -263,12 +263,12 @@ void FreeAll() {
   FreeGameFonts();
   DashboardClose();
   CloseReels();
-  PunchPick::FreeSounds();
+  CallPunchPickFreeSounds();
   PrizeFight::FreeSounds();
   Board::FreeSounds();
   CloseNvr();
   BigWin::FreeSounds();
-  Trail::FreeSounds();
+  CallTrailFreeSounds();
   Exchange::FreeSounds();
   WinnerLadder::FreeSounds();
   FreeGameBitmaps();

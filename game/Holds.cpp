@@ -18,6 +18,8 @@
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
 #include "game/standins/GameStandins.h"
+#include "game/FeatureHooks.h"
+#include "game/FeatureState.h"
 
 uint8_t HoldFlags[5] = {};
 uint8_t HoldPatternOffer = 0;
@@ -156,13 +158,13 @@ void DecideHeartsHold(int level) {
     PunchPickJustPlayed = false;
   } else {
     HeartsHeld = (RandomInt(1000) < 500 && !HeartsWouldComplete(NextStops, HoldsOffered)) ||
-                 (BonusPoolsReady() && RandomInt(1000) < 880);
+                 (CallBonusPoolsReady() && RandomInt(1000) < 880);
   }
   if (KestrelHopForce) {
     HeartsHeld = true;
-    Hearts::Add(1);
+    CallHeartsAdd(1);
   }
-  if (HeartsHeld && HeartsHeldGames > 1 && HeartsAtThree()) {
+  if (HeartsHeld && HeartsHeldGames > 1 && CallHeartsAtThree()) {
     if (HoldsOffered || RandomInt(100) < kHeartsHoldRefusal[level]) HeartsHeld = false;
   }
 }
@@ -432,7 +434,7 @@ void TrailHoldCount() {
 }
 
 void HeartsHoldCount() {
-  const int hearts = GetHeartsCount();
+  const int hearts = HeartsCount;
   if (HeartsHeld) {
     MeterBank& meters = GameMeters();
     meters.Increment(meter::kHeartsHeld);

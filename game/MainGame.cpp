@@ -33,6 +33,8 @@
 #include "game/StepModel.h"
 #include "game/NudgeFeature.h"
 #include "game/standins/GameStandins.h"
+#include "game/FeatureHooks.h"
+#include "game/FeatureState.h"
 #include "platform/MessageBox.h"
 
 StateVar GameState;
@@ -181,8 +183,8 @@ void WaitStartEntry() {
     }
   }
   ClearHoldsIfNotOffered();
-  Trail::StartHold();
-  Hearts::StartHold();
+  CallTrailStartHold();
+  CallHeartsStartHold();
 }
 
 void StartChecks() {
@@ -223,15 +225,16 @@ void WaitStartState(float dt) {
   // Between games only: a game is played to its end with the category
   // it started with.
   ApplyCategoryChange();
-  Trail::UpdateHold(dt);
-  Hearts::UpdateHold(dt);
+  CallTrailUpdateHold(dt);
+  CallHeartsUpdateHold(dt);
   AlphaRefreshMeters();
   if (!IsAutoplay() || autoplayPause.IsDone()) StartChecks();
 }
 
 // The stake step: a stake that is refused, or whose request never reached
 // the shell, plays no game.
-void TakeStake() {
+// True when the stake was taken and the game goes on.
+bool TakeStake() {
   CabinetInterface* c = Cabinet();
   const bool available = c != nullptr && c->StakeAvailable();
   const int shortfall = available ? c->CreditUse(c->StakeGet()) : 1;
@@ -250,22 +253,25 @@ void TakeStake() {
       }
     }
     GameMeters().Add(meter::kMoneyIn, c->StakeGet());
-  } else {
-    GameState.Goto(WAITFORCREDIT);
+    return true;
   }
+  GameState.Goto(WAITFORCREDIT);
+  return false;
 }
 
 void TakeCreditState() {
-  Trail::EndHold();
-  Hearts::EndHold();
+  CallTrailEndHold();
+  CallHeartsEndHold();
   if (CabinetInterface* c = Cabinet()) c->LastWinPaidClear();
   GameWin = 0;
   DashboardLamps();
-  TakeStake();
+  const bool taken = TakeStake();
   GameLog().Printf("MAIN GAME - TAKE CREDIT DONE\n");
   AlphaShowMeters();
-  if (!TrailHeld) Trail::Reset();
-  if (!HeartsHeld) Hearts::Reset();
+  // A game that was not played leaves the player's trail and hearts alone.
+  if (!taken) return;
+  if (!TrailHeld) CallTrailReset();
+  if (!HeartsHeld) CallHeartsReset();
 }
 
 void PredetState() {
@@ -456,12 +462,12 @@ void RunState(HWND window, float dt) {
       ReelsStoppedState();
       break;
     case GS_HEARTS:
-      if (GameState.Entered()) Hearts::SetAward(static_cast<int16_t>(CountHeartMarks(CurrentStops)));
-      if (Hearts::Update(dt)) GameState.Goto(HeartsComplete() ? GS_PUNCH_PICK : GS_TRAIL);
+      if (GameState.Entered()) CallHeartsSetAward(static_cast<int16_t>(CountHeartMarks(CurrentStops)));
+      if (CallHeartsUpdate(dt)) GameState.Goto(CallHeartsComplete() ? GS_PUNCH_PICK : GS_TRAIL);
       break;
     case GS_TRAIL:
-      if (GameState.Entered()) Trail::SetAward(static_cast<int16_t>(CountTrailMarks(CurrentStops)));
-      if (Trail::Update(dt)) GameState.Goto(TrailPosition == 4 ? GS_BONUS : GS_NUDGE_CHECK);
+      if (GameState.Entered()) CallTrailSetAward(static_cast<int16_t>(CountTrailMarks(CurrentStops)));
+      if (CallTrailUpdate(dt)) GameState.Goto(TrailPosition == 4 ? GS_BONUS : GS_NUDGE_CHECK);
       break;
     case GS_BONUS:
       if (Bonus::Update(dt)) {
@@ -505,7 +511,7 @@ void RunState(HWND window, float dt) {
       if (Board::Update(dt)) GameState.Goto(GS_GAME_END);
       break;
     case GS_PUNCH_PICK:
-      if (PunchPick::Update(dt)) PunchPickDone();
+      if (CallPunchPickUpdate(dt)) PunchPickDone();
       break;
     case GS_GAME_END:
       EndGameAccounting();
@@ -586,7 +592,7 @@ void Draw() {
       StatsPage::Draw();
       break;
     case GS_PUNCH_PICK:
-      PunchPick::Draw();
+      CallPunchPickDraw();
       break;
     case GS_WIN_SHOW:
       DashboardDraw();
@@ -607,7 +613,7 @@ void Draw() {
         DashboardDraw();
         DrawAlphaDisplay();
         DemoMenu::Draw();
-        Trail::DrawHoldVideo();
+        CallTrailDrawHoldVideo();
       }
       break;
   }
@@ -650,7 +656,7 @@ void OnClick(HWND window, int x, int y) {
       Board::Click(x, y);
       break;
     case GS_PUNCH_PICK:
-      PunchPick::Click(x, y);
+      CallPunchPickClick(x, y);
       break;
     case GS_HELP:
       InfoPage::Click(x, y);

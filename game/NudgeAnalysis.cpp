@@ -11,6 +11,7 @@
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
 #include "game/standins/GameStandins.h"
+#include "game/FeatureState.h"
 
 // --- Results ------------------------------------------------------------------
 int16_t BestNudgeWin = 0;
@@ -101,7 +102,7 @@ void TrySplit(const uint16_t* stops, const int* split, int t, int m, bool choose
     CopyVector(BestTrailVector, split);
   }
 
-  const int e = GetHeartsCount() + h;
+  const int e = HeartsCount + h;
   if (e > BestHearts || (e == BestHearts && t < bestHeartsNudges)) {
     BestHearts = static_cast<int16_t>(e);
     bestHeartsNudges = t;

@@ -20,6 +20,8 @@
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
 #include "game/standins/GameStandins.h"
+#include "game/FeatureHooks.h"
+#include "game/FeatureState.h"
 
 // --- Module state -------------------------------------------------------------
 StateVar NudgeFeatureState;
@@ -189,16 +191,16 @@ void ReelMoving(float dt) {
 
 void HeartsStep(float dt) {
   if (NudgeFeatureState.Entered() && WinIndex == 0) {
-    Hearts::SetAward(HeartMarkStrips[NudgeReelIndex][CurrentStops[NudgeReelIndex]]);
+    CallHeartsSetAward(HeartMarkStrips[NudgeReelIndex][CurrentStops[NudgeReelIndex]]);
   }
-  if (Hearts::Update(dt)) NudgeFeatureState.Goto(HeartsComplete() ? 7 : 5);
+  if (CallHeartsUpdate(dt)) NudgeFeatureState.Goto(CallHeartsComplete() ? 7 : 5);
 }
 
 void TrailStep(float dt) {
   if (NudgeFeatureState.Entered() && WinIndex == 0) {
-    Trail::SetAward(TrailMarkStrips[NudgeReelIndex][CurrentStops[NudgeReelIndex]]);
+    CallTrailSetAward(TrailMarkStrips[NudgeReelIndex][CurrentStops[NudgeReelIndex]]);
   }
-  if (!Trail::Update(dt)) return;
+  if (!CallTrailUpdate(dt)) return;
   const int level = GetTrailFeature(CurrentStops);
   int next = (NudgesLeft == 0 || WinIndex != 0 || level == 2) ? 7 : 6;
   if (level == 1) {

@@ -26,6 +26,7 @@
 #include "game/StepModel.h"
 #include "game/NudgeFeature.h"
 #include "game/standins/GameStandins.h"
+#include "game/FeatureHooks.h"
 
 namespace {
 
@@ -558,8 +559,8 @@ bool RunReelSpin(float dt) {
   }
   if (HiloSpinRequest) hiloRunning = true;
   if (hiloRunning && SpinHiloReel(dt)) hiloRunning = false;
-  if (Trail::IsDraining()) Trail::UpdateDrain(dt);
-  if (Hearts::IsDraining()) Hearts::UpdateDrain(dt);
+  CallTrailUpdateDrain(dt);
+  CallHeartsUpdateDrain(dt);
   if (!mainStopped && set.Update(dt)) {
     mainStopped = true;
     SaveReelRecords();

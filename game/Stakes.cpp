@@ -17,6 +17,7 @@
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
 #include "game/standins/GameStandins.h"
+#include "game/FeatureHooks.h"
 
 const int StakeTable[kStakeTableSize] = {25, 30, 50, 100, 200};
 
@@ -216,7 +217,7 @@ void NextStake() {
   } while (!(cabinet->CreditGet() >= list[StakeSelection] || StakeSelection == 0));
   FindStakeSelection();
   HoldOfferForStake();
-  Trail::CheckHoldStake();
+  CallTrailCheckHoldStake();
   StakePence = cabinet->StakeGet();
   ApplyStake(StakeSelection);
   GameLog().Printf("STAKE OFFSET NOW %d, STAKE = %d\n", StakeSelection, cabinet->StakeGet());
@@ -274,7 +275,7 @@ bool ApplyCategoryChange() {
   }
   FindStakeSelection();
   HoldOfferForStake();
-  Trail::CheckHoldStake();
+  CallTrailCheckHoldStake();
   ApplyStake(StakeSelection);
   GameLog().Printf("CATEGORY CHANGED TO %s\n", cabinet != nullptr ? cabinet->CategoryGet() : "C");
   return true;

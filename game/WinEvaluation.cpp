@@ -14,6 +14,7 @@
 #include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/standins/GameStandins.h"
+#include "game/FeatureState.h"
 
 int PrizeTable[20] = {};
 int CashLadderPrizes[19] = {};
@@ -104,7 +105,7 @@ int CountHeartMarks(const uint16_t* stops) { return SumAt(stops, HeartMarkStrips
 
 bool HeartsWouldComplete(const uint16_t* stops, bool always) {
   const int marks = (stops == NextStops || always) ? CountHeartMarks(stops) : 0;
-  return GetHeartsCount() + marks > 3;
+  return HeartsCount + marks > 3;
 }
 
 int GetTrailFeature(const uint16_t* stops) {

@@ -9,6 +9,7 @@
 #include "game/MainGame.h"
 #include "game/Reels.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -44,7 +45,23 @@ int32_t BoardNudges = 0;
 int32_t BoardWinSpins = 0;
 int16_t ButtonPressed = -1;
 bool BoardOver = false;
+int16_t BoardPosition = 2;
+int32_t CashLadderPos = 0;
+int32_t FeatureLadderPos = 0;
+int32_t BoardHearts = 0;
 namespace Board {
+bool AddCash(float, int n, bool start) {
+  if (start) CashLadderPos = std::min(CashLadderPos + n, 19);
+  return true;
+}
+bool AddFeature(float, int n, bool start) {
+  if (start) FeatureLadderPos = std::min(FeatureLadderPos + n, 12);
+  return true;
+}
+void AddNudge() { BoardNudges = std::min(BoardNudges + 1, 20); }
+void AddWinSpin() { BoardWinSpins = std::min(BoardWinSpins + 1, 20); }
+void AddHeart() { BoardHearts = std::min(BoardHearts + 1, 3); }
+bool HasExtraLife() { return BoardHearts >= 3; }
 void Start() { GameState.Goto(GS_BOARD_GAME); }
 bool Update(float) { return true; }
 void Pressed(int) {}
@@ -56,28 +73,12 @@ void FreeSounds() {}
 void ShowButtons(bool show) { Count(show ? "Board::ShowButtons(true)" : "Board::ShowButtons(false)"); }
 }  // namespace Board
 
-// --- Trail: stand-in, never moves -------------------------------------------
-int16_t TrailPosition = 0;
-bool TrailEntryFlag = false;
-namespace Trail {
-void SetAward(int16_t) { Count("Trail::SetAward"); }
-bool Update(float) { return true; }
-void Reset() {}
-void StartHold() {}
-void UpdateHold(float) {}
-void EndHold() {}
-void DrawHoldVideo() {}
-void CheckHoldStake() {}
-bool IsDraining() { return false; }
-void UpdateDrain(float) {}
-void LoadSounds() {}
-void FreeSounds() {}
-}  // namespace Trail
-
 // --- Reel bonus: stand-in, ends at once -------------------------------------
 namespace Bonus {
 bool Update(float) { return true; }
 }
+void LoadBonusSharedSounds() {}
+void FreeBonusSharedSounds() {}
 
 // --- Vovur Odore: stand-in ---------------------------------------------------
 namespace PrizeFight {
@@ -85,32 +86,6 @@ void OnButton(int, int, int) {}
 void LoadSounds() {}
 void FreeSounds() {}
 }  // namespace PrizeFight
-
-// --- Hearts and punch pick: stand-in, no hearts, no pick --------------------
-int GetHeartsCount() { return 0; }
-void SetHeartsCount(int) { Count("SetHeartsCount"); }
-bool HeartsComplete() { return false; }
-bool HeartsAtThree() { return false; }
-bool BonusPoolsReady() { return false; }
-bool PunchPickJustPlayed = false;
-namespace Hearts {
-void Add(int16_t) {}
-void SetAward(int16_t) { Count("Hearts::SetAward"); }
-bool Update(float) { return true; }
-void Reset() {}
-void StartHold() {}
-void UpdateHold(float) {}
-void EndHold() {}
-bool IsDraining() { return false; }
-void UpdateDrain(float) {}
-}  // namespace Hearts
-namespace PunchPick {
-bool Update(float) { return true; }
-void Draw() {}
-void Click(int, int) {}
-void LoadSounds() {}
-void FreeSounds() {}
-}  // namespace PunchPick
 
 // --- Exchange ladder: stand-in, ends at once without the board --------------
 int16_t ExchangeRung = 0;

@@ -16,9 +16,22 @@ extern int32_t BoardWinSpins;
 extern int16_t ButtonPressed;
 // Set when the board is to end at its next choice (the JACKPOT row).
 extern bool BoardOver;
+// The square the board stands on, 1..24.
+extern int16_t BoardPosition;
+extern int32_t CashLadderPos;     // 0..19
+extern int32_t FeatureLadderPos;  // 0..12
+extern int32_t BoardHearts;       // 0..3
 namespace Board {
 // Shows or hides the board's touch buttons.
 void ShowButtons(bool show);
+// The helpers the trail's board entry calls: they keep the counters (so
+// that EXTRA LIFE ends), and a ladder addition ends on its first frame.
+bool AddCash(float dt, int n, bool start);
+bool AddFeature(float dt, int n, bool start);
+void AddNudge();
+void AddWinSpin();
+void AddHeart();
+bool HasExtraLife();
 void Start();
 bool Update(float dt);
 void Pressed(int button);
@@ -29,29 +42,13 @@ void LoadSounds();
 void FreeSounds();
 }  // namespace Board
 
-// --- Trail and board entry (stand-in) ---------------------------------------
-extern int16_t TrailPosition;
-// Cleared when a game's outcome is decided (main state 10).
-extern bool TrailEntryFlag;
-namespace Trail {
-void SetAward(int16_t n);
-bool Update(float dt);
-void Reset();
-void StartHold();
-void UpdateHold(float dt);
-void EndHold();
-void DrawHoldVideo();
-void CheckHoldStake();
-bool IsDraining();
-void UpdateDrain(float dt);
-void LoadSounds();
-void FreeSounds();
-}  // namespace Trail
-
 // --- Reel bonus (stand-in) --------------------------------------------------
 namespace Bonus {
 bool Update(float dt);
 }
+// The reel bonus's sounds that the trail loads with its own: none yet.
+void LoadBonusSharedSounds();
+void FreeBonusSharedSounds();
 
 // --- Vovur Odore (stand-in) -------------------------------------------------
 namespace PrizeFight {
@@ -59,33 +56,6 @@ void OnButton(int button, int x, int y);
 void LoadSounds();
 void FreeSounds();
 }  // namespace PrizeFight
-
-// --- Hearts and the punch pick (stand-in) -----------------------------------
-int GetHeartsCount();
-void SetHeartsCount(int count);
-bool HeartsComplete();
-bool HeartsAtThree();
-bool BonusPoolsReady();
-// Set when the punch pick has run; the hold offer reads and clears it.
-extern bool PunchPickJustPlayed;
-namespace Hearts {
-void Add(int16_t n);
-void SetAward(int16_t n);
-bool Update(float dt);
-void Reset();
-void StartHold();
-void UpdateHold(float dt);
-void EndHold();
-bool IsDraining();
-void UpdateDrain(float dt);
-}  // namespace Hearts
-namespace PunchPick {
-bool Update(float dt);
-void Draw();
-void Click(int x, int y);
-void LoadSounds();
-void FreeSounds();
-}  // namespace PunchPick
 
 // --- Exchange ladder (stand-in) ---------------------------------------------
 extern int16_t ExchangeRung;

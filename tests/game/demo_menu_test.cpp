@@ -22,6 +22,7 @@
 #include "game/ScreenLamps.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
+#include "game/FeatureState.h"
 #include "game/standins/GameStandins.h"
 #include "support/DesignWindow.h"
 #include "support/GameTestFixture.h"
@@ -47,7 +48,7 @@ class DemoMenuTest : public GameTestFixture {
     GameState.Goto(WAITSTART);
     TrailPosition = 0;
     TrailHeld = false;
-    ResetStandinCalls();
+    HeartsCount = 0;
   }
   void TearDown() override {
     ResetScreenLampsForTest();
@@ -164,6 +165,7 @@ TEST_F(DemoMenuTest, EachOptionPreparesItsStopsAndStartsAGameInDemoPlay) {
     GameState.Goto(WAITSTART);
     TrailPosition = 7;
     TrailHeld = i == 1;  // BOARD GAME clears it, SUPER BOARD GAME sets it
+    HeartsCount = 1;
     LampGroup::On(TrailLamps, -1);
     ResetStandinCalls();
     DemoCounter = 0;
@@ -183,7 +185,7 @@ TEST_F(DemoMenuTest, EachOptionPreparesItsStopsAndStartsAGameInDemoPlay) {
     if (c.trailHeld >= 0) {
       EXPECT_EQ(TrailHeld, c.trailHeld == 1) << i;
     }
-    EXPECT_EQ(StandinCallCount("SetHeartsCount"), c.hearts ? 1 : 0) << i;
+    EXPECT_EQ(HeartsCount, c.hearts ? 3 : 1) << i;
     EXPECT_EQ(TrailLampsLit(), c.trailLamps) << i;
     EXPECT_EQ(Log(), std::string("DEMO OPTION MENU OPENED\n") + c.log) << i;
   }
@@ -251,13 +253,13 @@ TEST_F(DemoMenuTest, OutsideDemoPlayAnOptionOnlyStartsAGame) {
     LampGroup::On(TrailLamps, -1);
     TrailPosition = 5;
     TrailHeld = false;
-    ResetStandinCalls();
+    HeartsCount = 1;
     OpenMenu();
     DemoMenu::Click(1400, RowMiddle(i));
     EXPECT_TRUE(GameState.Is(GS_TAKE_CREDIT)) << i;
     EXPECT_EQ(TrailPosition, 5) << i;
     EXPECT_FALSE(TrailHeld) << i;
-    EXPECT_EQ(StandinCallCount("SetHeartsCount"), 0) << i;
+    EXPECT_EQ(HeartsCount, 1) << i;
     EXPECT_EQ(TrailLampsLit(), 11) << i;
   }
   // No stake: nothing is played and no credit appears.

@@ -11,6 +11,7 @@
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
+#include "game/FeatureState.h"
 #include "game/standins/GameStandins.h"
 
 namespace {
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NudgeAnalysisTest, HeartsPreferFewerNudges) {
   const uint16_t stops[4] = {6, 1, 11, 6};  // reel 4's glove is two nudges away
   AnalyseNudges(stops, 3);
-  EXPECT_EQ(BestHearts, GetHeartsCount() + 1);
+  EXPECT_EQ(BestHearts, HeartsCount + 1);
   EXPECT_EQ(Of(BestHeartsVector), (Vector{0, 0, 0, 2}));
 }
 

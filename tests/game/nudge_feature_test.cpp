@@ -20,6 +20,10 @@
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
+#include "features/Features.h"
+#include "features/Hearts.h"
+#include "features/Trail.h"
+#include "game/FeatureState.h"
 #include "game/standins/GameStandins.h"
 #include "support/GameTestFixture.h"
 #include "support/SoundFixtures.h"
@@ -62,8 +66,9 @@ class NudgeFeatureTest : public GameTestFixture {
     Nvr = NvrBlock{};
     Nvr.gsln = 12;
     for (uint8_t& f : HoldFlags) f = 0;
-    TrailPosition = 0;
-    ResetStandinCalls();
+    RegisterFeatureGames();
+    Trail::ResetForTest();
+    Hearts::ResetForTest();
     GameState.Set(GS_NUDGE_NOW);
   }
   void TearDown() override {
@@ -72,7 +77,8 @@ class NudgeFeatureTest : public GameTestFixture {
     CloseReels();
     FWShutdown();
     ResetFastModeState();
-    TrailPosition = 0;
+    Trail::ResetForTest();
+    Hearts::ResetForTest();
     BoardNudges = 0;
     StopGameParts();
   }
@@ -165,9 +171,35 @@ TEST_F(NudgeFeatureTest, OnePressMovesOneReelOneStop) {
   EXPECT_TRUE(IsSoundPlaying(FindSound("Sounds\\Punch06.wav")));
   // No win: the nudged reel's marks are added, then the pause and the next.
   ASSERT_GT(RunUntil(6), 0);
-  EXPECT_EQ(StandinCallCount("Hearts::SetAward"), 1);
-  EXPECT_EQ(StandinCallCount("Trail::SetAward"), 1);
+  EXPECT_EQ(TrailPosition, TrailMarkStrips[3][15]);
+  EXPECT_EQ(HeartsCount, HeartMarkStrips[3][15]);
   EXPECT_EQ(RunUntil(2), 20);
+}
+
+// A nudge onto a trail number or a glove adds it: the trail steps up, the
+// heart lamp lights.
+TEST_F(NudgeFeatureTest, ANudgeOntoAMarkAddsIt) {
+  const struct {
+    int from;  // reel 4's stop before the nudge
+    int trail;
+    int hearts;
+  } cases[] = {{15, 2, 0}, {5, 0, 1}};
+  for (const auto& c : cases) {
+    Trail::ResetForTest();
+    Hearts::ResetForTest();
+    NudgeFeature::ResetForTest();
+    ResetScreenLampsForTest();
+    Begin(2, {3, 5, 7, c.from});
+    ASSERT_GT(RunUntil(2), 0);
+    NudgeFeature::Update(kDt);
+    NudgeFeature::Press(4 + 3);
+    ASSERT_GT(RunUntil(6), 0) << c.from;
+    EXPECT_EQ(WinIndex, 0);
+    EXPECT_EQ(TrailPosition, c.trail) << c.from;
+    EXPECT_EQ(HeartsCount, c.hearts) << c.from;
+    EXPECT_EQ(IsLampLit(25), c.trail > 0) << c.from;  // trail row 1
+    EXPECT_EQ(IsLampLit(20), c.hearts > 0) << c.from;  // glove row 1
+  }
 }
 
 TEST_F(NudgeFeatureTest, AWinningNudgeEndsAfterTheTrailStepWithoutMarks) {
@@ -180,8 +212,8 @@ TEST_F(NudgeFeatureTest, AWinningNudgeEndsAfterTheTrailStepWithoutMarks) {
   EXPECT_EQ(WinIndex, 1);
   EXPECT_EQ(RunUntil(-1), 2);  // the trail step, then the end
   EXPECT_EQ(NudgesLeft, 2);
-  EXPECT_EQ(StandinCallCount("Hearts::SetAward"), 0);
-  EXPECT_EQ(StandinCallCount("Trail::SetAward"), 0);
+  EXPECT_EQ(TrailPosition, 0);
+  EXPECT_EQ(HeartsCount, 0);
   EXPECT_TRUE(NudgeFeatureState.Is(0));
   // The win display follows: the money fields are marked, not shown yet.
   EXPECT_TRUE(AlphaRefreshCredit);

@@ -17,6 +17,7 @@
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
+#include "game/FeatureState.h"
 #include "game/standins/GameStandins.h"
 #include "support/FakeCabinet.h"
 #include "support/ScriptedDraws.h"

@@ -12,6 +12,7 @@
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
+#include "game/FeatureState.h"
 #include "game/standins/GameStandins.h"
 #include "support/FakeCabinet.h"
 #include "support/TempFolder.h"

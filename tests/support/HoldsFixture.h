@@ -11,6 +11,7 @@
 
 #include "engine/Meters.h"
 #include "engine/TouchButtons.h"
+#include "game/FeatureState.h"
 #include "game/GameOpen.h"
 #include "game/Holds.h"
 #include "game/Nvr.h"
@@ -21,6 +22,7 @@
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
+#include "game/FeatureState.h"
 #include "game/standins/GameStandins.h"
 #include "support/GameTestFixture.h"
 

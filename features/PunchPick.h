@@ -1,0 +1,45 @@
+#pragma once
+// The punch pick ("KESTREL HOP", main state 24): four hearts give 2 to 6
+// picks among ten speedball targets; each pick plays its clip over the
+// target, reveals a cash prize and counts it into the feature's total.
+#include <cstdint>
+
+namespace PunchPick {
+
+constexpr int kTargets = 10;
+constexpr int kPrizeCount = 50;
+constexpr int kTotalLabel = 10;
+constexpr float kPickSeconds = 30.0f;
+extern const int kTargetX[kTargets];
+extern const int kTargetY[kTargets];
+extern const int kPrizes[kPrizeCount];
+
+void LoadSounds();
+void FreeSounds();
+// One frame of the feature; true on the frame it ends, its total in WinValue.
+bool Update(float dt);
+void Draw();
+// A press on the bottom screen, window pixels.
+void Click(int x, int y);
+void ShowPickButton(bool show);
+void DrawPrize();
+
+// Inspection, for tests and the screenshots.
+int State();
+int PicksLeft();
+int Prize(int target);  // -1 while unpicked
+int Marked();
+int Cursor();
+int CurrentPrize();
+int Total();
+int ShownTotal();
+const char* Label(int index);  // 0-9 the targets, 10 the total
+bool ScreenShown();
+bool HasClip();
+// Start-of-run values (no clip, state 0); for tests.
+void ResetForTest();
+
+}  // namespace PunchPick
+
+// "%d.%02d" of pence into a label of at most 7 characters.
+void FormatPickMoney(char* out, int pence);
