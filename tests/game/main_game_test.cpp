@@ -15,7 +15,12 @@
 #include "engine/Meters.h"
 #include "engine/Screens.h"
 #include "engine/TouchButtons.h"
+#include "features/Features.h"
+#include "features/Hearts.h"
+#include "features/Trail.h"
 #include "game/Dashboard.h"
+#include "game/FeatureState.h"
+#include "game/Holds.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "game/Stakes.h"
@@ -103,6 +108,11 @@ TEST_F(MainGameTest, OneGameFromWaitForCreditToTidyUp) {
 }
 
 TEST_F(MainGameTest, RefusedStakePlaysNoGame) {
+  RegisterFeatureGames();
+  Trail::ResetForTest();
+  Hearts::ResetForTest();
+  TrailPosition = 5;
+  HeartsCount = 2;
   cabinet.credit = 500;
   cabinet.refuseStake = true;  // the shell refused, or the request never went out
   GameState.Goto(WAITSTART);
@@ -120,6 +130,25 @@ TEST_F(MainGameTest, RefusedStakePlaysNoGame) {
   EXPECT_EQ(GameMeters().Get(meter::kGamesPlayed), 0);
   EXPECT_EQ(GameMeters().Get(meter::kMoneyIn), 0);
   EXPECT_TRUE(GameState.Is(WAITFORCREDIT) || GameState.Is(WAITSTART));
+  // No game, so no progress lost: the trail and hearts stand, nothing drains.
+  EXPECT_EQ(TrailPosition, 5);
+  EXPECT_EQ(HeartsCount, 2);
+  EXPECT_FALSE(Trail::IsDraining());
+  EXPECT_FALSE(Hearts::IsDraining());
+  // The stake taken, an unheld trail and unheld hearts empty into the drain.
+  cabinet.refuseStake = false;
+  cabinet.closed[kStartInput] = false;
+  ASSERT_TRUE(RunUntil(WAITSTART));
+  Frames(1);
+  TrailHeld = HeartsHeld = false;
+  cabinet.closed[kStartInput] = true;
+  ASSERT_TRUE(RunUntil(PREDET));
+  EXPECT_EQ(TrailPosition, 0);
+  EXPECT_EQ(HeartsCount, 0);
+  EXPECT_TRUE(Trail::IsDraining());
+  EXPECT_TRUE(Hearts::IsDraining());
+  Trail::ResetForTest();
+  Hearts::ResetForTest();
 }
 
 TEST_F(MainGameTest, ExitRequestEndsInTheExitState) {
