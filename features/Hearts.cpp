@@ -146,6 +146,13 @@ bool AwardStep(int16_t& n, float dt, bool linger) {
 }
 
 void StartHold() {
+  // A drain that outlasted its spin must not finish in the next spin over
+  // hearts that are held by then.
+  if (draining) {
+    draining = false;
+    drainFrom = 0;
+    LampGroup::ShowLadder(HeartLamps, HeartsCount, kLadderSteady, 0);
+  }
   if (HeartsCount > 0 && HeartsHeld) {
     SetLampFlash(kHeldLamp, 1);
     holdShowing = true;

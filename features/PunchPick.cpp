@@ -377,6 +377,10 @@ void Draw() {
   if (totalShown && shownTotal > 0) {
     StripFont::Printf(font, labelX[kTotalLabel], labelY[kTotalLabel], "%s", label[kTotalLabel]);
   }
+  // The feature screen covers the dashboard, whose drawing is what tells the
+  // cabinet of a lamp change: COLLECT is drawn here while it offers the
+  // automatic pick, so the player sees it and its cabinet lamp flashes.
+  ButtonTable[kButtonCollect].Draw();
 }
 
 void Click(int x, int y) {

@@ -256,6 +256,13 @@ void EndDrain() {
 bool IsDraining() { return draining; }
 
 void StartHold() {
+  // A drain that outlasted its spin (a slam stop, a drain of one row) must not
+  // finish in the next spin over a trail that is held by then.
+  if (draining) {
+    draining = false;
+    drainFrom = 0;
+    ShowLadder();
+  }
   if (TrailPosition > 0 && TrailHeld) {
     SetLampFlash(kHeldLamp, 1);
     holdFlashing = true;

@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "engine/Sprites.h"
 #include "game/Dashboard.h"
+#include "game/FeatureState.h"
 #include "game/MainGame.h"
 #include "game/Reels.h"
 
@@ -75,7 +76,12 @@ void ShowButtons(bool show) { Count(show ? "Board::ShowButtons(true)" : "Board::
 
 // --- Reel bonus: stand-in, ends at once -------------------------------------
 namespace Bonus {
-bool Update(float) { return true; }
+// The trail would stand at 4 again and the game would play the bonus for
+// ever: the stand-in moves it one step on, the least a bonus gives.
+bool Update(float) {
+  if (TrailPosition == 4) TrailPosition = 5;
+  return true;
+}
 }
 void LoadBonusSharedSounds() {}
 void FreeBonusSharedSounds() {}

@@ -23,6 +23,7 @@
 #include "engine/Sound.h"
 #include "engine/Sprites.h"
 #include "engine/StripFont.h"
+#include "features/Features.h"
 #include "game/ArtLayout.h"
 #include "game/GameBitmaps.h"
 #include "game/GameOpen.h"
@@ -82,6 +83,7 @@ class GameOpenData : public ::testing::Test {
 };
 
 TEST_F(GameOpenData, EveryFileTheGameOpensExistsAndLoads) {
+  RegisterFeatureGames();  // as the program does: the features' sounds load at game open
   GameLog();
   GameRandom();
   EngineRandom();
@@ -154,6 +156,14 @@ TEST_F(GameOpenData, EveryFileTheGameOpensExistsAndLoads) {
     }
   }
   EXPECT_GT(sounds, 0);
+  // The feature modules' sounds are among them.
+  for (const char* name : {"Sounds\\TR01.wav", "Sounds\\TR08.wav", "Sounds\\trailheld.wav",
+                           "Sounds\\Vocals\\FireInTheHole.wav", "Sounds\\Vocals\\Victory.wav",
+                           "Sounds\\Punch04.wav", "Sounds\\BoxingEntrance.wav",
+                           "Sounds\\KestrelHopBonusMusic.wav", "Sounds\\Explosion.wav",
+                           "Sounds\\AddWin.wav", "Sounds\\FlashTotal.wav"}) {
+    EXPECT_EQ(assets.count(name), 1u) << name;
+  }
 
   // No reader reported a failure.
   std::istringstream trace(ReadFileBytes(folder.File("Trace.txt")));

@@ -174,3 +174,27 @@ TEST_F(HeartsTest, DrainPace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drain still running when the next game waits stops there, so it cannot
+// put out hearts held since (the forced heart of "KestrelHopForce").
+TEST_F(HeartsTest, AnUnfinishedDrainStopsAtTheNextWaitStart) {
+  ClearReelSteps();
+  HeartsCount = 1;
+  LampGroup::On(HeartLamps, 1);
+  Hearts::Reset();
+  ReelSteps[2] = 10;
+  for (int frame = 0; frame < 70; ++frame) Hearts::UpdateDrain(kDt);
+  EXPECT_EQ(LitGloves(), 0);
+  EXPECT_TRUE(Hearts::IsDraining());
+  Hearts::Add(1);
+  HeartsHeld = true;
+  Hearts::StartHold();
+  EXPECT_FALSE(Hearts::IsDraining());
+  for (int frame = 0; frame < 200; ++frame) Hearts::UpdateDrain(kDt);
+  EXPECT_NE(LampState(20), kScreenLampOff);
+  HeartsHeld = false;
+}
+
+}  // namespace

@@ -366,3 +366,31 @@ TEST_F(TrailTest, NothingHeldShowsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drain still running when the next game waits (here a one-row drain that
+// outlasts its spin) stops there, so it cannot put out a trail held since.
+TEST_F(TrailTest, AnUnfinishedDrainStopsAtTheNextWaitStart) {
+  ClearReelSteps();
+  TrailPosition = 1;
+  LampGroup::ShowLadder(TrailLamps, 1, 0x101, 0);
+  Trail::Reset();
+  ReelSteps[0] = 10;  // 0.6 s a row
+  for (int frame = 0; frame < 70; ++frame) Trail::UpdateDrain(kDt);
+  EXPECT_EQ(LitRows(TrailLamps), 0);
+  EXPECT_TRUE(Trail::IsDraining()) << "the last tick is still to come";
+  // The spin has stopped; the game awarded two steps and holds them.
+  TrailPosition = 2;
+  Trail::ShowLadder();
+  TrailHeld = true;
+  Trail::StartHold();
+  EXPECT_FALSE(Trail::IsDraining());
+  for (int frame = 0; frame < 200; ++frame) Trail::UpdateDrain(kDt);
+  EXPECT_NE(LampState(LampGroup::LampId(TrailLamps, 1, 0)), kScreenLampOff);
+  EXPECT_NE(LampState(LampGroup::LampId(TrailLamps, 2, 0)), kScreenLampOff);
+  Trail::EndHold();
+  TrailHeld = false;
+}
+
+}  // namespace

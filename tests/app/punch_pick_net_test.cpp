@@ -1,0 +1,68 @@
+// The punch pick as a player meets it: with "KestrelHopForce" each game holds
+// one more heart, the fourth starts KESTREL HOP at a game without a line win,
+// COLLECT makes every pick, and the feature's total is the game's win that the
+// shell is told and the punch-pick meters record.
+#include <filesystem>
+#include <string>
+
+#include "engine/Meters.h"
+#include "support/GameRun.h"
+
+namespace {
+
+// The shell's flashing lamp states.
+constexpr int kSlowFlash = 5;
+constexpr int kFastFlash = 1;
+constexpr int kGameLimit = 40;
+
+TEST_F(GameRun, ForcedHeartsPlayThePunchPick) {
+  std::filesystem::create_directories(folder.Path() + "/game");
+  WriteFileBytes(folder.Path() + "/game/GameConfig.xml",
+                 "<GameConfig><KestrelHopForce enabled=\"true\"/></GameConfig>");
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  shell->InsertCredit(kGameLimit * 50);
+  int collectInput = 0, collectOutput = 0;
+  ASSERT_TRUE(cabshell::ButtonNumbers("", "COLLECT", &collectInput, &collectOutput));
+
+  long long pickWin = -1;
+  int games = 0;
+  for (; games < kGameLimit && pickWin < 0; ++games) {
+    ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 30)) << shell->Describe() << LogText();
+    ASSERT_TRUE(shell->Press("START"));
+    Expect("newp?spend=50");
+    const int playId = shell->PlayId();
+    ASSERT_TRUE(shell->Release("START"));
+    const std::string end = "endp?pId=" + std::to_string(playId) + "&win=";
+    // The pick shows COLLECT flashing: it is held down for every pick. A
+    // nudge award waits for a touch on a HOLD button.
+    bool picking = false;
+    int touches = 0;
+    for (int wait = 0; wait < 400 && !Arrives(end, 0.25); ++wait) {
+      const int lamp = shell->Lamp(collectOutput);
+      if (!picking && (lamp == kSlowFlash || lamp == kFastFlash)) {
+        ASSERT_TRUE(shell->Press("COLLECT"));
+        picking = true;
+      } else if (!picking && wait % 6 == 5) {
+        TouchHold(touches++ % 4);
+      }
+    }
+    const cabshell::Frame frame = Expect(end);
+    if (picking) {
+      ASSERT_TRUE(shell->Release("COLLECT"));
+      ASSERT_GT(frame.text.size(), end.size());
+      pickWin = std::stoll(frame.text.substr(end.size()));
+    }
+  }
+  ASSERT_GE(pickWin, 520) << "no punch pick in " << games << " games\n" << LogText();
+  EXPECT_GE(games, 4) << "four hearts take four games";
+  shell->SendTerm();
+  WaitEnd();
+  const std::vector<int64_t> meters = game->Meters();
+  ASSERT_GT(meters.size(), static_cast<size_t>(meter::kPunchPickTotal));
+  EXPECT_EQ(meters[meter::kPunchPicks], 1);
+  EXPECT_EQ(meters[meter::kPunchPickMax], pickWin);
+  EXPECT_EQ(meters[meter::kPunchPickMin], pickWin);
+  EXPECT_EQ(meters[meter::kPunchPickTotal], pickWin);
+}
+
+}  // namespace
