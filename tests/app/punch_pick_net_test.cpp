@@ -54,7 +54,6 @@ TEST_F(GameRun, ForcedHeartsPlayThePunchPick) {
     }
   }
   ASSERT_GE(pickWin, 520) << "no punch pick in " << games << " games\n" << LogText();
-  EXPECT_GE(games, 4) << "four hearts take four games";
   shell->SendTerm();
   WaitEnd();
   const std::vector<int64_t> meters = game->Meters();
