@@ -55,6 +55,7 @@ class DuckAndWeaveTest : public FeatureGameFixture {
     EXPECT_EQ(GameAlphaDisplay.flashMode, 0);
     EXPECT_EQ(GameAlphaDisplay.cursorMode, 0);
     EXPECT_EQ(FeatureRunState.Poll(), 0);
+    EXPECT_EQ(DuckAndWeave::State(), 0);
   }
 };
 

@@ -141,7 +141,10 @@ TEST_F(GarvonGreedTest, IntroCollectAndTakeOnTheDisplay) {
   EXPECT_EQ(WinValue, 200);
   EXPECT_EQ(Meter(170), 1);
   EXPECT_EQ(Meter(186), 200);
+  EXPECT_NE(Log().find("FEATURE NUMBER 10 TAKEN -   GARVON GREED  \n"), std::string::npos);
   ExpectButtonsReleased({kButtonStart, kButtonCollect});
+  EXPECT_EQ(FeatureRunState.Poll(), 0);
+  EXPECT_EQ(GarvonGreed::State(), 0);
   EXPECT_EQ(GameAlphaDisplay.flashMode, 0);
 }
 

@@ -123,8 +123,11 @@ TEST_F(SkillStopperTest, StartStopsTheLightAndItsRungIsPaid) {
   ASSERT_TRUE(PlayToEnd());
   EXPECT_EQ(WinValue, GetPrizeValue(stopped));
   EXPECT_EQ(Meter(186), WinValue);
+  EXPECT_EQ(Meter(170), 1);
+  EXPECT_NE(Log().find("FEATURE NUMBER 5 TAKEN -   SKILL STOPPER \n"), std::string::npos);
   ExpectButtonsReleased({kButtonStart});
   EXPECT_EQ(FeatureRunState.Poll(), 0);
+  EXPECT_EQ(SkillStopper::State(), 0);
 }
 
 TEST_F(SkillStopperTest, LightTurnsAtRungOneAndStopsItselfAtThirtySeconds) {
