@@ -2,6 +2,7 @@
 // its run, the booking of its win on the meters, and the stake-scaled prize.
 #include "features/FeatureTable.h"
 
+#include "features/Board.h"
 #include "cabinet/CabinetInterface.h"
 #include "engine/Log.h"
 #include "engine/Meters.h"

@@ -8,27 +8,6 @@
 
 
 
-// --- Board game (stand-in) --------------------------------------------------
-extern bool BoardFromTrail;
-extern int32_t WinMeterValue;
-extern int32_t BoardNudges;
-extern int32_t BoardWinSpins;
-extern int16_t ButtonPressed;
-// Set when the board is to end at its next choice (the JACKPOT row).
-extern bool BoardOver;
-namespace Board {
-// Shows or hides the board's touch buttons.
-void ShowButtons(bool show);
-void Start();
-bool Update(float dt);
-void Pressed(int button);
-void Click(int x, int y);
-void Draw();
-bool InIntro();
-void LoadSounds();
-void FreeSounds();
-}  // namespace Board
-
 // --- Trail and board entry (stand-in) ---------------------------------------
 extern int16_t TrailPosition;
 // Cleared when a game's outcome is decided (main state 10).
@@ -47,6 +26,9 @@ void UpdateDrain(float dt);
 void LoadSounds();
 void FreeSounds();
 }  // namespace Trail
+// The board entry from the trail (board state 1): done at once.
+void EntryInit();
+bool EntryUpdate(float dt);
 
 // --- Reel bonus (stand-in) --------------------------------------------------
 namespace Bonus {
@@ -58,7 +40,29 @@ namespace PrizeFight {
 void OnButton(int button, int x, int y);
 void LoadSounds();
 void FreeSounds();
+// The board's Vovur Odore: ends at once with no win.
+bool Update(float dt);
+void Draw();
+// The expected win and the largest prize at the current stake: 0.
+int32_t ExpectedWin();
+int32_t MaxPrize();
 }  // namespace PrizeFight
+
+// --- REF'S DECISION (stand-in) ----------------------------------------------
+// Every decision ends at once as CARRY ON: nothing changes.
+void StartRefDecision(int row);
+bool RunRefDecision(float dt);
+void LoadRefSounds();
+void FreeRefSounds();
+
+// --- Streak feature (stand-in) -----------------------------------------------
+// The board's WIN SPINS: ends at once with no win; every streak is worth 0.
+int32_t StreakValue(int spins);
+namespace Streak {
+bool Run(float dt);
+void LoadSounds();
+void FreeSounds();
+}  // namespace Streak
 
 // --- Hearts and the punch pick (stand-in) -----------------------------------
 int GetHeartsCount();
