@@ -15,6 +15,7 @@
 #include "features/BoardBudget.h"
 #include "features/FeatureSounds.h"
 #include "features/FeatureTable.h"
+#include "features/RefDecision.h"
 #include "game/AlphaMessages.h"
 #include "game/ArtLayout.h"
 #include "game/Dashboard.h"
@@ -1092,7 +1093,9 @@ bool Update(float dt) {
     case kSpecial: SpecialEntry(); break;
     case kRefDecision:
       if (entered) StartRefDecision(PickRefDecision());
-      if (RunRefDecision(dt)) BoardState.Goto(BoardOver ? kOut : kChoice);
+      // After BOOST the board goes on to the choice, which ends it and pays
+      // when BOOST reached a ladder's top.
+      if (RunRefDecision(dt)) BoardState.Goto(BoardOver && RefDecision != kRefBoost ? kOut : kChoice);
       break;
     case kLowBlow:
       if (entered) {

@@ -77,12 +77,6 @@ int32_t ExpectedWin() { return 0; }
 int32_t MaxPrize() { return 0; }
 }  // namespace PrizeFight
 
-// --- REF'S DECISION: stand-in, CARRY ON at once ------------------------------
-void StartRefDecision(int) {}
-bool RunRefDecision(float) { return true; }
-void LoadRefSounds() {}
-void FreeRefSounds() {}
-
 // --- Streak: stand-in, no win -------------------------------------------------
 int32_t StreakValue(int) { return 0; }
 namespace Streak {

@@ -48,13 +48,6 @@ int32_t ExpectedWin();
 int32_t MaxPrize();
 }  // namespace PrizeFight
 
-// --- REF'S DECISION (stand-in) ----------------------------------------------
-// Every decision ends at once as CARRY ON: nothing changes.
-void StartRefDecision(int row);
-bool RunRefDecision(float dt);
-void LoadRefSounds();
-void FreeRefSounds();
-
 // --- Streak feature (stand-in) -----------------------------------------------
 // The board's WIN SPINS: ends at once with no win; every streak is worth 0.
 int32_t StreakValue(int spins);
