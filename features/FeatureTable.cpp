@@ -3,6 +3,7 @@
 #include "features/FeatureTable.h"
 
 #include "features/Board.h"
+#include "features/MoneyBelt.h"
 #include "cabinet/CabinetInterface.h"
 #include "engine/Log.h"
 #include "engine/Meters.h"
@@ -30,7 +31,7 @@ bool ValidRow(int n) { return n >= 0 && n < kFeatureCount; }
 
 const FeatureEntry FeatureTable[kFeatureCount] = {
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 300, "  3 OF A KIND   "},
-    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 400, "   MONEY BELT   "},
+    {MoneyBelt::Run, nullptr, MoneyBelt::LoadSounds, MoneyBelt::FreeSounds, nullptr, 400, "   MONEY BELT   "},
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 500, "  DUCK & WEAVE  "},
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 800, "  REEL ROULETTE "},
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 1000, "    HILO CASH   "},
