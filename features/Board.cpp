@@ -15,6 +15,7 @@
 #include "features/BoardBudget.h"
 #include "features/FeatureSounds.h"
 #include "features/FeatureTable.h"
+#include "features/Streak.h"
 #include "features/RefDecision.h"
 #include "game/AlphaMessages.h"
 #include "game/ArtLayout.h"

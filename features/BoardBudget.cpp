@@ -10,6 +10,7 @@
 #include "engine/Random.h"
 #include "features/Board.h"
 #include "features/FeatureTable.h"
+#include "features/Streak.h"
 #include "game/NudgeAnalysis.h"
 #include "game/Pools.h"
 #include "game/Stakes.h"

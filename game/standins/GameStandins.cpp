@@ -77,17 +77,6 @@ int32_t ExpectedWin() { return 0; }
 int32_t MaxPrize() { return 0; }
 }  // namespace PrizeFight
 
-// --- Streak: stand-in, no win -------------------------------------------------
-int32_t StreakValue(int) { return 0; }
-namespace Streak {
-bool Run(float) {
-  WinValue = 0;
-  return true;
-}
-void LoadSounds() {}
-void FreeSounds() {}
-}  // namespace Streak
-
 // --- Hearts and punch pick: stand-in, no hearts, no pick --------------------
 int GetHeartsCount() { return 0; }
 void SetHeartsCount(int) { Count("SetHeartsCount"); }
@@ -128,6 +117,7 @@ namespace WinnerLadder {
 void LoadSounds() {}
 void FreeSounds() {}
 }  // namespace WinnerLadder
+bool SpinToSymbol(int16_t, int16_t, float) { return true; }
 
 // --- Feature games: stand-in, done at once without a win -------------------
 bool NeutralFeatureRun(float) {

@@ -48,15 +48,6 @@ int32_t ExpectedWin();
 int32_t MaxPrize();
 }  // namespace PrizeFight
 
-// --- Streak feature (stand-in) -----------------------------------------------
-// The board's WIN SPINS: ends at once with no win; every streak is worth 0.
-int32_t StreakValue(int spins);
-namespace Streak {
-bool Run(float dt);
-void LoadSounds();
-void FreeSounds();
-}  // namespace Streak
-
 // --- Hearts and the punch pick (stand-in) -----------------------------------
 int GetHeartsCount();
 void SetHeartsCount(int count);
@@ -98,6 +89,9 @@ namespace WinnerLadder {
 void LoadSounds();
 void FreeSounds();
 }  // namespace WinnerLadder
+// Spins the main reels to show a win index's symbol: done at once, the
+// reels left where they are.
+bool SpinToSymbol(int16_t target, int16_t side, float dt);
 
 // --- Feature games (stand-in) -----------------------------------------------
 // The run of every feature row not built yet: done on its first frame with no
