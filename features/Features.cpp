@@ -2,6 +2,7 @@
 // the game reaches the features without including their headers.
 #include "features/Features.h"
 
+#include "features/Board.h"
 #include "features/FeatureTable.h"
 #include "features/Hearts.h"
 #include "features/PunchPick.h"
@@ -54,6 +55,16 @@ void RegisterFeatureGames() {
   hooks.loadSounds = LoadFeatureSounds;
   hooks.freeSounds = FreeFeatureSounds;
   RegisterFeatureHooks(hooks);
+
+  BoardHooks board;
+  board.update = Board::Update;
+  board.pressed = Board::Pressed;
+  board.click = Board::Click;
+  board.draw = Board::Draw;
+  board.inIntro = Board::InIntro;
+  board.loadSounds = Board::LoadSounds;
+  board.freeSounds = Board::FreeSounds;
+  RegisterBoardHooks(board);
   RegisterTrail();
   RegisterHearts();
 }

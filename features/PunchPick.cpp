@@ -29,6 +29,7 @@
 #include "game/Reels.h"
 #include "game/VideoClip.h"
 #include "game/WinEvaluation.h"
+#include "features/Board.h"
 #include "game/standins/GameStandins.h"
 
 namespace PunchPick {

@@ -22,6 +22,7 @@
 #include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/VideoClip.h"
+#include "features/Board.h"
 #include "game/standins/GameStandins.h"
 
 StateVar TrailState;

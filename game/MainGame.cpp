@@ -32,6 +32,8 @@
 #include "game/Predetermination.h"
 #include "game/StepModel.h"
 #include "game/NudgeFeature.h"
+#include "game/FeatureHooks.h"
+#include "game/FeatureState.h"
 #include "game/standins/GameStandins.h"
 #include "game/FeatureHooks.h"
 #include "game/FeatureState.h"
@@ -496,7 +498,7 @@ void RunState(HWND window, float dt) {
     case GS_BOARD_START:
       BoardFromTrail = true;
       SetAutoplay(false);
-      Board::Start();
+      CallBoardStart();
       break;
     case GS_NUDGE_NOW:
       if (GameState.Entered()) NudgeFeature::Setup();
@@ -508,7 +510,7 @@ void RunState(HWND window, float dt) {
       }
       break;
     case GS_BOARD_GAME:
-      if (Board::Update(dt)) GameState.Goto(GS_GAME_END);
+      if (CallBoardUpdate(dt)) GameState.Goto(GS_GAME_END);
       break;
     case GS_PUNCH_PICK:
       if (CallPunchPickUpdate(dt)) PunchPickDone();
@@ -632,7 +634,7 @@ void Draw() {
     } else {
       DrawSideReels();
     }
-    if (state == GS_BOARD_GAME) Board::Draw();
+    if (state == GS_BOARD_GAME) CallBoardDraw();
     SelectScreen(0);
   }
 }
@@ -653,7 +655,7 @@ void OnClick(HWND window, int x, int y) {
       SimulationClick(x, y);
       break;
     case GS_BOARD_GAME:
-      Board::Click(x, y);
+      CallBoardClick(x, y);
       break;
     case GS_PUNCH_PICK:
       CallPunchPickClick(x, y);

@@ -16,6 +16,7 @@
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
+#include "game/FeatureState.h"
 #include "game/standins/GameStandins.h"
 #include "game/FeatureHooks.h"
 

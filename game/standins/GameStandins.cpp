@@ -9,8 +9,8 @@
 #include "game/FeatureState.h"
 #include "game/MainGame.h"
 #include "game/Reels.h"
+#include "game/WinEvaluation.h"
 
-#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -39,40 +39,6 @@ void ResetStandinCalls() {
 }
 
 
-// --- Board game: stand-in, ends at once without a prize ---------------------
-bool BoardFromTrail = false;
-int32_t WinMeterValue = 0;
-int32_t BoardNudges = 0;
-int32_t BoardWinSpins = 0;
-int16_t ButtonPressed = -1;
-bool BoardOver = false;
-int16_t BoardPosition = 2;
-int32_t CashLadderPos = 0;
-int32_t FeatureLadderPos = 0;
-int32_t BoardHearts = 0;
-namespace Board {
-bool AddCash(float, int n, bool start) {
-  if (start) CashLadderPos = std::min(CashLadderPos + n, 19);
-  return true;
-}
-bool AddFeature(float, int n, bool start) {
-  if (start) FeatureLadderPos = std::min(FeatureLadderPos + n, 12);
-  return true;
-}
-void AddNudge() { BoardNudges = std::min(BoardNudges + 1, 20); }
-void AddWinSpin() { BoardWinSpins = std::min(BoardWinSpins + 1, 20); }
-void AddHeart() { BoardHearts = std::min(BoardHearts + 1, 3); }
-bool HasExtraLife() { return BoardHearts >= 3; }
-void Start() { GameState.Goto(GS_BOARD_GAME); }
-bool Update(float) { return true; }
-void Pressed(int) {}
-void Click(int, int) {}
-void Draw() {}
-bool InIntro() { return false; }
-void LoadSounds() {}
-void FreeSounds() {}
-void ShowButtons(bool show) { Count(show ? "Board::ShowButtons(true)" : "Board::ShowButtons(false)"); }
-}  // namespace Board
 
 // --- Reel bonus: stand-in, ends at once -------------------------------------
 namespace Bonus {
@@ -91,6 +57,13 @@ namespace PrizeFight {
 void OnButton(int, int, int) {}
 void LoadSounds() {}
 void FreeSounds() {}
+bool Update(float) {
+  WinValue = 0;
+  return true;
+}
+void Draw() {}
+int32_t ExpectedWin() { return 0; }
+int32_t MaxPrize() { return 0; }
 }  // namespace PrizeFight
 
 // --- Exchange ladder: stand-in, ends at once without the board --------------
@@ -107,6 +80,7 @@ namespace WinnerLadder {
 void LoadSounds() {}
 void FreeSounds() {}
 }  // namespace WinnerLadder
+bool SpinToSymbol(int16_t, int16_t, float) { return true; }
 
 // --- Feature games: stand-in, done at once without a win -------------------
 bool NeutralFeatureRun(float) {

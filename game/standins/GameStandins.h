@@ -8,39 +8,6 @@
 
 
 
-// --- Board game (stand-in) --------------------------------------------------
-extern bool BoardFromTrail;
-extern int32_t WinMeterValue;
-extern int32_t BoardNudges;
-extern int32_t BoardWinSpins;
-extern int16_t ButtonPressed;
-// Set when the board is to end at its next choice (the JACKPOT row).
-extern bool BoardOver;
-// The square the board stands on, 1..24.
-extern int16_t BoardPosition;
-extern int32_t CashLadderPos;     // 0..19
-extern int32_t FeatureLadderPos;  // 0..12
-extern int32_t BoardHearts;       // 0..3
-namespace Board {
-// Shows or hides the board's touch buttons.
-void ShowButtons(bool show);
-// The helpers the trail's board entry calls: they keep the counters (so
-// that EXTRA LIFE ends), and a ladder addition ends on its first frame.
-bool AddCash(float dt, int n, bool start);
-bool AddFeature(float dt, int n, bool start);
-void AddNudge();
-void AddWinSpin();
-void AddHeart();
-bool HasExtraLife();
-void Start();
-bool Update(float dt);
-void Pressed(int button);
-void Click(int x, int y);
-void Draw();
-bool InIntro();
-void LoadSounds();
-void FreeSounds();
-}  // namespace Board
 
 // --- Reel bonus (stand-in) --------------------------------------------------
 namespace Bonus {
@@ -55,6 +22,12 @@ namespace PrizeFight {
 void OnButton(int button, int x, int y);
 void LoadSounds();
 void FreeSounds();
+// The board's Vovur Odore: ends at once with no win.
+bool Update(float dt);
+void Draw();
+// The expected win and the largest prize at the current stake: 0.
+int32_t ExpectedWin();
+int32_t MaxPrize();
 }  // namespace PrizeFight
 
 // --- Exchange ladder (stand-in) ---------------------------------------------
@@ -71,6 +44,9 @@ namespace WinnerLadder {
 void LoadSounds();
 void FreeSounds();
 }  // namespace WinnerLadder
+// Spins the main reels to show a win index's symbol: done at once, the
+// reels left where they are.
+bool SpinToSymbol(int16_t target, int16_t side, float dt);
 
 // --- Feature games (stand-in) -----------------------------------------------
 // The run of every feature row not built yet: done on its first frame with no

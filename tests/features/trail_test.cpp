@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Random.h"
+#include "features/Board.h"
 #include "game/LampGroups.h"
 #include "game/Stakes.h"
 #include "game/standins/GameStandins.h"
