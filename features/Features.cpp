@@ -6,6 +6,7 @@
 #include "features/FeatureTable.h"
 #include "features/Hearts.h"
 #include "features/PunchPick.h"
+#include "features/ReelBonus.h"
 #include "features/Trail.h"
 #include "game/FeatureHooks.h"
 
@@ -48,6 +49,12 @@ void RegisterHearts() {
   RegisterHeartsHooks(hooks);
 }
 
+void RegisterBonus() {
+  BonusHooks hooks;
+  hooks.update = Bonus::Update;
+  RegisterBonusHooks(hooks);
+}
+
 }  // namespace
 
 void RegisterFeatureGames() {
@@ -67,4 +74,5 @@ void RegisterFeatureGames() {
   RegisterBoardHooks(board);
   RegisterTrail();
   RegisterHearts();
+  RegisterBonus();
 }

@@ -12,6 +12,7 @@
 #include "engine/Random.h"
 #include "engine/Sound.h"
 #include "features/FeatureSounds.h"
+#include "features/ReelBonus.h"
 #include "game/AlphaMessages.h"
 #include "game/FeatureState.h"
 #include "game/Holds.h"

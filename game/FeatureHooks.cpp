@@ -134,3 +134,11 @@ void CallPunchPickLoadSounds() {
 void CallPunchPickFreeSounds() {
   if (heartsHooks.punchPickFreeSounds != nullptr) heartsHooks.punchPickFreeSounds();
 }
+
+// --- Reel bonus ----------------------------------------------------------------
+namespace {
+BonusHooks bonusHooks;
+}  // namespace
+
+void RegisterBonusHooks(const BonusHooks& h) { bonusHooks = h; }
+bool CallBonusUpdate(float dt) { return bonusHooks.update == nullptr || bonusHooks.update(dt); }

@@ -102,3 +102,11 @@ void CallPunchPickDraw();
 void CallPunchPickClick(int x, int y);
 void CallPunchPickLoadSounds();
 void CallPunchPickFreeSounds();
+
+// --- Reel bonus ----------------------------------------------------------------
+// While nothing is registered the bonus ends at once.
+struct BonusHooks {
+  bool (*update)(float dt) = nullptr;  // main state 15; true when the bonus ended
+};
+void RegisterBonusHooks(const BonusHooks& hooks);
+bool CallBonusUpdate(float dt);
