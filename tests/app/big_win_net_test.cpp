@@ -4,6 +4,7 @@
 
 #include "engine/Sound.h"
 #include "game/AlphaMessages.h"
+#include "game/DemoMenu.h"
 #include "game/ScreenLamps.h"
 #include "support/InProcessGame.h"
 
@@ -35,7 +36,8 @@ class BigWinShow : public InProcessGame {
 // every lamp goes off, the win counts up and the shell hears of it.
 TEST_F(BigWinShow, BigReelWinCelebratesThenPays) {
   ASSERT_NO_FATAL_FAILURE(OpenGame(500));
-  Touch(1870, 40);                 // the demo menu's corner
+  Touch(1870, 40);  // the demo menu's corner
+  ASSERT_TRUE(RunUntil([] { return DemoMenu::IsOpen(); }, 5)) << "the demo menu did not open";
   Touch(1400, 150 + 60 * 6 + 30);  // BIG REEL WIN
   ASSERT_TRUE(RunUntil([] { return GameState.Is(GS_WIN_SHOW); }, 30)) << "state " << GameState.Poll();
   const int playId = shell->PlayId();

@@ -30,7 +30,8 @@ class InProcessGame : public ::testing::Test {
  protected:
   using Clock = std::chrono::steady_clock;
 
-  // Game open, then credit, to WAIT START. Call through ASSERT_NO_FATAL_FAILURE.
+  // Game open, with the shell's credit, to WAIT START. Call through
+  // ASSERT_NO_FATAL_FAILURE.
   void OpenGame(int credit) {
     namespace fs = std::filesystem;
     const fs::path data = KH_GAME_DIR;
@@ -56,7 +57,7 @@ class InProcessGame : public ::testing::Test {
     ASSERT_TRUE(shell->WaitForConnection(20));
     window = EngineInit(GameEngineOptions());
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(RunUntil([] { return GameState.Is(WAITSTART); }, 60)) << "state " << GameState.Poll();
+    ASSERT_NO_FATAL_FAILURE(FinishGame());
     SeedGameDraws(20261215u);
   }
   void TearDown() override {
