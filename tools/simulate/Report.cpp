@@ -84,6 +84,7 @@ void AddSlice(CellTotals& cell, int sliceIndex, const SliceResult& s) {
   cell.tally.limitWinGames += t.limitWinGames;
   if (cell.tally.unreleasedLimitWins == 0) cell.tally.firstUnreleasedWin = t.firstUnreleasedWin;
   cell.tally.unreleasedLimitWins += t.unreleasedLimitWins;
+  cell.tally.featureLimitWinGames += t.featureLimitWinGames;
   cell.tally.reportedEnds += t.reportedEnds;
   for (int m = 0; m < kMeterCount; ++m) cell.meters[m] += s.meters[m];
   cell.openSeconds += s.openSeconds;
@@ -191,6 +192,12 @@ bool PrintReport(const std::vector<CellTotals>& cells, const ReportOptions& o) {
     }
     allHeld = false;
     for (const std::string& b : c.broken) std::printf("  %-8s BROKEN %s\n", CellName(c).c_str(), b.c_str());
+  }
+  for (const CellTotals& c : cells) {
+    if (c.tally.featureLimitWinGames == 0) continue;
+    std::printf("  %-8s note: %" PRId64 " games with the board or the punch pick paid at or above "
+                "PayoutLimit (their own budgets and caps apply)\n",
+                CellName(c).c_str(), c.tally.featureLimitWinGames);
   }
 
   // Timing lines: these alone differ between two runs with the same seed.

@@ -18,6 +18,8 @@ struct CabinetTally {
   // released when they started; the first such win.
   int64_t unreleasedLimitWins = 0;
   int32_t firstUnreleasedWin = 0;
+  // Games at or above PayoutLimit that played the board or the punch pick.
+  int64_t featureLimitWinGames = 0;
   int64_t reportedEnds = 0;  // game ends reported
 };
 
@@ -65,5 +67,6 @@ class SimCabinet : public CabinetInterface {
   int rtp = 80;
   bool counting = false;
   bool releasedAtStart = false;
+  int64_t boardsAtStart = 0;  // board entries counted before the game
   CabinetTally tally;
 };
