@@ -3,6 +3,7 @@
 #include "features/Features.h"
 
 #include "features/FeatureTable.h"
+#include "features/PrizeFight.h"
 #include "game/FeatureHooks.h"
 
 void RegisterFeatureGames() {
@@ -10,4 +11,9 @@ void RegisterFeatureGames() {
   hooks.loadSounds = LoadFeatureSounds;
   hooks.freeSounds = FreeFeatureSounds;
   RegisterFeatureHooks(hooks);
+  PrizeFightHooks prizeFight;
+  prizeFight.onButton = PrizeFight::OnButton;
+  prizeFight.loadSounds = PrizeFight::LoadSounds;
+  prizeFight.freeSounds = PrizeFight::FreeSounds;
+  RegisterPrizeFightHooks(prizeFight);
 }

@@ -15,3 +15,22 @@ void CallFeatureLoadSounds() {
 void CallFeatureFreeSounds() {
   if (hooks.freeSounds != nullptr) hooks.freeSounds();
 }
+
+// --- Vovur Odore -------------------------------------------------------------
+namespace {
+PrizeFightHooks prizeFightHooks;
+}  // namespace
+
+void RegisterPrizeFightHooks(const PrizeFightHooks& h) { prizeFightHooks = h; }
+
+void CallPrizeFightOnButton(int button, int x, int y) {
+  if (prizeFightHooks.onButton != nullptr) prizeFightHooks.onButton(button, x, y);
+}
+
+void CallPrizeFightLoadSounds() {
+  if (prizeFightHooks.loadSounds != nullptr) prizeFightHooks.loadSounds();
+}
+
+void CallPrizeFightFreeSounds() {
+  if (prizeFightHooks.freeSounds != nullptr) prizeFightHooks.freeSounds();
+}

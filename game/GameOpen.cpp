@@ -244,7 +244,7 @@ void GameOpen() {
   Exchange::LoadSounds();
   WinnerLadder::LoadSounds();
   PunchPick::LoadSounds();
-  PrizeFight::LoadSounds();
+  CallPrizeFightLoadSounds();
   MainGame::Open();
   UpdateRtpLevel();
   SetInputCallback(0, MainGame::OnKey);
@@ -264,7 +264,7 @@ void FreeAll() {
   DashboardClose();
   CloseReels();
   PunchPick::FreeSounds();
-  PrizeFight::FreeSounds();
+  CallPrizeFightFreeSounds();
   Board::FreeSounds();
   CloseNvr();
   BigWin::FreeSounds();

@@ -79,13 +79,6 @@ namespace Bonus {
 bool Update(float) { return true; }
 }
 
-// --- Vovur Odore: stand-in ---------------------------------------------------
-namespace PrizeFight {
-void OnButton(int, int, int) {}
-void LoadSounds() {}
-void FreeSounds() {}
-}  // namespace PrizeFight
-
 // --- Hearts and punch pick: stand-in, no hearts, no pick --------------------
 int GetHeartsCount() { return 0; }
 void SetHeartsCount(int) { Count("SetHeartsCount"); }

@@ -53,13 +53,6 @@ namespace Bonus {
 bool Update(float dt);
 }
 
-// --- Vovur Odore (stand-in) -------------------------------------------------
-namespace PrizeFight {
-void OnButton(int button, int x, int y);
-void LoadSounds();
-void FreeSounds();
-}  // namespace PrizeFight
-
 // --- Hearts and the punch pick (stand-in) -----------------------------------
 int GetHeartsCount();
 void SetHeartsCount(int count);
