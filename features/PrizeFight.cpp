@@ -17,6 +17,7 @@
 #include "engine/Sound.h"
 #include "engine/Sprites.h"
 #include "engine/TouchButtons.h"
+#include "features/Board.h"
 #include "features/Exchange.h"
 #include "features/FeatureSounds.h"
 #include "features/PrizeFightMoves.h"
@@ -24,13 +25,14 @@
 #include "game/AlphaMessages.h"
 #include "game/GameBitmaps.h"
 #include "game/Holds.h"
+#include "game/LampGroups.h"
 #include "game/MainGame.h"
 #include "game/Pools.h"
 #include "game/Reels.h"
 #include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
+#include "game/FeatureState.h"
 
 using namespace PrizeFightRings;
 
@@ -179,6 +181,7 @@ void Enter() {
   GameMeters().Increment(580);
   GameMeters().Increment(static_cast<uint16_t>(576 + sel));
   WinMeterValue = 0;
+  if (BoardPosition >= 1 && BoardPosition <= Board::SquareCount) LampGroup::Off(BoardPathLamps, BoardPosition);
   PrizeFight::PickRun();
   background = kBackgrounds[2 * sel + (GetCategoryIndex() != 0 ? 1 : 0)];
   stakeOffset = kImagesPerStake * sel;

@@ -237,7 +237,7 @@ void GameOpen() {
   NudgeFeature::LoadSounds();
   LoadHoldSounds();
   ShowHiloReel();
-  Board::LoadSounds();
+  CallBoardLoadSounds();
   JackpotControlOpen();
   BigWin::LoadSounds();
   Trail::LoadSounds();
@@ -265,7 +265,7 @@ void FreeAll() {
   CloseReels();
   PunchPick::FreeSounds();
   CallPrizeFightFreeSounds();
-  Board::FreeSounds();
+  CallBoardFreeSounds();
   CloseNvr();
   BigWin::FreeSounds();
   Trail::FreeSounds();

@@ -18,7 +18,7 @@
 #include "game/Reels.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
+#include "game/FeatureState.h"
 #include "support/FeatureGameFixture.h"
 #include "support/ScriptedDraws.h"
 
