@@ -5,6 +5,7 @@
 #include "features/Board.h"
 #include "features/FeatureTable.h"
 #include "features/Hearts.h"
+#include "features/PrizeFight.h"
 #include "features/PunchPick.h"
 #include "features/Trail.h"
 #include "game/FeatureHooks.h"
@@ -55,6 +56,11 @@ void RegisterFeatureGames() {
   hooks.loadSounds = LoadFeatureSounds;
   hooks.freeSounds = FreeFeatureSounds;
   RegisterFeatureHooks(hooks);
+  PrizeFightHooks prizeFight;
+  prizeFight.onButton = PrizeFight::OnButton;
+  prizeFight.loadSounds = PrizeFight::LoadSounds;
+  prizeFight.freeSounds = PrizeFight::FreeSounds;
+  RegisterPrizeFightHooks(prizeFight);
 
   BoardHooks board;
   board.update = Board::Update;

@@ -133,4 +133,22 @@ void CallPunchPickLoadSounds() {
 }
 void CallPunchPickFreeSounds() {
   if (heartsHooks.punchPickFreeSounds != nullptr) heartsHooks.punchPickFreeSounds();
+
+// --- Vovur Odore -------------------------------------------------------------
+namespace {
+PrizeFightHooks prizeFightHooks;
+}  // namespace
+
+void RegisterPrizeFightHooks(const PrizeFightHooks& h) { prizeFightHooks = h; }
+
+void CallPrizeFightOnButton(int button, int x, int y) {
+  if (prizeFightHooks.onButton != nullptr) prizeFightHooks.onButton(button, x, y);
+}
+
+void CallPrizeFightLoadSounds() {
+  if (prizeFightHooks.loadSounds != nullptr) prizeFightHooks.loadSounds();
+}
+
+void CallPrizeFightFreeSounds() {
+  if (prizeFightHooks.freeSounds != nullptr) prizeFightHooks.freeSounds();
 }

@@ -102,3 +102,15 @@ void CallPunchPickDraw();
 void CallPunchPickClick(int x, int y);
 void CallPunchPickLoadSounds();
 void CallPunchPickFreeSounds();
+
+// --- Vovur Odore -------------------------------------------------------------
+struct PrizeFightHooks {
+  void (*onButton)(int button, int x, int y) = nullptr;  // START while a roll waits; buttons 16, 17
+  void (*loadSounds)() = nullptr;  // at game open: also lowers its wins to JackpotValue
+  void (*freeSounds)() = nullptr;
+};
+
+void RegisterPrizeFightHooks(const PrizeFightHooks& hooks);
+void CallPrizeFightOnButton(int button, int x, int y);
+void CallPrizeFightLoadSounds();
+void CallPrizeFightFreeSounds();

@@ -244,7 +244,7 @@ void GameOpen() {
   Exchange::LoadSounds();
   WinnerLadder::LoadSounds();
   CallPunchPickLoadSounds();
-  PrizeFight::LoadSounds();
+  CallPrizeFightLoadSounds();
   MainGame::Open();
   UpdateRtpLevel();
   SetInputCallback(0, MainGame::OnKey);
@@ -264,7 +264,7 @@ void FreeAll() {
   DashboardClose();
   CloseReels();
   CallPunchPickFreeSounds();
-  PrizeFight::FreeSounds();
+  CallPrizeFightFreeSounds();
   CallBoardFreeSounds();
   CloseNvr();
   BigWin::FreeSounds();

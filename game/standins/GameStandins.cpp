@@ -38,8 +38,6 @@ void ResetStandinCalls() {
   Calls().clear();
 }
 
-
-
 // --- Reel bonus: stand-in, ends at once -------------------------------------
 namespace Bonus {
 // The trail would stand at 4 again and the game would play the bonus for
@@ -51,20 +49,6 @@ bool Update(float) {
 }
 void LoadBonusSharedSounds() {}
 void FreeBonusSharedSounds() {}
-
-// --- Vovur Odore: stand-in ---------------------------------------------------
-namespace PrizeFight {
-void OnButton(int, int, int) {}
-void LoadSounds() {}
-void FreeSounds() {}
-bool Update(float) {
-  WinValue = 0;
-  return true;
-}
-void Draw() {}
-int32_t ExpectedWin() { return 0; }
-int32_t MaxPrize() { return 0; }
-}  // namespace PrizeFight
 
 // --- Exchange ladder: stand-in, ends at once without the board --------------
 int16_t ExchangeRung = 0;

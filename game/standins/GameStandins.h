@@ -6,9 +6,6 @@
 #include <array>
 #include <cstdint>
 
-
-
-
 // --- Reel bonus (stand-in) --------------------------------------------------
 namespace Bonus {
 bool Update(float dt);
@@ -16,19 +13,6 @@ bool Update(float dt);
 // The reel bonus's sounds that the trail loads with its own: none yet.
 void LoadBonusSharedSounds();
 void FreeBonusSharedSounds();
-
-// --- Vovur Odore (stand-in) -------------------------------------------------
-namespace PrizeFight {
-void OnButton(int button, int x, int y);
-void LoadSounds();
-void FreeSounds();
-// The board's Vovur Odore: ends at once with no win.
-bool Update(float dt);
-void Draw();
-// The expected win and the largest prize at the current stake: 0.
-int32_t ExpectedWin();
-int32_t MaxPrize();
-}  // namespace PrizeFight
 
 // --- Exchange ladder (stand-in) ---------------------------------------------
 extern int16_t ExchangeRung;
