@@ -2,6 +2,7 @@
 // the game reaches the features without including their headers.
 #include "features/Features.h"
 
+#include "features/Exchange.h"
 #include "features/FeatureTable.h"
 #include "game/FeatureHooks.h"
 
@@ -10,4 +11,18 @@ void RegisterFeatureGames() {
   hooks.loadSounds = LoadFeatureSounds;
   hooks.freeSounds = FreeFeatureSounds;
   RegisterFeatureHooks(hooks);
+
+  ExchangeHooks exchange;
+  exchange.reset = Exchange::Reset;
+  exchange.update = Exchange::Update;
+  exchange.pressed = Exchange::Pressed;
+  exchange.loadSounds = [] {
+    Exchange::LoadSounds();
+    WinnerLadder::LoadSounds();
+  };
+  exchange.freeSounds = [] {
+    Exchange::FreeSounds();
+    WinnerLadder::FreeSounds();
+  };
+  RegisterExchangeHooks(exchange);
 }

@@ -15,3 +15,28 @@ void CallFeatureLoadSounds() {
 void CallFeatureFreeSounds() {
   if (hooks.freeSounds != nullptr) hooks.freeSounds();
 }
+
+// --- Exchange ladder ------------------------------------------------------------
+namespace {
+ExchangeHooks exchangeHooks;
+}  // namespace
+
+void RegisterExchangeHooks(const ExchangeHooks& h) { exchangeHooks = h; }
+
+void CallExchangeReset() {
+  if (exchangeHooks.reset != nullptr) exchangeHooks.reset();
+}
+
+bool CallExchangeUpdate(float dt) { return exchangeHooks.update == nullptr || exchangeHooks.update(dt); }
+
+void CallExchangePressed(int button) {
+  if (exchangeHooks.pressed != nullptr) exchangeHooks.pressed(button);
+}
+
+void CallExchangeLoadSounds() {
+  if (exchangeHooks.loadSounds != nullptr) exchangeHooks.loadSounds();
+}
+
+void CallExchangeFreeSounds() {
+  if (exchangeHooks.freeSounds != nullptr) exchangeHooks.freeSounds();
+}

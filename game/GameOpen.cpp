@@ -241,8 +241,7 @@ void GameOpen() {
   JackpotControlOpen();
   BigWin::LoadSounds();
   Trail::LoadSounds();
-  Exchange::LoadSounds();
-  WinnerLadder::LoadSounds();
+  CallExchangeLoadSounds();
   PunchPick::LoadSounds();
   PrizeFight::LoadSounds();
   MainGame::Open();
@@ -269,8 +268,7 @@ void FreeAll() {
   CloseNvr();
   BigWin::FreeSounds();
   Trail::FreeSounds();
-  Exchange::FreeSounds();
-  WinnerLadder::FreeSounds();
+  CallExchangeFreeSounds();
   FreeGameBitmaps();
 }
 

@@ -112,21 +112,6 @@ void LoadSounds() {}
 void FreeSounds() {}
 }  // namespace PunchPick
 
-// --- Exchange ladder: stand-in, ends at once without the board --------------
-int16_t ExchangeRung = 0;
-bool Exchanged = false;
-namespace Exchange {
-void Reset() {}
-bool Update(float) { return true; }
-void Pressed(int) {}
-void LoadSounds() {}
-void FreeSounds() {}
-}  // namespace Exchange
-namespace WinnerLadder {
-void LoadSounds() {}
-void FreeSounds() {}
-}  // namespace WinnerLadder
-
 // --- Feature games: stand-in, done at once without a win -------------------
 bool NeutralFeatureRun(float) {
   Count("NeutralFeatureRun");

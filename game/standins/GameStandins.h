@@ -87,21 +87,6 @@ void LoadSounds();
 void FreeSounds();
 }  // namespace PunchPick
 
-// --- Exchange ladder (stand-in) ---------------------------------------------
-extern int16_t ExchangeRung;
-extern bool Exchanged;
-namespace Exchange {
-void Reset();
-bool Update(float dt);
-void Pressed(int button);
-void LoadSounds();
-void FreeSounds();
-}  // namespace Exchange
-namespace WinnerLadder {
-void LoadSounds();
-void FreeSounds();
-}  // namespace WinnerLadder
-
 // --- Feature games (stand-in) -----------------------------------------------
 // The run of every feature row not built yet: done on its first frame with no
 // win and no sounds.
