@@ -731,6 +731,7 @@ void LoadSounds() { LoadSoundList(soundList); }
 void FreeSounds() { FreeSoundList(soundList); }
 
 int State() { return exchangeState.Poll(); }
+int ExchangePoint() { return exchangePoint; }
 
 void SetUpFeatureSpin() {
   PlanReelSteps();

@@ -44,6 +44,8 @@ void LoadSounds();
 void FreeSounds();
 // The exchange's own state (0-15), for tests and traces.
 int State();
+// The lowest rung at which the exchange is open (the band runs up to 11).
+int ExchangePoint();
 // The reels spin to show trail marks on the line after an exchange.
 void SetUpFeatureSpin();
 void ResetForTest();
