@@ -96,7 +96,9 @@ class ExchangeGame : public GameTestFixture {
       ScriptedDraws point({exchangePoint - 5});
       EXPECT_FALSE(Exchange::Update(kDt));
     }
-    if (rung < CashLadderSize) ASSERT_TRUE(RunToChoice());
+    if (rung < CashLadderSize) {
+      ASSERT_TRUE(RunToChoice());
+    }
   }
   // Runs until the choice has been set up and waits for a press.
   bool RunToChoice() {
