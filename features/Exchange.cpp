@@ -104,12 +104,6 @@ constexpr int kSteerDrawLimit = 210;
 constexpr int kHiloPlanLimit = 10000;
 int Prize(int rung) { return CashLadderPrizes[rung < 0 ? 0 : (rung > kTopRung ? kTopRung : rung)]; }
 
-int StakePoolLevel() {
-  const int pool = PoolStake < 0 ? 0 : (PoolStake >= kStakePoolCount ? kStakePoolCount - 1 : PoolStake);
-  const int level = GetPoolLevel(pool);
-  return level < 0 ? 0 : (level > 6 ? 6 : level);
-}
-
 void DrawLimitReached(const char* name) { GameLog().Printf("EXCHANGE - DRAW LIMIT - %s\n", name); }
 
 // Draws the hi-lo outcome until the condition holds, at most kSteerDrawLimit
@@ -187,7 +181,7 @@ void SetHilo(int n) {
 namespace {
 SteerForm SteerDraws(int call, int rung) {
   const int cur = HiloNumber();
-  const int level = StakePoolLevel();
+  const int level = CurrentStakePoolLevel();
   const int limit = PayoutLimit;
   const bool released = IsJackpotReleased();
   DrawHilo();

@@ -5,6 +5,9 @@
 #include "cabinet/CabinetInterface.h"
 #include "engine/Log.h"
 #include "engine/Meters.h"
+#include "features/Kinds.h"
+#include "features/ReelRoulette.h"
+#include "features/TurboWin.h"
 #include "game/AlphaMessages.h"
 #include "game/GameOpen.h"
 #include "game/Holds.h"
@@ -28,16 +31,16 @@ bool ValidRow(int n) { return n >= 0 && n < kFeatureCount; }
 }  // namespace
 
 const FeatureEntry FeatureTable[kFeatureCount] = {
-    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 300, "  3 OF A KIND   "},
+    {Kinds::RunThree, nullptr, nullptr, nullptr, nullptr, 300, "  3 OF A KIND   "},
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 400, "   MONEY BELT   "},
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 500, "  DUCK & WEAVE  "},
-    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 800, "  REEL ROULETTE "},
+    {ReelRoulette::Run, nullptr, ReelRoulette::LoadSounds, ReelRoulette::FreeSounds, nullptr, 800, "  REEL ROULETTE "},
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 1000, "    HILO CASH   "},
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 1500, "  SKILL STOPPER "},
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 2000, "  STICK & MOVE  "},
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 3000, "  PICK A BOXER  "},
-    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 3500, "   TURBO WIN    "},
-    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 4000, "  4 OF A KIND   "},
+    {TurboWin::Run, nullptr, TurboWin::LoadSounds, TurboWin::FreeSounds, nullptr, 3500, "   TURBO WIN    "},
+    {Kinds::RunFour, nullptr, nullptr, nullptr, nullptr, 4000, "  4 OF A KIND   "},
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 5000, "  GARVON GREED  "},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 20000, "     JACKPOT    "},
 };

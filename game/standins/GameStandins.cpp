@@ -54,6 +54,7 @@ bool InIntro() { return false; }
 void LoadSounds() {}
 void FreeSounds() {}
 void ShowButtons(bool show) { Count(show ? "Board::ShowButtons(true)" : "Board::ShowButtons(false)"); }
+void PauseMusic() {}
 }  // namespace Board
 
 // --- Trail: stand-in, never moves -------------------------------------------

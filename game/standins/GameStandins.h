@@ -19,6 +19,8 @@ extern bool BoardOver;
 namespace Board {
 // Shows or hides the board's touch buttons.
 void ShowButtons(bool show);
+// Pauses the board's music while a feature plays its own show.
+void PauseMusic();
 void Start();
 bool Update(float dt);
 void Pressed(int button);
