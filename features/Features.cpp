@@ -3,6 +3,7 @@
 #include "features/Features.h"
 
 #include "features/Exchange.h"
+#include "features/Board.h"
 #include "features/FeatureTable.h"
 #include "game/FeatureHooks.h"
 
@@ -25,4 +26,14 @@ void RegisterFeatureGames() {
     WinnerLadder::FreeSounds();
   };
   RegisterExchangeHooks(exchange);
+
+  BoardHooks board;
+  board.update = Board::Update;
+  board.pressed = Board::Pressed;
+  board.click = Board::Click;
+  board.draw = Board::Draw;
+  board.inIntro = Board::InIntro;
+  board.loadSounds = Board::LoadSounds;
+  board.freeSounds = Board::FreeSounds;
+  RegisterBoardHooks(board);
 }

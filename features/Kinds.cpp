@@ -6,13 +6,14 @@
 #include "engine/GameTimer.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "features/Board.h"
 #include "features/Exchange.h"
 #include "game/AlphaMessages.h"
+#include "game/FeatureState.h"
 #include "game/LampGroups.h"
 #include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 
 const uint32_t KindCapC[4] = {5000, 7500, 8500, 10000};
 const uint32_t KindCapB[4] = {5000, 7500, 20000, 25000};

@@ -34,6 +34,8 @@
 #include "game/FeatureHooks.h"
 #include "game/FeatureState.h"
 #include "game/NudgeFeature.h"
+#include "game/FeatureHooks.h"
+#include "game/FeatureState.h"
 #include "game/standins/GameStandins.h"
 #include "platform/MessageBox.h"
 
@@ -492,7 +494,7 @@ void RunState(HWND window, float dt) {
     case GS_BOARD_START:
       BoardFromTrail = true;
       SetAutoplay(false);
-      Board::Start();
+      CallBoardStart();
       break;
     case GS_NUDGE_NOW:
       if (GameState.Entered()) NudgeFeature::Setup();
@@ -504,7 +506,7 @@ void RunState(HWND window, float dt) {
       }
       break;
     case GS_BOARD_GAME:
-      if (Board::Update(dt)) GameState.Goto(GS_GAME_END);
+      if (CallBoardUpdate(dt)) GameState.Goto(GS_GAME_END);
       break;
     case GS_PUNCH_PICK:
       if (PunchPick::Update(dt)) PunchPickDone();
@@ -628,7 +630,7 @@ void Draw() {
     } else {
       DrawSideReels();
     }
-    if (state == GS_BOARD_GAME) Board::Draw();
+    if (state == GS_BOARD_GAME) CallBoardDraw();
     SelectScreen(0);
   }
 }
@@ -649,7 +651,7 @@ void OnClick(HWND window, int x, int y) {
       SimulationClick(x, y);
       break;
     case GS_BOARD_GAME:
-      Board::Click(x, y);
+      CallBoardClick(x, y);
       break;
     case GS_PUNCH_PICK:
       PunchPick::Click(x, y);

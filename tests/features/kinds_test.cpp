@@ -11,6 +11,7 @@
 #include "features/FeatureTable.h"
 #include "features/Kinds.h"
 #include "game/AlphaMessages.h"
+#include "game/FeatureState.h"
 #include "game/Holds.h"
 #include "game/Pools.h"
 #include "game/Reels.h"
