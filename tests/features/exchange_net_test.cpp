@@ -101,7 +101,9 @@ TEST_F(ExchangeRun, TransferTouchExchangesForTheBoard) {
   ASSERT_NO_FATAL_FAILURE(WaitForChoice());
   ASSERT_TRUE(WaitLampLit(kTransferOutput, 10)) << shell->Describe();
   Touch(1577 + 60, 924 + 60);  // TRANSFER: the cabinet's own button does nothing here
-  EXPECT_EQ(WinOf(Expect("endp?", 30), playId), 0);
+  // The board game follows; the game ends there, so the meters are read at exit.
+  ASSERT_TRUE(game->WaitForLog("BOARD INIT", 30)) << LogText();
+  EXPECT_FALSE(Arrives("endp?pId=" + std::to_string(playId), 0.1));
   const std::vector<int64_t> meters = MetersAtExit();
   ASSERT_EQ(meters.size(), 777u);
   EXPECT_EQ(meters[19], 1);
