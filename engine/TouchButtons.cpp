@@ -6,6 +6,7 @@
 #include "engine/Sprites.h"
 #include "game/Dashboard.h"
 #include "game/DemoMenu.h"
+#include "game/FeatureHooks.h"
 #include "game/standins/GameStandins.h"
 
 namespace {
@@ -64,8 +65,8 @@ Button ButtonTable[kButtonCount] = {
     Button(523, 15, OnTakeButton, 40, -1, -1, kDefaultPressTime, 0),
     Button(1388, 907, PickABoxer::OnButton, 131, -1, -1, kDefaultPressTime, 0),
     Button(132, 907, PickABoxer::OnButton, 130, -1, -1, kDefaultPressTime, 0),
-    Button(1405, 130, PrizeFight::OnButton, 163, -1, -1, kDefaultPressTime, 0),
-    Button(1405, 130, PrizeFight::OnButton, 164, -1, -1, kDefaultPressTime, 0),
+    Button(1405, 130, CallPrizeFightOnButton, 163, -1, -1, kDefaultPressTime, 0),
+    Button(1405, 130, CallPrizeFightOnButton, 164, -1, -1, kDefaultPressTime, 0),
     Button(1820, 0, 100, 100, OnDemoMenuButton, 0),
     Button(1383, 774, 214, 62, OnDemoMenuButton, 0),
     Button(150, 940, 300, 100, OnAddCreditArea, 0),

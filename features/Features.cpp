@@ -5,6 +5,7 @@
 #include "features/Exchange.h"
 #include "features/Board.h"
 #include "features/FeatureTable.h"
+#include "features/PrizeFight.h"
 #include "game/FeatureHooks.h"
 
 void RegisterFeatureGames() {
@@ -12,6 +13,11 @@ void RegisterFeatureGames() {
   hooks.loadSounds = LoadFeatureSounds;
   hooks.freeSounds = FreeFeatureSounds;
   RegisterFeatureHooks(hooks);
+  PrizeFightHooks prizeFight;
+  prizeFight.onButton = PrizeFight::OnButton;
+  prizeFight.loadSounds = PrizeFight::LoadSounds;
+  prizeFight.freeSounds = PrizeFight::FreeSounds;
+  RegisterPrizeFightHooks(prizeFight);
 
   ExchangeHooks exchange;
   exchange.reset = Exchange::Reset;

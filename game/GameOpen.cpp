@@ -243,7 +243,7 @@ void GameOpen() {
   Trail::LoadSounds();
   CallExchangeLoadSounds();
   PunchPick::LoadSounds();
-  PrizeFight::LoadSounds();
+  CallPrizeFightLoadSounds();
   MainGame::Open();
   UpdateRtpLevel();
   SetInputCallback(0, MainGame::OnKey);
@@ -263,7 +263,7 @@ void FreeAll() {
   DashboardClose();
   CloseReels();
   PunchPick::FreeSounds();
-  PrizeFight::FreeSounds();
+  CallPrizeFightFreeSounds();
   CallBoardFreeSounds();
   CloseNvr();
   BigWin::FreeSounds();
