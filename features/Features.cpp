@@ -2,6 +2,7 @@
 // the game reaches the features without including their headers.
 #include "features/Features.h"
 
+#include "features/Exchange.h"
 #include "features/Board.h"
 #include "features/FeatureTable.h"
 #include "features/Hearts.h"
@@ -61,6 +62,20 @@ void RegisterFeatureGames() {
   prizeFight.loadSounds = PrizeFight::LoadSounds;
   prizeFight.freeSounds = PrizeFight::FreeSounds;
   RegisterPrizeFightHooks(prizeFight);
+
+  ExchangeHooks exchange;
+  exchange.reset = Exchange::Reset;
+  exchange.update = Exchange::Update;
+  exchange.pressed = Exchange::Pressed;
+  exchange.loadSounds = [] {
+    Exchange::LoadSounds();
+    WinnerLadder::LoadSounds();
+  };
+  exchange.freeSounds = [] {
+    Exchange::FreeSounds();
+    WinnerLadder::FreeSounds();
+  };
+  RegisterExchangeHooks(exchange);
 
   BoardHooks board;
   board.update = Board::Update;

@@ -19,6 +19,31 @@ void CallFeatureFreeSounds() {
   if (hooks.freeSounds != nullptr) hooks.freeSounds();
 }
 
+// --- Exchange ladder ------------------------------------------------------------
+namespace {
+ExchangeHooks exchangeHooks;
+}  // namespace
+
+void RegisterExchangeHooks(const ExchangeHooks& h) { exchangeHooks = h; }
+
+void CallExchangeReset() {
+  if (exchangeHooks.reset != nullptr) exchangeHooks.reset();
+}
+
+bool CallExchangeUpdate(float dt) { return exchangeHooks.update == nullptr || exchangeHooks.update(dt); }
+
+void CallExchangePressed(int button) {
+  if (exchangeHooks.pressed != nullptr) exchangeHooks.pressed(button);
+}
+
+void CallExchangeLoadSounds() {
+  if (exchangeHooks.loadSounds != nullptr) exchangeHooks.loadSounds();
+}
+
+void CallExchangeFreeSounds() {
+  if (exchangeHooks.freeSounds != nullptr) exchangeHooks.freeSounds();
+}
+
 // --- Board game ------------------------------------------------------------
 void RegisterBoardHooks(const BoardHooks& h) { boardHooks = h; }
 
@@ -133,6 +158,7 @@ void CallPunchPickLoadSounds() {
 }
 void CallPunchPickFreeSounds() {
   if (heartsHooks.punchPickFreeSounds != nullptr) heartsHooks.punchPickFreeSounds();
+}
 
 // --- Vovur Odore -------------------------------------------------------------
 namespace {

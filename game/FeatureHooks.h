@@ -14,6 +14,23 @@ void RegisterFeatureHooks(const FeatureHooks& hooks);
 void CallFeatureLoadSounds();
 void CallFeatureFreeSounds();
 
+// --- Exchange ladder ------------------------------------------------------------
+// Main state 18. While nothing is registered the exchange ends at once, with
+// the win as it stands and no board.
+struct ExchangeHooks {
+  void (*reset)() = nullptr;
+  bool (*update)(float dt) = nullptr;
+  void (*pressed)(int button) = nullptr;
+  void (*loadSounds)() = nullptr;  // the exchange's and the winner ladder's
+  void (*freeSounds)() = nullptr;
+};
+void RegisterExchangeHooks(const ExchangeHooks& hooks);
+void CallExchangeReset();
+bool CallExchangeUpdate(float dt);
+void CallExchangePressed(int button);
+void CallExchangeLoadSounds();
+void CallExchangeFreeSounds();
+
 // --- Board game ------------------------------------------------------------
 struct BoardHooks {
   bool (*update)(float dt) = nullptr;  // one frame of main state 23; true when the board ended

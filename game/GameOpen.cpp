@@ -241,8 +241,7 @@ void GameOpen() {
   JackpotControlOpen();
   BigWin::LoadSounds();
   CallTrailLoadSounds();
-  Exchange::LoadSounds();
-  WinnerLadder::LoadSounds();
+  CallExchangeLoadSounds();
   CallPunchPickLoadSounds();
   CallPrizeFightLoadSounds();
   MainGame::Open();
@@ -269,8 +268,7 @@ void FreeAll() {
   CloseNvr();
   BigWin::FreeSounds();
   CallTrailFreeSounds();
-  Exchange::FreeSounds();
-  WinnerLadder::FreeSounds();
+  CallExchangeFreeSounds();
   FreeGameBitmaps();
 }
 

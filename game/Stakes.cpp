@@ -8,6 +8,7 @@
 #include "engine/FastMode.h"
 #include "engine/Log.h"
 #include "engine/TouchButtons.h"
+#include "game/FeatureState.h"
 #include "game/GameOpen.h"
 #include "game/InfoPage.h"
 #include "game/LampGroups.h"

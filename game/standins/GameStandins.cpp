@@ -50,22 +50,6 @@ bool Update(float) {
 void LoadBonusSharedSounds() {}
 void FreeBonusSharedSounds() {}
 
-// --- Exchange ladder: stand-in, ends at once without the board --------------
-int16_t ExchangeRung = 0;
-bool Exchanged = false;
-namespace Exchange {
-void Reset() {}
-bool Update(float) { return true; }
-void Pressed(int) {}
-void LoadSounds() {}
-void FreeSounds() {}
-}  // namespace Exchange
-namespace WinnerLadder {
-void LoadSounds() {}
-void FreeSounds() {}
-}  // namespace WinnerLadder
-bool SpinToSymbol(int16_t, int16_t, float) { return true; }
-
 // --- Feature games: stand-in, done at once without a win -------------------
 bool NeutralFeatureRun(float) {
   Count("NeutralFeatureRun");

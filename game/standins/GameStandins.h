@@ -14,24 +14,6 @@ bool Update(float dt);
 void LoadBonusSharedSounds();
 void FreeBonusSharedSounds();
 
-// --- Exchange ladder (stand-in) ---------------------------------------------
-extern int16_t ExchangeRung;
-extern bool Exchanged;
-namespace Exchange {
-void Reset();
-bool Update(float dt);
-void Pressed(int button);
-void LoadSounds();
-void FreeSounds();
-}  // namespace Exchange
-namespace WinnerLadder {
-void LoadSounds();
-void FreeSounds();
-}  // namespace WinnerLadder
-// Spins the main reels to show a win index's symbol: done at once, the
-// reels left where they are.
-bool SpinToSymbol(int16_t target, int16_t side, float dt);
-
 // --- Feature games (stand-in) -----------------------------------------------
 // The run of every feature row not built yet: done on its first frame with no
 // win and no sounds.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Sound.h"
+#include "engine/TouchButtons.h"
 #include "game/AlphaMessages.h"
 #include "game/DemoMenu.h"
 #include "game/ScreenLamps.h"
@@ -39,6 +40,12 @@ TEST_F(BigWinShow, BigReelWinCelebratesThenPays) {
   Touch(1870, 40);  // the demo menu's corner
   ASSERT_TRUE(RunUntil([] { return DemoMenu::IsOpen(); }, 5)) << "the demo menu did not open";
   Touch(1400, 150 + 60 * 6 + 30);  // BIG REEL WIN
+  // The exchange offers its choice first: COLLECT takes the win.
+  ASSERT_TRUE(RunUntil(
+      [] { return GameState.Is(GS_EXCHANGE) && IsButtonVisible(kButtonCollect) && IsButtonLampOn(kButtonCollect); },
+      30))
+      << "state " << GameState.Poll();
+  Touch(194 + 60, 924 + 60);
   ASSERT_TRUE(RunUntil([] { return GameState.Is(GS_WIN_SHOW); }, 30)) << "state " << GameState.Poll();
   const int playId = shell->PlayId();
   const SoundId jackpot = FindSound("Sounds\\Jackpot.wav");

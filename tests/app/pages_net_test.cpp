@@ -72,6 +72,11 @@ TEST_F(DemoPagesTest, ReelWinPaysItsPreparedLine) {
   ASSERT_NO_FATAL_FAILURE(WaitLog("REEL WIN DEMO OPTION", &line));
   Expect("newp?spend=50");
   const int playId = shell->PlayId();
+  // The exchange offers its choice: COLLECT, once its cabinet lamp is lit, takes the win.
+  for (int wait = 0; wait < 3000 && shell->Lamp(2) == 0; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Touch(194 + 60, 924 + 60);
   ExpectGameEnd("endp?pId=" + std::to_string(playId) + "&win=1500");
   // A stake was available: the demo option added no credit of its own.
   EXPECT_EQ(shell->Credit(), 50);

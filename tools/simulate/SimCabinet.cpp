@@ -29,6 +29,8 @@ bool SimCabinet::GameEnd(int win) {
   ++tally.reportedEnds;
   tally.wins += win;
   tally.winSquares += static_cast<double>(win) * win;
+  if (vovurOdoreGame) tally.vovurOdoreWins += win;
+  vovurOdoreGame = false;
   if (win >= PayoutLimit) {
     tally.limitWins += win;
     ++tally.limitWinGames;

@@ -19,6 +19,7 @@
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "game/NudgeFeature.h"
+#include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
@@ -120,6 +121,8 @@ void RunInFolder(const SliceSpec& spec, SliceResult* result, platform::MemoryFil
         NudgeFeature::Press(4 + static_cast<int>(frames % 4));
       }
       FrameUpdate(window);
+      // Game accounting clears the flag before the game's end is reported.
+      if (VovurOdoreWin) cabinet.NoteVovurOdoreWin();
       ++frames;
     }
     result->loopSeconds = std::chrono::duration<double>(Clock::now() - loopStart).count();
