@@ -86,6 +86,7 @@ TEST_F(GameOpenData, EveryFileTheGameOpensExistsAndLoads) {
   GameRandom();
   EngineRandom();
   GameMeters();
+  RegisterGameCallbacks();
   EngineOptions options;
   options.className = "KESTRELHOP";
   options.title = "Kestrel Hop";
