@@ -5,6 +5,11 @@
 #include "cabinet/CabinetInterface.h"
 #include "engine/Log.h"
 #include "engine/Meters.h"
+#include "features/DuckAndWeave.h"
+#include "features/GarvonGreed.h"
+#include "features/HiloCash.h"
+#include "features/SkillStopper.h"
+#include "features/StickAndMove.h"
 #include "game/AlphaMessages.h"
 #include "game/GameOpen.h"
 #include "game/Holds.h"
@@ -30,15 +35,15 @@ bool ValidRow(int n) { return n >= 0 && n < kFeatureCount; }
 const FeatureEntry FeatureTable[kFeatureCount] = {
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 300, "  3 OF A KIND   "},
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 400, "   MONEY BELT   "},
-    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 500, "  DUCK & WEAVE  "},
+    {DuckAndWeave::Update, nullptr, DuckAndWeave::LoadSounds, DuckAndWeave::FreeSounds, nullptr, 500, "  DUCK & WEAVE  "},
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 800, "  REEL ROULETTE "},
-    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 1000, "    HILO CASH   "},
-    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 1500, "  SKILL STOPPER "},
-    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 2000, "  STICK & MOVE  "},
+    {HiloCash::Update, nullptr, HiloCash::LoadSounds, HiloCash::FreeSounds, nullptr, 1000, "    HILO CASH   "},
+    {SkillStopper::Update, nullptr, SkillStopper::LoadSounds, SkillStopper::FreeSounds, nullptr, 1500, "  SKILL STOPPER "},
+    {StickAndMove::Update, nullptr, StickAndMove::LoadSounds, StickAndMove::FreeSounds, nullptr, 2000, "  STICK & MOVE  "},
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 3000, "  PICK A BOXER  "},
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 3500, "   TURBO WIN    "},
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 4000, "  4 OF A KIND   "},
-    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 5000, "  GARVON GREED  "},
+    {GarvonGreed::Update, nullptr, GarvonGreed::LoadSounds, GarvonGreed::FreeSounds, nullptr, 5000, "  GARVON GREED  "},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 20000, "     JACKPOT    "},
 };
 

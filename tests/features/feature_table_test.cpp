@@ -33,10 +33,11 @@ class FeatureRunner : public GameTestFixture {
     ResetFeatureTableForTest();
     StopGameParts();
   }
-  // Plays feature n to its end; the run ends with `win` in WinValue.
+  // Books feature n as if its run had ended with `win` in WinValue (the
+  // rows' own runs are tested with their games).
   void Play(int16_t n, int win) {
     ASSERT_FALSE(RunFeature(0.02f, n));  // start
-    ASSERT_FALSE(RunFeature(0.02f, n));  // the run ends
+    FeatureRunState.Set(2);              // the run ended
     WinValue = win;
     ASSERT_TRUE(RunFeature(0.02f, n));  // booked
   }

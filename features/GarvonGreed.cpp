@@ -1,0 +1,304 @@
+// GARVON GREED: the offer scrolls across the message display, COLLECT takes
+// the prize, START reveals the mystery amount: as much or more becomes the
+// prize and the offer is made again, less stings and is paid.
+#include "features/GarvonGreed.h"
+
+#include <cstdio>
+
+#include "engine/FastMode.h"
+#include "engine/GameTimer.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/TouchButtons.h"
+#include "features/FeatureButtons.h"
+#include "features/FeatureSounds.h"
+#include "features/FeatureTable.h"
+#include "game/AlphaMessages.h"
+#include "game/Pools.h"
+#include "game/Stakes.h"
+#include "game/WinEvaluation.h"
+
+namespace {
+// --- Module state -------------------------------------------------------------
+StateVar state;
+// Amounts in signed pence: a step down from a small prize must be seen as
+// below zero, not wrap round to a huge reveal.
+int32_t prize = 0;
+int32_t next = 0;
+int32_t target = 0;
+int16_t choice = -1;
+bool ended = false;
+char offerText[60] = {};
+AlphaEffect effect = {};
+GameTimer stepTimer;
+GameTimer offerTimer;
+
+const char* const kSoundNames[] = {"Sounds\\GreedIntro.wav", "Sounds\\Greed-Offer.wav", "Sounds\\GreedOK.wav",
+                                   "Sounds\\GreedStung.wav", "Sounds\\Gamble.wav",      "Sounds\\Collect.wav"};
+SoundId sounds[6] = {};
+const SoundList kSounds = {kSoundNames, sounds, 6};
+SoundId& introSound = sounds[0];
+SoundId& offerSound = sounds[1];
+SoundId& okSound = sounds[2];
+SoundId& stungSound = sounds[3];
+SoundId& gambleSound = sounds[4];
+SoundId& collectSound = sounds[5];
+
+constexpr int16_t kNoChoice = -1;
+constexpr int16_t kTake = 6;
+constexpr int16_t kGamble = 8;
+constexpr int kButtons[] = {kButtonStart, kButtonCollect};
+constexpr int kChoices[] = {kGamble, kTake};
+constexpr int kMarquee = 13;
+constexpr float kMarqueeStep = 0.1f;
+constexpr float kOfferSeconds = 10.0f;
+constexpr int kTries = 100;
+constexpr int kLowerFrom = 50;
+constexpr int kStepDownLimit = 10000;
+const char kHidden[] = "*****  ";
+const char kPushRight[] = "       ";
+
+int32_t StepUp() { return LargePrizeSteps != 0 ? (RandomInt(6) + 1) * 1000 : (RandomInt(8) + 1) * 500; }
+int32_t StepDown() { return LargePrizeSteps != 0 ? (RandomInt(4) + 1) * 1000 : (RandomInt(8) + 1) * 500; }
+
+void Marquee(const char* text, int count) {
+  ClearAlphaEffect(&effect);
+  effect.text = text;
+  effect.stepTime = kMarqueeStep;
+  effect.count = count;
+  GameAlphaDisplay.StartEffect(kMarquee, &effect);
+}
+
+void WriteAt(int cell, const char* text) {
+  AlphaSetCursor(cell);
+  GameAlphaDisplay.Write(text);
+}
+
+void SetUp(bool on) {
+  if (on) {
+    const FeatureButtons::Claim claim = {kButtons, kChoices, 2};
+    FeatureButtons::Set(claim);
+  } else {
+    FeatureButtons::Release();
+  }
+  choice = kNoChoice;
+}
+
+void ShowChoice() {
+  if (choice == kTake) {
+    SetButtonLampOn(kButtonCollect);
+    SetButtonLampOff(kButtonStart);
+    StopSound(offerSound);
+    PlaySound(collectSound);
+    WriteAt(1, ">");
+    WriteAt(7, "<");
+  } else {
+    // A run-out offer shows the mystery's lamps and sound, then takes the prize.
+    SetButtonLampOff(kButtonCollect);
+    SetButtonLampOn(kButtonStart);
+    PlaySound(gambleSound);
+    WriteAt(8, ">");
+    WriteAt(14, "<");
+  }
+}
+
+bool EffectEnded() { return !GameAlphaDisplay.IsEffectRunning(); }
+}  // namespace
+
+namespace GarvonGreed {
+
+int32_t DrawTarget(int32_t p, int32_t limit) {
+  int32_t v = 0;
+  for (int i = 0; i < kTries; ++i) {
+    int low = 50, high = 150;
+    if (GetPoolLevel(PoolStake) >= 1) {
+      low += 10;
+      high += 10;
+    }
+    const bool released = IsJackpotReleased();
+    if (released) {
+      low = RandomInt(30) + 170;
+      high = RandomInt(40) + 210;
+    }
+    v = p * (low + RandomInt(high - low)) / 100;
+    if (v % 100 != 0) v += 100 - v % 100;
+    if (v > limit) v = limit;
+    if (v < PayoutLimit || released) return v;
+    if (i >= kLowerFrom) {
+      while (v >= PayoutLimit) v -= (RandomInt(100) + 1) * 10;
+      return v;
+    }
+  }
+  return v;
+}
+
+int32_t NextAmount(int32_t from, int32_t to) {
+  int32_t amount = to;
+  if (from < to) {
+    for (int i = 0; i < kTries; ++i) {
+      const int32_t up = from + StepUp();
+      if (up <= to) {
+        amount = up;
+        break;
+      }
+    }
+  } else {
+    for (int draws = 1;; ++draws) {
+      amount = from - StepDown();
+      if (amount > 0) break;
+      if (draws >= kStepDownLimit) {
+        GameLog().Printf("GARVON GREED - DRAW LIMIT - NEXT\n");
+        amount = 0;
+        break;
+      }
+    }
+  }
+  if (!IsJackpotReleased() && amount > PayoutLimit) amount = PayoutLimit;
+  return amount;
+}
+
+int16_t FastChoice(int32_t offered) {
+  if (offered < 2000) return kGamble;
+  if (offered == 2000) return RandomInt(1000) < 500 ? kTake : kNoChoice;
+  return RandomInt(1000) < 800 ? kTake : kNoChoice;
+}
+
+bool Update(float dt) {
+  const int pressed = FeatureButtons::Take();
+  if (pressed != FeatureButtons::kNoPress && choice == kNoChoice) choice = static_cast<int16_t>(pressed);
+  switch (state.Poll()) {
+    case 0: {
+      uint32_t p = 0, limit = 0;
+      GetCurrentFeaturePrize(&p, &limit);
+      target = DrawTarget(static_cast<int32_t>(p), static_cast<int32_t>(limit));
+      prize = (RandomInt(3) + 1) * 100;
+      next = 0;
+      ended = false;
+      SetUp(true);
+      state.Set(1);
+      return false;
+    }
+    case 1:
+      if (state.Entered()) {
+        AlphaClear();
+        std::snprintf(offerText, sizeof offerText, "GO FOR MYSTERY OR TAKE PRIZE    \xA3%ld.%02ld  %s",
+                      static_cast<long>(prize / 100), static_cast<long>(prize % 100), prize < 1000 ? " " : "");
+        Marquee(offerText, 0);
+        PlaySound(introSound);
+        return false;
+      }
+      if (!EffectEnded()) return false;
+      next = NextAmount(prize, target);
+      Marquee(kHidden, 0);
+      state.Set(2);
+      return false;
+    case 2:
+      if (EffectEnded()) state.Set(3);
+      return false;
+    case 3:
+      StopAllSounds();
+      SetSoundLooping(offerSound, true);
+      PlaySound(offerSound);
+      SetButtonLampFlash(kButtonStart, 1);
+      SetButtonLampFlash(kButtonCollect, 0x81);
+      offerTimer.Start(kOfferSeconds);
+      state.Set(4);
+      return false;
+    case 4:
+      if (IsFastMode() && choice == kNoChoice) choice = FastChoice(prize);
+      if (choice == kNoChoice && offerTimer.Tick(dt)) return false;
+      ShowChoice();
+      stepTimer.Start(0.3f);
+      state.Set(5);
+      return false;
+    case 5:
+      if (stepTimer.Tick(dt)) return false;
+      if (choice == kGamble) {
+        state.Set(6);
+        AlphaSetCursor(9);
+        GameAlphaDisplay.Printf("\xA3%d.%02d ", next / 100, next % 100);
+        stepTimer.Start(1.0f);
+      } else {
+        state.Set(8);
+      }
+      return false;
+    case 6:
+      if (stepTimer.Tick(dt)) return false;
+      if (next < prize) {
+        WinValue = next;
+        StopSound(offerSound);
+        PlaySound(stungSound);
+        ended = true;
+      } else {
+        prize = next;
+        PlaySound(okSound);
+      }
+      AlphaSetWindow(9, 13);
+      state.Set(7);
+      return false;
+    case 7:
+      if (state.Entered()) {
+        AlphaSetFlashRate(1);
+        AlphaSetFlashMode(1);
+        stepTimer.Start(0.5f);
+        choice = kNoChoice;
+        return false;
+      }
+      if (stepTimer.Tick(dt)) return false;
+      AlphaSetWindow(0, 15);
+      AlphaSetFlashMode(0);
+      WriteAt(8, " ");
+      WriteAt(14, " ");
+      if (ended) {
+        state.Set(10);
+      } else {
+        next = NextAmount(prize, target);
+        Marquee(kHidden, 0);
+        state.Set(2);
+      }
+      return false;
+    case 8:
+      if (state.Entered()) {
+        WriteAt(8, "      ");
+        Marquee(kPushRight, 1);
+        return false;
+      }
+      if (!EffectEnded()) return false;
+      WriteAt(8, " ");
+      WriteAt(14, " ");
+      stepTimer.Start(0.4f);
+      state.Set(9);
+      return false;
+    case 9:
+      if (stepTimer.Tick(dt)) return false;
+      WinValue = prize;
+      ended = true;
+      AlphaSetWindow(8, 14);
+      state.Set(7);
+      return false;
+    case 10:
+      state.Set(11);
+      return false;
+    default:
+      state.Set(0);
+      SetUp(false);
+      StopSound(offerSound);
+      return true;
+  }
+}
+
+void LoadSounds() { LoadSoundList(kSounds); }
+void FreeSounds() { FreeSoundList(kSounds); }
+
+int32_t Prize() { return prize; }
+int32_t Target() { return target; }
+int16_t State() { return static_cast<int16_t>(state.Poll()); }
+
+void ResetForTest() {
+  state = StateVar();
+  prize = next = target = 0;
+  choice = kNoChoice;
+  ended = false;
+}
+
+}  // namespace GarvonGreed

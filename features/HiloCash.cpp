@@ -1,0 +1,382 @@
+// HILO CASH: guess higher or lower on the hi-lo reel to climb the cash ladder;
+// a wrong guess pays what was held, passing the top pays the top. Each spin is
+// steered through the exchange's draws to keep near the feature's prize.
+#include "features/HiloCash.h"
+
+#include <algorithm>
+
+#include "engine/FastMode.h"
+#include "engine/GameTimer.h"
+#include "engine/Random.h"
+#include "engine/TouchButtons.h"
+#include "features/Exchange.h"
+#include "features/FeatureButtons.h"
+#include "features/FeatureSounds.h"
+#include "features/FeatureTable.h"
+#include "game/AlphaMessages.h"
+#include "game/Holds.h"
+#include "game/LampGroups.h"
+#include "game/Reels.h"
+#include "game/ScreenLamps.h"
+#include "game/Stakes.h"
+#include "game/StepModel.h"
+#include "game/WinEvaluation.h"
+
+namespace {
+// --- Module state -------------------------------------------------------------
+StateVar state;
+StateVar climbState;
+int16_t rung = 1;
+int16_t climbPos = 0;
+bool marked[HiloCash::kMarks] = {};
+bool ended = false;
+int16_t choice = -1;
+// The offer's text cycle: higher, lower, WIN.
+int16_t textPosition = -1;
+bool textEnabled[3] = {};
+bool showNow = false;
+GameTimer textTimer;
+GameTimer timer;
+GameTimer climbTimer;
+
+const char* const kSoundNames[] = {"Sounds\\HiloCash-Offer.wav", "Sounds\\HiLoSpin.wav",
+                                   "Sounds\\hilowin.wav",        "Sounds\\hilolose.wav",
+                                   "Sounds\\hiloskip.wav",       "Sounds\\FlashTotal.wav"};
+SoundId sounds[6] = {};
+const SoundList kSounds = {kSoundNames, sounds, 6};
+SoundId& offerSound = sounds[0];
+SoundId& spinSound = sounds[1];
+SoundId& winSound = sounds[2];
+SoundId& loseSound = sounds[3];
+SoundId& skipSound = sounds[4];
+SoundId& totalSound = sounds[5];
+
+constexpr int16_t kNoChoice = -1;
+constexpr int16_t kHigher = Exchange::kHigher;
+constexpr int16_t kLower = Exchange::kLower;
+constexpr int kHiButton = 5;
+constexpr int kLoButton = 6;
+constexpr uint16_t kHiLamp = 100;
+constexpr uint16_t kLoLamp = 101;
+constexpr int kButtons[] = {kHiButton, kLoButton};
+constexpr int kChoices[] = {kHigher, kLower};
+// Percent chance of marking rungs 1..17; the top rung is never marked.
+constexpr int16_t kMarkChance[17] = {70, 50, 40, 30, 50, 40, 50, 30, 20, 50, 20, 40, 30, 30, 30, 20, 20};
+constexpr int kTopRung = 18;
+constexpr float kTextSeconds = 0.6f;
+const char* const kTexts[2] = {" GAMBLE  HIGHER ", "  GAMBLE LOWER  "};
+
+int LadderSize() { return CashLadderSize; }
+int Prize(int index) { return CashLadderPrizes[std::clamp(index, 0, kTopRung)]; }
+
+void SetUp(bool on) {
+  if (on) {
+    const FeatureButtons::Claim claim = {kButtons, kChoices, 2};
+    FeatureButtons::Set(claim);
+  } else {
+    FeatureButtons::Release();
+  }
+  choice = kNoChoice;
+}
+
+// The first rung above `from` that is not marked, at most one past the top.
+int NextOpenRung(int from) {
+  int r = from + 1;
+  while (r <= LadderSize() && HiloCash::IsMarked(r)) ++r;
+  return std::min(r, LadderSize() + 1);
+}
+
+void ShowNextText() {
+  for (int tries = 0; tries < 3; ++tries) {
+    textPosition = static_cast<int16_t>((textPosition + 1) % 3);
+    if (textEnabled[textPosition]) break;
+  }
+  if (textPosition < 2) {
+    AlphaPrintCentred("%s", kTexts[textPosition]);
+  } else {
+    const int held = Prize(rung - 1);
+    AlphaPrintCentred("WIN = %d.%02d", held / 100, held % 100);
+  }
+}
+
+void StartSpin() {
+  // One more turn of the six-stop reel when the plan is short.
+  if (ReelSteps[kHiloReel] < 5) ReelSteps[kHiloReel] = static_cast<int16_t>(ReelSteps[kHiloReel] + 6);
+  HoldFlags[kHiloReel] = 0;
+  StartHiloReelSpin(GetTargetStops(kReelsHilo), kReelsHilo);
+}
+}  // namespace
+
+namespace HiloCash {
+
+bool IsMarked(int r) { return r >= 0 && r < kMarks && marked[r]; }
+
+void SetMarks(const bool* marks) {
+  for (int i = 0; i < kMarks; ++i) marked[i] = marks[i];
+}
+
+void DrawMarks() {
+  const int open = RandomInt(4) + 2;
+  LampGroup::Off(CashLadderLamps, -1);
+  const int last = std::min(LadderSize(), 17);
+  for (int i = 1; i <= last; ++i) {
+    if (RandomInt(100) < kMarkChance[i - 1] && i != open) {
+      marked[i] = true;
+      LampGroup::OnDim(CashLadderLamps, i);
+    }
+  }
+}
+
+int16_t Climb(int16_t from, float dt) {
+  switch (climbState.Poll()) {
+    case 0:
+      climbPos = from;
+      if (IsMarked(climbPos)) LampGroup::Off(CashLadderLamps, climbPos - 1);
+      climbState.Set(1);
+      return 0;
+    case 1:
+      if (climbPos <= LadderSize() && IsMarked(climbPos)) {
+        LampGroup::Flash(CashLadderLamps, climbPos, 1);
+        PlaySound(skipSound);
+        climbTimer.Start(0.5f);
+        climbState.Set(2);
+      } else {
+        climbState.Set(3);
+      }
+      return 0;
+    case 2:
+      if (climbTimer.Tick(dt)) return 0;
+      LampGroup::Off(CashLadderLamps, climbPos);
+      ++climbPos;
+      climbState.Set(1);
+      return 0;
+    default:
+      climbState.Set(0);
+      if (climbPos > 1) LampGroup::On(CashLadderLamps, climbPos - 1);
+      if (climbPos > LadderSize()) {
+        ended = true;
+        climbPos = static_cast<int16_t>(LadderSize());
+      }
+      return climbPos;
+  }
+}
+
+void Steer(int16_t guess) {
+  uint32_t prize = 0, limit = 0;
+  GetCurrentFeaturePrize(&prize, &limit);
+  const int p = static_cast<int>(prize);
+  const int cap = std::min(static_cast<int>(limit), 3 * p);
+  // The rungs a right guess would lead towards, past the marked ones.
+  const int r1 = NextOpenRung(rung);
+  const int r2 = NextOpenRung(r1);
+  const int up1 = Prize(r1);
+  const int up2 = Prize(r2);
+  const int n = Exchange::HiloNumber();
+  const bool end = n == 1 || n == 6;
+  Exchange::DrawHilo();
+  if (up1 >= cap) {
+    if (end)
+      Exchange::DrawMiddle(guess);
+    else
+      Exchange::DrawLoss(guess);
+    return;
+  }
+  if (up2 >= cap) {
+    if (end)
+      Exchange::DrawMiddleWin(guess);
+    else if (RandomInt(100) < 20)
+      Exchange::DrawLoss(guess);
+    else if (WinValue <= p)
+      Exchange::DrawMiddleWin(guess);
+    else if (RandomInt(100) >= 90)
+      Exchange::DrawMiddleWin(guess);
+    else
+      Exchange::DrawLoss(guess);
+    return;
+  }
+  const bool risky = (guess == kHigher && n >= 4) || (guess == kLower && n <= 3);
+  if (risky && (RandomInt(100) < 90 || WinValue > p)) {
+    Exchange::DrawLoss(guess);
+    return;
+  }
+  if (!Exchange::CallWins(guess)) {
+    if (RandomInt(100) < 50 && (WinValue < p || RandomInt(100) < 5) &&
+        (up1 < RandomInt(10) * 100 + p || RandomInt(100) < 5))
+      Exchange::DrawWin(guess);
+  } else if ((WinValue > p && RandomInt(100) < 40) || (up1 > p && RandomInt(100) < 30) ||
+             (up2 > p && rung > 2 && RandomInt(100) < 15)) {
+    Exchange::DrawLoss(guess);
+  }
+}
+
+int16_t FastGuess(int number) { return number > 3 ? kLower : kHigher; }
+
+bool Update(float dt) {
+  const int pressed = FeatureButtons::Take();
+  if (pressed != FeatureButtons::kNoPress && choice == kNoChoice) choice = static_cast<int16_t>(pressed);
+  switch (state.Poll()) {
+    case 0:
+      SetUp(true);
+      WinValue = 0;
+      LampGroup::Off(CashLadderLamps, -1);
+      ReelWindowLampsOff();
+      ended = false;
+      HiloHoldLampOn();
+      rung = 1;
+      for (bool& m : marked) m = false;
+      climbState = StateVar();
+      DrawMarks();
+      timer.Start(1.0f);
+      state.Set(1);
+      return false;
+    case 1:
+      if (!timer.Tick(dt)) state.Set(2);
+      return false;
+    case 2: {
+      if (rung > LadderSize() || ended) {
+        state.Set(9);
+        return false;
+      }
+      const int16_t reached = Climb(rung, dt);
+      if (reached == 0) return false;
+      rung = reached;
+      if (ended) {
+        state.Set(9);
+      } else {
+        WinValue = Prize(rung - 1);
+        state.Set(3);
+      }
+      return false;
+    }
+    case 3: {
+      const int n = Exchange::HiloNumber();
+      LampGroup::Flash(CashLadderLamps, rung, 2);
+      if (n < 6) {
+        SetButtonLampFlash(kHiButton, 2);
+        ScreenLampFlash(kHiLamp, 2);
+      }
+      if (n > 1) {
+        SetButtonLampFlash(kLoButton, 2);
+        ScreenLampFlash(kLoLamp, 2 | 0x80);
+      }
+      choice = IsFastMode() ? FastGuess(n) : kNoChoice;
+      SetSoundLooping(offerSound, true);
+      PlaySound(offerSound);
+      textPosition = -1;
+      textTimer.Start(kTextSeconds);
+      showNow = true;
+      textEnabled[0] = n < 6;
+      textEnabled[1] = n > 1;
+      textEnabled[2] = rung > 1;
+      state.Set(4);
+      return false;
+    }
+    case 4:
+      if (choice == kHigher || choice == kLower) {
+        const bool higher = choice == kHigher;
+        (higher ? SetButtonLampOn : SetButtonLampOff)(kHiButton);
+        (higher ? ScreenLampOn : ScreenLampOff)(kHiLamp);
+        (higher ? SetButtonLampOff : SetButtonLampOn)(kLoButton);
+        (higher ? ScreenLampOff : ScreenLampOn)(kLoLamp);
+        state.Set(5);
+        return false;
+      }
+      // No time-out: the offer waits for a guess.
+      if (!textTimer.Tick(dt) || showNow) {
+        showNow = false;
+        textTimer.Start(kTextSeconds);
+        ShowNextText();
+      }
+      return false;
+    case 5:
+      StopSound(offerSound);
+      Steer(choice);
+      StartSpin();
+      HiloSpinRequest = true;
+      state.Set(6);
+      PlaySound(spinSound);
+      return false;
+    case 6: {
+      if (!SpinHiloReel(dt)) return false;
+      CommitNextStops();
+      StopSound(spinSound);
+      ScreenLampOff(kLoLamp);
+      ScreenLampOff(kHiLamp);
+      SetButtonLampOff(kLoButton);
+      SetButtonLampOff(kHiButton);
+      const int before = HiloSymbolBefore;
+      const int now = Exchange::HiloNumber();
+      if ((choice == kHigher && now < before) || (choice == kLower && now > before)) {
+        WinValue = Prize(rung - 1);
+        state.Set(7);
+      } else {
+        state.Set(8);
+      }
+      return false;
+    }
+    case 7:
+      if (state.Entered()) {
+        PlaySound(loseSound);
+        AlphaPrintCentred("LOSE");
+        LampGroup::Off(CashLadderLamps, rung);
+        timer.Start(1.0f);
+        return false;
+      }
+      if (timer.Tick(dt)) return false;
+      rung = static_cast<int16_t>(rung - 1);
+      ended = true;
+      state.Set(2);
+      return false;
+    case 8:
+      if (state.Entered()) {
+        PlaySound(winSound);
+        LampGroup::Off(CashLadderLamps, rung - 1);
+        LampGroup::On(CashLadderLamps, rung);
+        AlphaFlashCentred("WINNER", 2);
+        timer.Start(1.0f);
+        return false;
+      }
+      if (timer.Tick(dt)) return false;
+      // The offer's texts that follow are steady.
+      AlphaSetFlashMode(0);
+      marked[std::clamp<int>(rung, 0, kMarks - 1)] = true;
+      state.Set(2);
+      return false;
+    case 9:
+      if (state.Entered()) {
+        LampGroup::Off(CashLadderLamps, -1);
+        LampGroup::Flash(CashLadderLamps, rung, 1);
+        PlaySound(totalSound);
+        timer.Start(1.0f);
+        return false;
+      }
+      if (timer.Tick(dt)) return false;
+      LampGroup::On(CashLadderLamps, rung);
+      state.Set(10);
+      return false;
+    default:
+      WinValue = Prize(rung);
+      state.Set(0);
+      SetUp(false);
+      return true;
+  }
+}
+
+void LoadSounds() { LoadSoundList(kSounds); }
+void FreeSounds() { FreeSoundList(kSounds); }
+
+int16_t Rung() { return rung; }
+void SetRung(int16_t r) { rung = r; }
+bool Ended() { return ended; }
+int16_t State() { return static_cast<int16_t>(state.Poll()); }
+
+void ResetForTest() {
+  state = StateVar();
+  climbState = StateVar();
+  rung = 1;
+  ended = false;
+  choice = kNoChoice;
+  for (bool& m : marked) m = false;
+}
+
+}  // namespace HiloCash
