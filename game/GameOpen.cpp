@@ -137,7 +137,9 @@ void BindGameButtonHandlers() {
       OnAddCreditArea,      OnSimulateButton,     nullptr,          OnPlayButton,
   };
   for (int i = 0; i < kButtonCount; ++i) {
-    if (kHandlers[i] != nullptr) ButtonTable[i].handler = kHandlers[i];
+    if (kHandlers[i] == nullptr) continue;
+    ButtonTable[i].handler = kHandlers[i];
+    ButtonTable[i].savedHandler = nullptr;  // the table's own: nothing pushed
   }
 }
 
