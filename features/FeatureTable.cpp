@@ -5,9 +5,11 @@
 #include "cabinet/CabinetInterface.h"
 #include "engine/Log.h"
 #include "engine/Meters.h"
+#include "features/Board.h"
 #include "features/DuckAndWeave.h"
 #include "features/GarvonGreed.h"
 #include "features/HiloCash.h"
+#include "features/MoneyBelt.h"
 #include "features/SkillStopper.h"
 #include "features/StickAndMove.h"
 #include "game/AlphaMessages.h"
@@ -34,7 +36,7 @@ bool ValidRow(int n) { return n >= 0 && n < kFeatureCount; }
 
 const FeatureEntry FeatureTable[kFeatureCount] = {
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 300, "  3 OF A KIND   "},
-    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 400, "   MONEY BELT   "},
+    {MoneyBelt::Run, nullptr, MoneyBelt::LoadSounds, MoneyBelt::FreeSounds, nullptr, 400, "   MONEY BELT   "},
     {DuckAndWeave::Update, nullptr, DuckAndWeave::LoadSounds, DuckAndWeave::FreeSounds, nullptr, 500, "  DUCK & WEAVE  "},
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 800, "  REEL ROULETTE "},
     {HiloCash::Update, nullptr, HiloCash::LoadSounds, HiloCash::FreeSounds, nullptr, 1000, "    HILO CASH   "},

@@ -2,6 +2,7 @@
 // the game reaches the features without including their headers.
 #include "features/Features.h"
 
+#include "features/Board.h"
 #include "features/FeatureTable.h"
 #include "game/FeatureHooks.h"
 
@@ -10,4 +11,14 @@ void RegisterFeatureGames() {
   hooks.loadSounds = LoadFeatureSounds;
   hooks.freeSounds = FreeFeatureSounds;
   RegisterFeatureHooks(hooks);
+
+  BoardHooks board;
+  board.update = Board::Update;
+  board.pressed = Board::Pressed;
+  board.click = Board::Click;
+  board.draw = Board::Draw;
+  board.inIntro = Board::InIntro;
+  board.loadSounds = Board::LoadSounds;
+  board.freeSounds = Board::FreeSounds;
+  RegisterBoardHooks(board);
 }

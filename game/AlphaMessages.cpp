@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "game/Dashboard.h"
 #include "game/MainGame.h"
+#include "game/FeatureHooks.h"
 #include "game/standins/GameStandins.h"
 
 // --- Module state -------------------------------------------------------------------
@@ -89,7 +90,7 @@ void AlphaInit() {
 }
 
 void AlphaUpdate(float dt) {
-  const bool intro = Board::InIntro();
+  const bool intro = CallBoardInIntro();
   if (intro) GameLog().Printf("GS_BG -> Alpha Update E(%d)\n", GameAlphaDisplay.GetEffect());
   GameAlphaDisplay.Update(dt);
   if (intro) GameLog().Printf("Alpha Update DONE E(%d)\n", GameAlphaDisplay.GetEffect());

@@ -23,6 +23,8 @@
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
 #include "game/NudgeFeature.h"
+#include "game/FeatureHooks.h"
+#include "game/FeatureState.h"
 #include "game/standins/GameStandins.h"
 #include "platform/Clock.h"
 
@@ -120,7 +122,7 @@ bool StartAction(int button) {
   if (!GameState.Is(WAITSTART)) {
     if (GameState.Is(GS_BOARD_GAME)) {
       GameLog().Printf("GS_BOARD_GAME - START PRESSED\n");
-      Board::Pressed(button);
+      CallBoardPressed(button);
       return true;
     }
     return false;
@@ -146,7 +148,7 @@ bool CollectAction(int button) {
     return true;
   }
   if (GameState.Is(GS_BOARD_GAME)) {
-    Board::Pressed(button);
+    CallBoardPressed(button);
     return true;
   }
   if (GameState.Is(GS_PUNCH_PICK)) {
@@ -172,7 +174,7 @@ bool TransferAction(int button) {
     return true;
   }
   if (GameState.Is(GS_BOARD_GAME)) {
-    Board::Pressed(button);
+    CallBoardPressed(button);
     return true;
   }
   PressButton(button, 0.1f);
@@ -462,7 +464,7 @@ void OnHoldButton(int button, int, int) {
 void OnTakeButton(int button, int, int) {
   if (!IsButtonLampOn(button)) return;
   PressButton(button, 0.1f);
-  Board::Pressed(button);
+  CallBoardPressed(button);
   GameLog().Printf("TAKE PRESSED\n");
 }
 

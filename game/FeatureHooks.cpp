@@ -2,8 +2,11 @@
 // through them.
 #include "game/FeatureHooks.h"
 
+#include "game/MainGame.h"
+
 namespace {
 FeatureHooks hooks;
+BoardHooks boardHooks;
 }  // namespace
 
 void RegisterFeatureHooks(const FeatureHooks& h) { hooks = h; }
@@ -14,4 +17,33 @@ void CallFeatureLoadSounds() {
 
 void CallFeatureFreeSounds() {
   if (hooks.freeSounds != nullptr) hooks.freeSounds();
+}
+
+// --- Board game ------------------------------------------------------------
+void RegisterBoardHooks(const BoardHooks& h) { boardHooks = h; }
+
+void CallBoardStart() { GameState.Goto(GS_BOARD_GAME); }
+
+bool CallBoardUpdate(float dt) { return boardHooks.update == nullptr || boardHooks.update(dt); }
+
+void CallBoardPressed(int button) {
+  if (boardHooks.pressed != nullptr) boardHooks.pressed(button);
+}
+
+void CallBoardClick(int x, int y) {
+  if (boardHooks.click != nullptr) boardHooks.click(x, y);
+}
+
+void CallBoardDraw() {
+  if (boardHooks.draw != nullptr) boardHooks.draw();
+}
+
+bool CallBoardInIntro() { return boardHooks.inIntro != nullptr && boardHooks.inIntro(); }
+
+void CallBoardLoadSounds() {
+  if (boardHooks.loadSounds != nullptr) boardHooks.loadSounds();
+}
+
+void CallBoardFreeSounds() {
+  if (boardHooks.freeSounds != nullptr) boardHooks.freeSounds();
 }

@@ -269,7 +269,7 @@ void GameOpen() {
   NudgeFeature::LoadSounds();
   LoadHoldSounds();
   ShowHiloReel();
-  Board::LoadSounds();
+  CallBoardLoadSounds();
   JackpotControlOpen();
   BigWin::LoadSounds();
   Trail::LoadSounds();
@@ -297,7 +297,7 @@ void FreeAll() {
   CloseReels();
   PunchPick::FreeSounds();
   PrizeFight::FreeSounds();
-  Board::FreeSounds();
+  CallBoardFreeSounds();
   CloseNvr();
   BigWin::FreeSounds();
   Trail::FreeSounds();

@@ -32,6 +32,8 @@
 #include "game/Predetermination.h"
 #include "game/StepModel.h"
 #include "game/NudgeFeature.h"
+#include "game/FeatureHooks.h"
+#include "game/FeatureState.h"
 #include "game/standins/GameStandins.h"
 #include "platform/MessageBox.h"
 
@@ -490,7 +492,7 @@ void RunState(HWND window, float dt) {
     case GS_BOARD_START:
       BoardFromTrail = true;
       SetAutoplay(false);
-      Board::Start();
+      CallBoardStart();
       break;
     case GS_NUDGE_NOW:
       if (GameState.Entered()) NudgeFeature::Setup();
@@ -502,7 +504,7 @@ void RunState(HWND window, float dt) {
       }
       break;
     case GS_BOARD_GAME:
-      if (Board::Update(dt)) GameState.Goto(GS_GAME_END);
+      if (CallBoardUpdate(dt)) GameState.Goto(GS_GAME_END);
       break;
     case GS_PUNCH_PICK:
       if (PunchPick::Update(dt)) PunchPickDone();
@@ -626,7 +628,7 @@ void Draw() {
     } else {
       DrawSideReels();
     }
-    if (state == GS_BOARD_GAME) Board::Draw();
+    if (state == GS_BOARD_GAME) CallBoardDraw();
     SelectScreen(0);
   }
 }
@@ -647,7 +649,7 @@ void OnClick(HWND window, int x, int y) {
       SimulationClick(x, y);
       break;
     case GS_BOARD_GAME:
-      Board::Click(x, y);
+      CallBoardClick(x, y);
       break;
     case GS_PUNCH_PICK:
       PunchPick::Click(x, y);

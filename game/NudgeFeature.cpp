@@ -19,6 +19,7 @@
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
+#include "game/FeatureState.h"
 #include "game/standins/GameStandins.h"
 
 // --- Module state -------------------------------------------------------------

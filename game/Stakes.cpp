@@ -16,6 +16,7 @@
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
+#include "game/FeatureState.h"
 #include "game/standins/GameStandins.h"
 
 const int StakeTable[kStakeTableSize] = {25, 30, 50, 100, 200};

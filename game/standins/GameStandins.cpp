@@ -8,6 +8,7 @@
 #include "game/Dashboard.h"
 #include "game/MainGame.h"
 #include "game/Reels.h"
+#include "game/WinEvaluation.h"
 
 #include <map>
 #include <mutex>
@@ -37,25 +38,6 @@ void ResetStandinCalls() {
 }
 
 
-// --- Board game: stand-in, ends at once without a prize ---------------------
-bool BoardFromTrail = false;
-int32_t WinMeterValue = 0;
-int32_t BoardNudges = 0;
-int32_t BoardWinSpins = 0;
-int16_t ButtonPressed = -1;
-bool BoardOver = false;
-namespace Board {
-void Start() { GameState.Goto(GS_BOARD_GAME); }
-bool Update(float) { return true; }
-void Pressed(int) {}
-void Click(int, int) {}
-void Draw() {}
-bool InIntro() { return false; }
-void LoadSounds() {}
-void FreeSounds() {}
-void ShowButtons(bool show) { Count(show ? "Board::ShowButtons(true)" : "Board::ShowButtons(false)"); }
-}  // namespace Board
-
 // --- Trail: stand-in, never moves -------------------------------------------
 int16_t TrailPosition = 0;
 bool TrailEntryFlag = false;
@@ -73,6 +55,8 @@ void UpdateDrain(float) {}
 void LoadSounds() {}
 void FreeSounds() {}
 }  // namespace Trail
+void EntryInit() {}
+bool EntryUpdate(float) { return true; }
 
 // --- Reel bonus: stand-in, ends at once -------------------------------------
 namespace Bonus {
@@ -84,6 +68,13 @@ namespace PrizeFight {
 void OnButton(int, int, int) {}
 void LoadSounds() {}
 void FreeSounds() {}
+bool Update(float) {
+  WinValue = 0;
+  return true;
+}
+void Draw() {}
+int32_t ExpectedWin() { return 0; }
+int32_t MaxPrize() { return 0; }
 }  // namespace PrizeFight
 
 // --- Hearts and punch pick: stand-in, no hearts, no pick --------------------
@@ -126,6 +117,7 @@ namespace WinnerLadder {
 void LoadSounds() {}
 void FreeSounds() {}
 }  // namespace WinnerLadder
+bool SpinToSymbol(int16_t, int16_t, float) { return true; }
 
 // --- Feature games: stand-in, done at once without a win -------------------
 bool NeutralFeatureRun(float) {

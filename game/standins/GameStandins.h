@@ -8,27 +8,6 @@
 
 
 
-// --- Board game (stand-in) --------------------------------------------------
-extern bool BoardFromTrail;
-extern int32_t WinMeterValue;
-extern int32_t BoardNudges;
-extern int32_t BoardWinSpins;
-extern int16_t ButtonPressed;
-// Set when the board is to end at its next choice (the JACKPOT row).
-extern bool BoardOver;
-namespace Board {
-// Shows or hides the board's touch buttons.
-void ShowButtons(bool show);
-void Start();
-bool Update(float dt);
-void Pressed(int button);
-void Click(int x, int y);
-void Draw();
-bool InIntro();
-void LoadSounds();
-void FreeSounds();
-}  // namespace Board
-
 // --- Trail and board entry (stand-in) ---------------------------------------
 extern int16_t TrailPosition;
 // Cleared when a game's outcome is decided (main state 10).
@@ -47,6 +26,9 @@ void UpdateDrain(float dt);
 void LoadSounds();
 void FreeSounds();
 }  // namespace Trail
+// The board entry from the trail (board state 1): done at once.
+void EntryInit();
+bool EntryUpdate(float dt);
 
 // --- Reel bonus (stand-in) --------------------------------------------------
 namespace Bonus {
@@ -58,6 +40,12 @@ namespace PrizeFight {
 void OnButton(int button, int x, int y);
 void LoadSounds();
 void FreeSounds();
+// The board's Vovur Odore: ends at once with no win.
+bool Update(float dt);
+void Draw();
+// The expected win and the largest prize at the current stake: 0.
+int32_t ExpectedWin();
+int32_t MaxPrize();
 }  // namespace PrizeFight
 
 // --- Hearts and the punch pick (stand-in) -----------------------------------
@@ -101,6 +89,9 @@ namespace WinnerLadder {
 void LoadSounds();
 void FreeSounds();
 }  // namespace WinnerLadder
+// Spins the main reels to show a win index's symbol: done at once, the
+// reels left where they are.
+bool SpinToSymbol(int16_t target, int16_t side, float dt);
 
 // --- Feature games (stand-in) -----------------------------------------------
 // The run of every feature row not built yet: done on its first frame with no

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/Meters.h"
+#include "engine/TouchButtons.h"
 #include "features/FeatureTable.h"
+#include "game/FeatureState.h"
 #include "game/GameOpen.h"
 #include "game/Holds.h"
 #include "game/Stakes.h"
@@ -78,13 +80,21 @@ TEST_F(FeatureRunner, StartFrameLogsClearsAndCounts) {
   HoldFlags[0] = HoldFlags[3] = HoldFlags[4] = 1;
   WinValue = 300;
   WinMeterValue = 300;
+  for (int button : {8, 9, 10, 11, 12, 13}) {
+    ShowButton(button);
+    SetButtonLampOn(button);
+  }
   EXPECT_FALSE(RunFeature(0.02f, 5));
   EXPECT_EQ(HoldFlags[0] + HoldFlags[3], 0);
   EXPECT_EQ(HoldFlags[4], 1);  // the hi-lo reel keeps its hold
   EXPECT_EQ(WinValue, 0);
   EXPECT_EQ(WinMeterValue, 0);
   EXPECT_EQ(GameMeters().Get(175), 1);
-  EXPECT_EQ(StandinCallCount("Board::ShowButtons(false)"), 1);
+  // The board's buttons are hidden and unlit while the feature runs.
+  for (int button : {8, 9, 10, 11, 12, 13}) {
+    EXPECT_FALSE(IsButtonVisible(button)) << button;
+    EXPECT_FALSE(IsButtonLampOn(button)) << button;
+  }
   EXPECT_NE(Log().find("FEATURE NUMBER 5 TAKEN -   SKILL STOPPER \n"), std::string::npos) << Log();
   EXPECT_EQ(FeatureRunState.Poll(), 1);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/Dashboard.h"
+#include "game/FeatureState.h"
 #include "game/MainGame.h"
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"

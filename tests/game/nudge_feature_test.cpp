@@ -9,6 +9,7 @@
 
 #include "engine/Sound.h"
 #include "engine/TouchButtons.h"
+#include "game/FeatureState.h"
 #include "game/AlphaMessages.h"
 #include "game/LampGroups.h"
 #include "game/MainGame.h"

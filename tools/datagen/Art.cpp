@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/ArtLayout.h"
+#include "game/BoardSquares.h"
 
 namespace datagen {
 
@@ -291,17 +292,8 @@ Canvas Badge(int w, int h, const std::string& text, Colour colour) {
 
 // --- Board and ring data -----------------------------------------------------------------
 
-struct BoardSquare {
-  char type;
-  int value;
-};
-constexpr BoardSquare kBoardSquares[24] = {
-    {'s', 0}, {'c', 1}, {'n', 2}, {'b', 1}, {'n', 3}, {'h', 1}, {'s', 1}, {'f', 1},
-    {'h', 2}, {'c', 2}, {'n', 1}, {'w', 2}, {'s', 2}, {'e', 0}, {'h', 0}, {'w', 3},
-    {'b', 1}, {'c', 3}, {'s', 3}, {'w', 1}, {'h', 2}, {'f', 2}, {'e', 0}, {'h', 0}};
-
 Canvas BoardSquarePicture(int index, int w, int h) {
-  const BoardSquare sq = kBoardSquares[index];
+  const BoardSquare sq = BoardSquares[index + 1];
   std::string text;
   Colour colour = kBlue;
   char buffer[32];

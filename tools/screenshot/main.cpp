@@ -2,11 +2,13 @@
 // reads back both screens while the loading screens show and again once the
 // game waits for credit, and writes them as PNG files.
 //
-//   screenshot [--game GAME_FOLDER] [--out OUTPUT_FOLDER] [--seconds N]
+//   screenshot [--game GAME_FOLDER] [--out OUTPUT_FOLDER] [--seconds N] [--board]
 //
 // The game runs in a fresh temporary folder that links to the game folder's
 // Graphics and Sounds (the game writes its System and variable folders
 // there), without a cabinet shell: it waits for credit that never comes.
+// With --board it then enters the board game as the trail does and writes
+// the board's intro and its first choice as well.
 #include <GL/gl.h>
 #include <unistd.h>
 
@@ -23,6 +25,9 @@
 #include "engine/Engine.h"
 #include "engine/LoadingScreen.h"
 #include "engine/Screens.h"
+#include "features/Board.h"
+#include "features/Features.h"
+#include "game/FeatureHooks.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "platform/Window.h"
@@ -44,12 +49,57 @@ bool Save(const std::string& folder, const char* name, int screen) {
   return true;
 }
 
+// Runs frames until done() holds (at most 60 s of frames); false on time-out.
+template <typename Done>
+bool RunFramesUntil(HWND window, Done done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit || !PumpWindowMessages()) return false;
+    FrameUpdate(window);
+    RenderGame();
+  }
+  return true;
+}
+
+// Draws one more frame and reads both screens before it is swapped.
+bool SaveFrame(const std::string& out, const char* const names[2]) {
+  BeginFrame();
+  DrawMainReels();
+  DrawFrame();
+  bool ok = true;
+  for (int i = 0; i < GetScreenCount() && i < 2; ++i) ok = Save(out, names[i], i) && ok;
+  SelectScreen(0);
+  EndFrame();
+  return ok;
+}
+
+// The board entered from the trail: its intro with the ring half lit, then
+// its first choice once the first rung has climbed in.
+bool CaptureBoard(HWND window, const std::string& out) {
+  BoardFromTrail = true;
+  CallBoardStart();
+  const auto start = std::chrono::steady_clock::now();
+  bool ok = RunFramesUntil(window, [&] {
+    return BoardState.Is(2) && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(400);
+  });
+  const char* const introNames[2] = {"board-intro-bottom.png", "board-intro-top.png"};
+  ok = ok && SaveFrame(out, introNames);
+  ok = ok && RunFramesUntil(window, [] { return BoardState.Is(5); });
+  const auto choice = std::chrono::steady_clock::now();
+  ok = ok && RunFramesUntil(window, [&] { return std::chrono::steady_clock::now() - choice > std::chrono::seconds(1); });
+  const char* const choiceNames[2] = {"board-bottom.png", "board-top.png"};
+  ok = ok && SaveFrame(out, choiceNames);
+  if (!ok) std::fprintf(stderr, "screenshot: the board did not reach its choice (state %d)\n", BoardState.Poll());
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string game = ProgramFolder() + "/game";
   std::string out = fs::current_path().string();
   double seconds = 2.0;
+  bool board = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc) {
       game = argv[++i];
@@ -57,8 +107,10 @@ int main(int argc, char** argv) {
       out = argv[++i];
     } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
       seconds = std::atof(argv[++i]);
+    } else if (std::strcmp(argv[i], "--board") == 0) {
+      board = true;
     } else {
-      std::fprintf(stderr, "usage: screenshot [--game GAME_FOLDER] [--out OUTPUT_FOLDER] [--seconds N]\n");
+      std::fprintf(stderr, "usage: screenshot [--game GAME_FOLDER] [--out OUTPUT_FOLDER] [--seconds N] [--board]\n");
       return 2;
     }
   }
@@ -81,6 +133,7 @@ int main(int argc, char** argv) {
   fs::current_path(work, ec);
 
   CreateStartUpObjects();
+  RegisterFeatureGames();
   HWND window = EngineInit(GameEngineOptions());
   int status = 0;
   if (window == nullptr) {
@@ -136,6 +189,7 @@ int main(int argc, char** argv) {
     }
     SelectScreen(0);
     EndFrame();
+    if (board && waiting && !CaptureBoard(window, out)) status = 1;
     EngineShutdown();
   }
   fs::current_path("/", ec);
