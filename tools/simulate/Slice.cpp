@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/FastMode.h"
 #include "engine/Random.h"
+#include "features/Features.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "game/NudgeFeature.h"
@@ -50,13 +51,6 @@ bool ReadNvr(NvrBlock* block) {
   return true;
 }
 
-// The prize of a win index (the three of a kind of symbols 1-9, then the
-// four of a kind), as the win evaluation pays it.
-int PrizeOfIndex(int index) {
-  if (index < 0 || index > 18) return 0;
-  return PrizeTable[index <= 9 ? index : index + 1];
-}
-
 bool AtGameBoundary() { return GameState.Is(WAITFORCREDIT) || GameState.Is(WAITSTART); }
 
 // The stake through the cabinet, as the stake button would set it, and the
@@ -86,6 +80,8 @@ void RunInFolder(const SliceSpec& spec, SliceResult* result, platform::MemoryFil
 
   const auto openStart = Clock::now();
   CreateStartUpObjects();
+  // The feature games count in the return as in the program.
+  RegisterFeatureGames();
   // One seed for the engine's generator state and the runtime-library one.
   MTRand_int32::Seed(spec.seed);
   platform::CrtSrand(spec.seed);
@@ -107,7 +103,7 @@ void RunInFolder(const SliceSpec& spec, SliceResult* result, platform::MemoryFil
     result->payoutLimit = PayoutLimit;
     result->rtp = cabinet.PayoutPercentageGet();
     result->rtpLevel = GetRtpLevel();
-    for (int i = 0; i <= 18; ++i) result->prizes[i] = PrizeOfIndex(i);
+    for (int i = 0; i <= 18; ++i) result->prizes[i] = GetLinePrize(i);
     result->nvrBeforeRead = ReadNvr(&result->nvrBefore);
     const long writesBefore = memory != nullptr ? memory->Writes() : 0;
 
