@@ -27,9 +27,14 @@ target_link_libraries(kestrelhop PRIVATE kh_all)
 set(KH_GAME_DIR ${PROJECT_BINARY_DIR}/game)
 
 # Tools: every folder under tools/ is one program named after the folder.
+# A folder with a standalone.cmake builds itself without the libraries.
 file(GLOB tool_dirs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tools/*)
 foreach(dir IN LISTS tool_dirs)
-  if(IS_DIRECTORY ${dir})
+  if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/standalone.cmake)
+    # A build-time generator that the libraries compile the output of: it
+    # cannot link them, so it says itself how it is built.
+    include(${dir}/standalone.cmake)
+  elseif(IS_DIRECTORY ${dir})
     get_filename_component(tool ${dir} NAME)
     file(GLOB_RECURSE tool_srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
     if(tool_srcs)

@@ -4,6 +4,7 @@
 
 #include "features/Board.h"
 #include "features/FeatureTable.h"
+#include "features/PrizeFight.h"
 #include "game/FeatureHooks.h"
 
 void RegisterFeatureGames() {
@@ -11,6 +12,11 @@ void RegisterFeatureGames() {
   hooks.loadSounds = LoadFeatureSounds;
   hooks.freeSounds = FreeFeatureSounds;
   RegisterFeatureHooks(hooks);
+  PrizeFightHooks prizeFight;
+  prizeFight.onButton = PrizeFight::OnButton;
+  prizeFight.loadSounds = PrizeFight::LoadSounds;
+  prizeFight.freeSounds = PrizeFight::FreeSounds;
+  RegisterPrizeFightHooks(prizeFight);
 
   BoardHooks board;
   board.update = Board::Update;

@@ -47,3 +47,22 @@ void CallBoardLoadSounds() {
 void CallBoardFreeSounds() {
   if (boardHooks.freeSounds != nullptr) boardHooks.freeSounds();
 }
+
+// --- Vovur Odore -------------------------------------------------------------
+namespace {
+PrizeFightHooks prizeFightHooks;
+}  // namespace
+
+void RegisterPrizeFightHooks(const PrizeFightHooks& h) { prizeFightHooks = h; }
+
+void CallPrizeFightOnButton(int button, int x, int y) {
+  if (prizeFightHooks.onButton != nullptr) prizeFightHooks.onButton(button, x, y);
+}
+
+void CallPrizeFightLoadSounds() {
+  if (prizeFightHooks.loadSounds != nullptr) prizeFightHooks.loadSounds();
+}
+
+void CallPrizeFightFreeSounds() {
+  if (prizeFightHooks.freeSounds != nullptr) prizeFightHooks.freeSounds();
+}

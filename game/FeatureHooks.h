@@ -33,3 +33,15 @@ void CallBoardDraw();
 bool CallBoardInIntro();
 void CallBoardLoadSounds();
 void CallBoardFreeSounds();
+
+// --- Vovur Odore -------------------------------------------------------------
+struct PrizeFightHooks {
+  void (*onButton)(int button, int x, int y) = nullptr;  // START while a roll waits; buttons 16, 17
+  void (*loadSounds)() = nullptr;  // at game open: also lowers its wins to JackpotValue
+  void (*freeSounds)() = nullptr;
+};
+
+void RegisterPrizeFightHooks(const PrizeFightHooks& hooks);
+void CallPrizeFightOnButton(int button, int x, int y);
+void CallPrizeFightLoadSounds();
+void CallPrizeFightFreeSounds();

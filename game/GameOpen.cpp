@@ -276,7 +276,7 @@ void GameOpen() {
   Exchange::LoadSounds();
   WinnerLadder::LoadSounds();
   PunchPick::LoadSounds();
-  PrizeFight::LoadSounds();
+  CallPrizeFightLoadSounds();
   MainGame::Open();
   UpdateRtpLevel();
   SetInputCallback(0, MainGame::OnKey);
@@ -296,7 +296,7 @@ void FreeAll() {
   DashboardClose();
   CloseReels();
   PunchPick::FreeSounds();
-  PrizeFight::FreeSounds();
+  CallPrizeFightFreeSounds();
   CallBoardFreeSounds();
   CloseNvr();
   BigWin::FreeSounds();

@@ -63,20 +63,6 @@ namespace Bonus {
 bool Update(float) { return true; }
 }
 
-// --- Vovur Odore: stand-in ---------------------------------------------------
-namespace PrizeFight {
-void OnButton(int, int, int) {}
-void LoadSounds() {}
-void FreeSounds() {}
-bool Update(float) {
-  WinValue = 0;
-  return true;
-}
-void Draw() {}
-int32_t ExpectedWin() { return 0; }
-int32_t MaxPrize() { return 0; }
-}  // namespace PrizeFight
-
 // --- Hearts and punch pick: stand-in, no hearts, no pick --------------------
 int GetHeartsCount() { return 0; }
 void SetHeartsCount(int) { Count("SetHeartsCount"); }

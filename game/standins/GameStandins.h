@@ -35,19 +35,6 @@ namespace Bonus {
 bool Update(float dt);
 }
 
-// --- Vovur Odore (stand-in) -------------------------------------------------
-namespace PrizeFight {
-void OnButton(int button, int x, int y);
-void LoadSounds();
-void FreeSounds();
-// The board's Vovur Odore: ends at once with no win.
-bool Update(float dt);
-void Draw();
-// The expected win and the largest prize at the current stake: 0.
-int32_t ExpectedWin();
-int32_t MaxPrize();
-}  // namespace PrizeFight
-
 // --- Hearts and the punch pick (stand-in) -----------------------------------
 int GetHeartsCount();
 void SetHeartsCount(int count);
