@@ -1,6 +1,7 @@
 # One static library per subsystem, each made of every .cpp in its folder.
-# The subsystems call each other both ways (the engine drives the main game,
-# the game uses the engine), so everything links as one rescanned group.
+# Dependencies point one way (a lower layer reaches a higher one only through
+# functions registered at start-up); the libraries still link as one
+# rescanned group so that their order on the command line never matters.
 set(KH_SUBSYSTEMS platform engine cabinet game features applib)
 foreach(sub IN LISTS KH_SUBSYSTEMS)
   if(sub STREQUAL "applib")

@@ -124,6 +124,37 @@ void SetAutoplayMode(const char* text) {
   }
 }
 
+void BindGameButtonHandlers() {
+  // Row order of the touch-button table; the whole-screen hot spot (row 22)
+  // keeps the engine's own handler. The feature rows (14-17) stay with the
+  // game until their games register their own.
+  constexpr ButtonHandler kHandlers[kButtonCount] = {
+      OnExitButton,         OnHelpButton,         OnCollectButton,  OnStakeButton,
+      OnHoldButton,         OnHoldButton,         OnHoldButton,     OnHoldButton,
+      OnTransferButton,     OnStartButton,        OnTakeButton,     OnTakeButton,
+      OnTakeButton,         OnTakeButton,         PickABoxer::OnButton, PickABoxer::OnButton,
+      PrizeFight::OnButton, PrizeFight::OnButton, OnDemoMenuButton, OnDemoMenuButton,
+      OnAddCreditArea,      OnSimulateButton,     nullptr,          OnPlayButton,
+  };
+  for (int i = 0; i < kButtonCount; ++i) {
+    if (kHandlers[i] == nullptr) continue;
+    ButtonTable[i].handler = kHandlers[i];
+    ButtonTable[i].savedHandler = nullptr;  // the table's own: nothing pushed
+  }
+}
+
+void RegisterGameCallbacks() {
+  GameCallbacks callbacks;
+  callbacks.update = MainGame::Update;
+  callbacks.draw = MainGame::Draw;
+  callbacks.close = MainGame::Close;
+  callbacks.click = MainGame::OnClick;
+  callbacks.engineInit = [] { GameState.Goto(0); };
+  SetGameCallbacks(callbacks);
+  BindGameButtonHandlers();
+  SetRtpHandler(ApplyRtp);
+}
+
 void CreateStartUpObjects() {
   // The run's log starts here, so the lines of start-up (the shell's
   // version check, the meter bank's load) stay in it.
@@ -131,6 +162,7 @@ void CreateStartUpObjects() {
   GameRandom();
   EngineRandom();
   GameMeters();
+  RegisterGameCallbacks();
   CreateReelSets();
   if (!winAnims) {
     winAnims = std::make_unique<WinAnim[]>(1);
