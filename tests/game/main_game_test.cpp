@@ -22,6 +22,7 @@
 #include "features/Trail.h"
 #include "game/Dashboard.h"
 #include "game/DemoMenu.h"
+#include "game/FeatureHooks.h"
 #include "game/FeatureState.h"
 #include "game/Holds.h"
 #include "game/GameOpen.h"
@@ -99,7 +100,7 @@ TEST_F(MainGameTest, StartUpRegistersTheGameWithTheLowerLayers) {
       OnHoldButton,         OnHoldButton,         OnHoldButton,     OnHoldButton,
       OnTransferButton,     OnStartButton,        OnTakeButton,     OnTakeButton,
       OnTakeButton,         OnTakeButton,         PickABoxer::OnButton, PickABoxer::OnButton,
-      PrizeFight::OnButton, PrizeFight::OnButton, OnDemoMenuButton, OnDemoMenuButton,
+      CallPrizeFightOnButton, CallPrizeFightOnButton, OnDemoMenuButton, OnDemoMenuButton,
       OnAddCreditArea,      OnSimulateButton,     nullptr,          OnPlayButton,
   };
   for (int i = 0; i < kButtonCount; ++i) {
