@@ -133,7 +133,7 @@ void BindGameButtonHandlers() {
       OnHoldButton,         OnHoldButton,         OnHoldButton,     OnHoldButton,
       OnTransferButton,     OnStartButton,        OnTakeButton,     OnTakeButton,
       OnTakeButton,         OnTakeButton,         PickABoxer::OnButton, PickABoxer::OnButton,
-      PrizeFight::OnButton, PrizeFight::OnButton, OnDemoMenuButton, OnDemoMenuButton,
+      CallPrizeFightOnButton, CallPrizeFightOnButton, OnDemoMenuButton, OnDemoMenuButton,
       OnAddCreditArea,      OnSimulateButton,     nullptr,          OnPlayButton,
   };
   for (int i = 0; i < kButtonCount; ++i) {

@@ -19,6 +19,7 @@
 #include "engine/TouchButtons.h"
 #include "game/Dashboard.h"
 #include "game/DemoMenu.h"
+#include "game/FeatureHooks.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "game/Stakes.h"
@@ -94,7 +95,7 @@ TEST_F(MainGameTest, StartUpRegistersTheGameWithTheLowerLayers) {
       OnHoldButton,         OnHoldButton,         OnHoldButton,     OnHoldButton,
       OnTransferButton,     OnStartButton,        OnTakeButton,     OnTakeButton,
       OnTakeButton,         OnTakeButton,         PickABoxer::OnButton, PickABoxer::OnButton,
-      PrizeFight::OnButton, PrizeFight::OnButton, OnDemoMenuButton, OnDemoMenuButton,
+      CallPrizeFightOnButton, CallPrizeFightOnButton, OnDemoMenuButton, OnDemoMenuButton,
       OnAddCreditArea,      OnSimulateButton,     nullptr,          OnPlayButton,
   };
   for (int i = 0; i < kButtonCount; ++i) {
