@@ -126,8 +126,8 @@ void SetAutoplayMode(const char* text) {
 
 void BindGameButtonHandlers() {
   // Row order of the touch-button table; the whole-screen hot spot (row 22)
-  // keeps the engine's own handler. The feature rows (14-17) stay with the
-  // game until their games register their own.
+  // keeps the engine's own handler. The Vovur Odore's rows (16-17) reach it
+  // through its feature hook.
   constexpr ButtonHandler kHandlers[kButtonCount] = {
       OnExitButton,         OnHelpButton,         OnCollectButton,  OnStakeButton,
       OnHoldButton,         OnHoldButton,         OnHoldButton,     OnHoldButton,
