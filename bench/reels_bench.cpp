@@ -1,6 +1,17 @@
-// Frames per second of the four main reels spinning (with the alpha display
-// lit) on two 1920 x 1080 screens, beside an empty frame. Run it under the
-// software renderer: SDL_VIDEODRIVER=offscreen.
+// Frames per second of reels spinning on two 1920 x 1080 screens, and the
+// win evaluation over every stop set. Run it under the software renderer:
+// SDL_VIDEODRIVER=offscreen.
+//
+// BM_EmptyFrame: a frame with nothing drawn.
+// BM_ReelsSpinningFrame: the engine's reel set alone, four reels of plain
+//   pictures spinning, with the alpha display lit on the top screen.
+// BM_GameReelsFrame: the game's own reels after a real game open with the
+//   generated data (build/game): the four main reels and the hi-lo reel
+//   spinning with their symbols and overlays, drawn as the render sequence
+//   draws them (reel background, reels, overlays, window shades; the hi-lo
+//   reel on the top screen). "vs_engine" is its rate over the engine's.
+// BM_EvaluateWinSweep: EvaluateWin over all 65536 stop sets of the bands;
+//   "total_prize" is the sum paid at 25p (779040 on the rows as shipped, B4).
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -20,6 +31,13 @@
 #include "engine/Screens.h"
 #include "engine/SpriteObjects.h"
 #include "engine/Sprites.h"
+#include "game/GameOpen.h"
+#include "game/Holds.h"
+#include "game/MainGame.h"
+#include "game/Reels.h"
+#include "game/Stakes.h"
+#include "game/StepModel.h"
+#include "game/WinEvaluation.h"
 
 namespace {
 
@@ -140,13 +158,25 @@ struct Scene {
 };
 
 bool g_ready = false;
+bool g_gameOpen = false;
 std::unique_ptr<Scene> g_scene;
+double g_engineFps = 0.0;
+
+// The generated game data beside this program (build/game).
+std::filesystem::path GameData() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "game";
+}
 
 bool OpenScreens() {
   if (g_ready) return true;
-  // The engine's paths are relative to the working folder: run in a fresh one.
+  // The engine's paths are relative to the working folder: run in a fresh
+  // one, with the game data linked in for the game's reels.
   char folder[] = "/tmp/kh-reels-bench-XXXXXX";
   if (!mkdtemp(folder) || chdir(folder) != 0) return false;
+  std::error_code ec;
+  for (const char* sub : {"Graphics", "Sounds"})
+    std::filesystem::create_directory_symlink(GameData() / sub, std::filesystem::path(folder) / sub, ec);
   EngineOptions options;
   options.className = "KestrelHopBench";
   options.title = "reels bench";
@@ -171,13 +201,31 @@ bool OpenScreens() {
   return true;
 }
 
+// The real game open on the screens already made: the start-up objects,
+// then main state 0 and the frames up to WAIT FOR CREDIT. The engine's own
+// scene (its sprites) is gone afterwards.
+bool OpenGame() {
+  if (g_gameOpen) return true;
+  if (!OpenScreens()) return false;
+  if (!std::filesystem::is_directory(GameData() / "Graphics")) return false;
+  g_scene.reset();
+  CreateStartUpObjects();
+  GameState.Goto(0);
+  for (int frame = 0; frame < 600 && !GameState.Is(WAITFORCREDIT); ++frame) {
+    FrameUpdate(MainWindow);
+    RenderGame();
+  }
+  g_gameOpen = GameState.Is(WAITFORCREDIT);
+  return g_gameOpen;
+}
+
 void ReportFps(benchmark::State& state, std::chrono::steady_clock::duration elapsed) {
   const double seconds = std::chrono::duration<double>(elapsed).count();
   if (seconds > 0) state.counters["fps"] = static_cast<double>(state.iterations()) / seconds;
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
-  if (!OpenScreens()) {
+  if (!OpenScreens() || g_gameOpen) {
     state.SkipWithError("no OpenGL screens");
     return;
   }
@@ -191,8 +239,8 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 
 void BM_ReelsSpinningFrame(benchmark::State& state) {
-  if (!OpenScreens()) {
-    state.SkipWithError("no OpenGL screens");
+  if (!OpenScreens() || !g_scene) {
+    state.SkipWithError("no OpenGL screens, or the engine's scene gave way to the game");
     return;
   }
   Scene& scene = *g_scene;
@@ -212,12 +260,83 @@ void BM_ReelsSpinningFrame(benchmark::State& state) {
   }
   glFinish();
   ReportFps(state, std::chrono::steady_clock::now() - start);
+  g_engineFps = state.counters["fps"];
   state.counters["all4_spinning_share"] =
       static_cast<double>(spinningFrames) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 
+// The next stops of a spin: a walk through the bands that lands on every
+// stop of each reel in turn.
+void NextSpinStops(int spin) {
+  for (int reel = 0; reel < kMainReels; ++reel) NextStops[reel] = static_cast<uint16_t>((spin * (reel + 3) + reel) % kBandStops);
+  NextStops[4] = static_cast<uint16_t>(spin % kHiloStops);
+}
+
+void BM_GameReelsFrame(benchmark::State& state) {
+  if (!OpenGame()) {
+    state.SkipWithError("the game did not open (no screens, or no data in build/game)");
+    return;
+  }
+  ReelSet& main = GetReelSet(kReelsMain);
+  const ReelSet& hilo = GetReelSet(kReelsHilo);
+  std::fill(HoldFlags, HoldFlags + 5, 0);
+  int spin = 0;
+  // As the spin of main state 11 starts them, without the records it saves
+  // when they stop (a file write is no part of a frame).
+  auto spinMain = [&] {
+    NextSpinStops(++spin);
+    StartMainReelSpin(GetTargetStops(kReelsMain));
+    main.Spin(GetTargetStops(kReelsMain), GetReelSpinFlags(kReelsMain), GetReelsNum());
+    main.SetSpeed(3000.0f);
+    SetWindowAlpha(kReelsMain);
+    HiloSpinRequest = true;
+  };
+  auto spinHilo = [&] {
+    NextSpinStops(++spin);
+    StartHiloReelSpin(GetTargetStops(kReelsHilo), kReelsHilo);
+    HiloSpinRequest = true;
+  };
+  spinMain();
+  int64_t spinningFrames = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    BeginFrame();
+    if (main.Update(kDt)) spinMain();
+    if (SpinHiloReel(kDt)) spinHilo();
+    if (main.CountSpinning() == kReels && hilo.CountSpinning() == 1) ++spinningFrames;
+    DrawMainReels();
+    SelectScreen(1);
+    DrawSideReels();
+    SelectScreen(0);
+    EndFrame();
+  }
+  glFinish();
+  ReportFps(state, std::chrono::steady_clock::now() - start);
+  if (g_engineFps > 0) state.counters["vs_engine"] = state.counters["fps"] / g_engineFps;
+  state.counters["all5_spinning_share"] =
+      static_cast<double>(spinningFrames) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+
+void BM_EvaluateWinSweep(benchmark::State& state) {
+  ApplyStake(0);  // 25p
+  int64_t total = 0;
+  for (auto _ : state) {
+    total = 0;
+    uint16_t stops[5] = {0, 0, 0, 0, 0};
+    for (int set = 0; set < 65536; ++set) {
+      for (int reel = 0; reel < kMainReels; ++reel) stops[reel] = static_cast<uint16_t>((set >> (4 * reel)) & 15);
+      total += EvaluateWin(stops);
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.counters["total_prize"] = static_cast<double>(total);
+}
+
+// The sweep first: it reads the prize rows as shipped, before any game open.
+BENCHMARK(BM_EvaluateWinSweep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReelsSpinningFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameReelsFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "cabinet/ShellSettings.h"
 #include "engine/Log.h"
-#include "game/Stakes.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "cabinet/ShellLink.h"
+#include "cabinet/ShellSettings.h"
 #include "engine/Log.h"
-#include "game/Stakes.h"
 #include "platform/Input.h"
 
 namespace {
@@ -400,7 +400,7 @@ void ShellLink::ApplyPair(const char* p) {
       int percent = v;
       ClampRtp(&percent);
       rtp.store(percent);
-      ApplyRtp(percent);
+      NotifyRtp(percent);
     }
   } else if (StartsWith(p, "cat=")) {
     if (intValue("cat=")) SetCategoryIndex(v);

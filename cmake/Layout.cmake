@@ -1,6 +1,7 @@
 # One static library per subsystem, each made of every .cpp in its folder.
-# The subsystems call each other both ways (the engine drives the main game,
-# the game uses the engine), so everything links as one rescanned group.
+# Dependencies point one way (a lower layer reaches a higher one only through
+# functions registered at start-up); the libraries still link as one
+# rescanned group so that their order on the command line never matters.
 set(KH_SUBSYSTEMS platform engine cabinet game features applib)
 foreach(sub IN LISTS KH_SUBSYSTEMS)
   if(sub STREQUAL "applib")
@@ -26,9 +27,14 @@ target_link_libraries(kestrelhop PRIVATE kh_all)
 set(KH_GAME_DIR ${PROJECT_BINARY_DIR}/game)
 
 # Tools: every folder under tools/ is one program named after the folder.
+# A folder with a standalone.cmake builds itself without the libraries.
 file(GLOB tool_dirs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tools/*)
 foreach(dir IN LISTS tool_dirs)
-  if(IS_DIRECTORY ${dir})
+  if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/standalone.cmake)
+    # A build-time generator that the libraries compile the output of: it
+    # cannot link them, so it says itself how it is built.
+    include(${dir}/standalone.cmake)
+  elseif(IS_DIRECTORY ${dir})
     get_filename_component(tool ${dir} NAME)
     file(GLOB_RECURSE tool_srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
     if(tool_srcs)

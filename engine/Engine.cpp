@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/MainGame.h"
 #include "engine/BffFont.h"
 #include "engine/ConstOverrides.h"
 #include "engine/FastMode.h"
@@ -55,6 +54,7 @@ HINSTANCE engineInstance = nullptr;
 bool videoStarted = false;
 bool engineStarted = false;  // EngineInit ran and EngineShutdown has not
 BffFont* systemFont = nullptr;
+GameCallbacks gameCallbacks;  // the game's part of the frame loop
 
 GameTimer flashClocks[kFlashClockCount] = {GameTimer(0.02f), GameTimer(0.04f), GameTimer(0.08f),
                                            GameTimer(0.16f), GameTimer(0.32f)};
@@ -351,7 +351,7 @@ HWND EngineInit(EngineOptions options) {
     MainDC = GetRenderTarget(0)->dc;
     ResetFrameClock();
     FWInit(0.5f);
-    GameState.Goto(0);
+    if (gameCallbacks.engineInit) gameCallbacks.engineInit();
   }
 
   if (options.deviceContextOut && !failed) *options.deviceContextOut = MainDC;
@@ -404,7 +404,7 @@ void FrameUpdate(HWND window) {
 
   UpdateButtonPressTimers(gameDt);
 
-  MainGame::Update(window, gameDt, invDt);
+  if (gameCallbacks.update) gameCallbacks.update(window, gameDt, invDt);
 
   RunTasks(gameDt);
 }
@@ -446,7 +446,7 @@ void DrawFrame() {
     }
   }
   if (GetCurrentScreen() != 0) SelectScreen(0);
-  MainGame::Draw();
+  if (gameCallbacks.draw) gameCallbacks.draw();
   DrawTasks();
 }
 
@@ -454,6 +454,8 @@ void EndFrame() {
   ServiceLoadQueue();
   SwapBuffer();
 }
+
+void SetGameCallbacks(const GameCallbacks& callbacks) { gameCallbacks = callbacks; }
 
 void EndLoading() {
   // From now on a still picture costs little: on a visible display the first
@@ -475,7 +477,7 @@ void EngineShutdown() {
   FreeAllSounds();
   FWShutdown();
 
-  MainGame::Close();
+  if (gameCallbacks.close) gameCallbacks.close();
 
   FreeConstOverrides();
 
@@ -570,7 +572,7 @@ LRESULT EngineWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       ReadPointer(lParam, &x, &y);
       bool taken = DispatchButtonPress(
           x, y, [window](int screen) { return GetScreenWindow(screen) == window; });
-      if (!taken) MainGame::OnClick(window, x, y);
+      if (!taken && gameCallbacks.click) gameCallbacks.click(window, x, y);
       dragging = true;
       dragWindow = window;
       pointerX = x;

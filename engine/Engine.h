@@ -43,6 +43,19 @@ void EndFrame();
 void EndLoading();
 void EngineShutdown();
 
+// The game's part of the frame loop, registered by the game at start-up: its
+// per-frame step (FrameUpdate), its draw pass (DrawFrame), its close
+// (EngineShutdown), a left-button press no touch button took, and its first
+// state at the end of EngineInit. A part left unset is skipped.
+struct GameCallbacks {
+  void (*update)(HWND window, float dt, float invDt) = nullptr;
+  void (*draw)() = nullptr;
+  void (*close)() = nullptr;
+  void (*click)(HWND window, int x, int y) = nullptr;
+  void (*engineInit)() = nullptr;
+};
+void SetGameCallbacks(const GameCallbacks& callbacks);
+
 // Input callback slots: 0 key down, 1 key up (virtual key); 2 left button up
 // (window, x, y); 3 copied data (window, wParam, lParam). A callback whose type
 // does not fit the slot, or a slot outside 0-3, is ignored.

@@ -37,6 +37,7 @@ struct SoundRecord {
   float fadeEnd = 0.0f;
   float fadeDelta = 0.0f;
   float volume = 1.0f;
+  int plays = 0;  // PlaySound calls, for tests
 
   SoundRecord() { fadeTimer.SetUnskippable(true); }
   bool LoadData(const char* file);
@@ -266,6 +267,7 @@ void PlaySound(SoundId id) {
   alSourceRewind(r->source);
   alSourcePlay(r->source);
   r->fading = false;
+  ++r->plays;
 }
 
 void ResumeSound(SoundId id) {
@@ -424,6 +426,11 @@ bool IsSoundFading(SoundId id) {
 }
 
 int GetSoundCount() { return static_cast<int>(g_sounds.size()); }
+
+int GetSoundPlayCount(SoundId id) {
+  SoundRecord* r = FindRecord(id);
+  return r ? r->plays : 0;
+}
 
 bool GetSoundBufferInfo(SoundId id, int* channels, int* bits, int* frequency, int* bytes) {
   SoundRecord* r = FindRecord(id);

@@ -50,6 +50,7 @@ float GetSoundUpdatePeriod();     // the update timer's current duration
 float GetSoundVolume(SoundId id);  // the stored (unclamped) gain; 0 when unknown
 bool IsSoundFading(SoundId id);
 int GetSoundCount();               // records in the list
+int GetSoundPlayCount(SoundId id);  // PlaySound calls on it (outside fast mode)
 // The format of a sound's OpenAL buffer; false when the id is unknown or sound is off.
 bool GetSoundBufferInfo(SoundId id, int* channels, int* bits, int* frequency, int* bytes);
 // The sound's OpenAL source name (0 when unknown or sound is off).

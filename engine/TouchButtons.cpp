@@ -4,9 +4,6 @@
 #include "engine/Screens.h"
 #include "engine/SpriteObjects.h"
 #include "engine/Sprites.h"
-#include "game/Dashboard.h"
-#include "game/DemoMenu.h"
-#include "game/standins/GameStandins.h"
 
 namespace {
 
@@ -47,31 +44,33 @@ void DrawOnScreen(int screen, int id, int x, int y, float grey, float alpha) {
 
 }  // namespace
 
+// The game fills in the handlers at start-up; the whole-screen hot spot
+// only swallows presses.
 Button ButtonTable[kButtonCount] = {
-    Button(51, 924, OnExitButton, 43, -1, -1, kDefaultPressTime, 0),
-    Button(65, 62, OnHelpButton, 42, -1, -1, kDefaultPressTime, 0),
-    Button(194, 924, OnCollectButton, 31, -1, -1, kDefaultPressTime, 0),
-    Button(1435, 924, OnStakeButton, 35, -1, -1, kDefaultPressTime, 0),
-    Button(511, 899, OnHoldButton, 32, -1, -1, kDefaultPressTime, 0),
-    Button(760, 899, OnHoldButton, 33, -1, -1, kDefaultPressTime, 0),
-    Button(1010, 899, OnHoldButton, 34, -1, -1, kDefaultPressTime, 0),
-    Button(1260, 899, OnHoldButton, 32, -1, -1, kDefaultPressTime, 0),
-    Button(1577, 924, OnTransferButton, 41, -1, -1, kDefaultPressTime, 0),
-    Button(1720, 899, OnStartButton, 36, -1, -1, kDefaultPressTime, 0),
-    Button(300, 62, OnTakeButton, 37, -1, -1, kDefaultPressTime, 0),
-    Button(1494, 62, OnTakeButton, 38, -1, -1, kDefaultPressTime, 0),
-    Button(1273, 15, OnTakeButton, 39, -1, -1, kDefaultPressTime, 0),
-    Button(523, 15, OnTakeButton, 40, -1, -1, kDefaultPressTime, 0),
-    Button(1388, 907, PickABoxer::OnButton, 131, -1, -1, kDefaultPressTime, 0),
-    Button(132, 907, PickABoxer::OnButton, 130, -1, -1, kDefaultPressTime, 0),
-    Button(1405, 130, PrizeFight::OnButton, 163, -1, -1, kDefaultPressTime, 0),
-    Button(1405, 130, PrizeFight::OnButton, 164, -1, -1, kDefaultPressTime, 0),
-    Button(1820, 0, 100, 100, OnDemoMenuButton, 0),
-    Button(1383, 774, 214, 62, OnDemoMenuButton, 0),
-    Button(150, 940, 300, 100, OnAddCreditArea, 0),
-    Button(600, 450, OnSimulateButton, 44, -1, -1, kDefaultPressTime, 0),
+    Button(51, 924, nullptr, 43, -1, -1, kDefaultPressTime, 0),
+    Button(65, 62, nullptr, 42, -1, -1, kDefaultPressTime, 0),
+    Button(194, 924, nullptr, 31, -1, -1, kDefaultPressTime, 0),
+    Button(1435, 924, nullptr, 35, -1, -1, kDefaultPressTime, 0),
+    Button(511, 899, nullptr, 32, -1, -1, kDefaultPressTime, 0),
+    Button(760, 899, nullptr, 33, -1, -1, kDefaultPressTime, 0),
+    Button(1010, 899, nullptr, 34, -1, -1, kDefaultPressTime, 0),
+    Button(1260, 899, nullptr, 32, -1, -1, kDefaultPressTime, 0),
+    Button(1577, 924, nullptr, 41, -1, -1, kDefaultPressTime, 0),
+    Button(1720, 899, nullptr, 36, -1, -1, kDefaultPressTime, 0),
+    Button(300, 62, nullptr, 37, -1, -1, kDefaultPressTime, 0),
+    Button(1494, 62, nullptr, 38, -1, -1, kDefaultPressTime, 0),
+    Button(1273, 15, nullptr, 39, -1, -1, kDefaultPressTime, 0),
+    Button(523, 15, nullptr, 40, -1, -1, kDefaultPressTime, 0),
+    Button(1388, 907, nullptr, 131, -1, -1, kDefaultPressTime, 0),
+    Button(132, 907, nullptr, 130, -1, -1, kDefaultPressTime, 0),
+    Button(1405, 130, nullptr, 163, -1, -1, kDefaultPressTime, 0),
+    Button(1405, 130, nullptr, 164, -1, -1, kDefaultPressTime, 0),
+    Button(1820, 0, 100, 100, nullptr, 0),
+    Button(1383, 774, 214, 62, nullptr, 0),
+    Button(150, 940, 300, 100, nullptr, 0),
+    Button(600, 450, nullptr, 44, -1, -1, kDefaultPressTime, 0),
     Button(0, 0, 1920, 1080, NoOp, 0),
-    Button(950, 450, OnPlayButton, 45, -1, -1, kDefaultPressTime, 0),
+    Button(950, 450, nullptr, 45, -1, -1, kDefaultPressTime, 0),
 };
 
 Button::Button(int px, int py, ButtonHandler h, int on, int off, int pressedSprite,

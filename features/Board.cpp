@@ -15,6 +15,7 @@
 #include "features/BoardBudget.h"
 #include "features/FeatureSounds.h"
 #include "features/FeatureTable.h"
+#include "features/PrizeFight.h"
 #include "features/Streak.h"
 #include "features/Trail.h"
 #include "features/RefDecision.h"
@@ -1251,7 +1252,8 @@ int16_t MovePosition(int steps, int direction) {
 bool IsSpecial(int square) { return Square(square).type == 'h'; }
 
 bool PrizeFightAffordable() {
-  return IsJackpotReleased() || PrizeFight::ExpectedWin() <= BoardBudget || GenerousBoard;
+  return IsJackpotReleased() || static_cast<int64_t>(PrizeFight::ExpectedWin()) <= static_cast<int64_t>(BoardBudget) ||
+         GenerousBoard;
 }
 
 int32_t StartPrize() { return startPrize; }

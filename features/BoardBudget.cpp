@@ -10,6 +10,7 @@
 #include "engine/Random.h"
 #include "features/Board.h"
 #include "features/FeatureTable.h"
+#include "features/PrizeFight.h"
 #include "features/Streak.h"
 #include "game/NudgeAnalysis.h"
 #include "game/Pools.h"
@@ -185,7 +186,7 @@ int32_t FeatureLandingValue(int square) {
 }
 
 int32_t VovurOdoreLandingValue(int square) {
-  return BoardBelts + ValueOf(square, 'b') >= kBoardBeltTop ? PrizeFight::ExpectedWin() : 0;
+  return BoardBelts + ValueOf(square, 'b') >= kBoardBeltTop ? static_cast<int32_t>(PrizeFight::ExpectedWin()) : 0;
 }
 
 void DrawBoardBudget() {

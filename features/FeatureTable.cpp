@@ -9,9 +9,12 @@
 #include "features/DuckAndWeave.h"
 #include "features/GarvonGreed.h"
 #include "features/HiloCash.h"
+#include "features/Kinds.h"
 #include "features/MoneyBelt.h"
+#include "features/ReelRoulette.h"
 #include "features/SkillStopper.h"
 #include "features/StickAndMove.h"
+#include "features/TurboWin.h"
 #include "game/AlphaMessages.h"
 #include "game/GameOpen.h"
 #include "game/Holds.h"
@@ -35,16 +38,16 @@ bool ValidRow(int n) { return n >= 0 && n < kFeatureCount; }
 }  // namespace
 
 const FeatureEntry FeatureTable[kFeatureCount] = {
-    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 300, "  3 OF A KIND   "},
+    {Kinds::RunThree, nullptr, nullptr, nullptr, nullptr, 300, "  3 OF A KIND   "},
     {MoneyBelt::Run, nullptr, MoneyBelt::LoadSounds, MoneyBelt::FreeSounds, nullptr, 400, "   MONEY BELT   "},
     {DuckAndWeave::Update, nullptr, DuckAndWeave::LoadSounds, DuckAndWeave::FreeSounds, nullptr, 500, "  DUCK & WEAVE  "},
-    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 800, "  REEL ROULETTE "},
+    {ReelRoulette::Run, nullptr, ReelRoulette::LoadSounds, ReelRoulette::FreeSounds, nullptr, 800, "  REEL ROULETTE "},
     {HiloCash::Update, nullptr, HiloCash::LoadSounds, HiloCash::FreeSounds, nullptr, 1000, "    HILO CASH   "},
     {SkillStopper::Update, nullptr, SkillStopper::LoadSounds, SkillStopper::FreeSounds, nullptr, 1500, "  SKILL STOPPER "},
     {StickAndMove::Update, nullptr, StickAndMove::LoadSounds, StickAndMove::FreeSounds, nullptr, 2000, "  STICK & MOVE  "},
     {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 3000, "  PICK A BOXER  "},
-    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 3500, "   TURBO WIN    "},
-    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 4000, "  4 OF A KIND   "},
+    {TurboWin::Run, nullptr, TurboWin::LoadSounds, TurboWin::FreeSounds, nullptr, 3500, "   TURBO WIN    "},
+    {Kinds::RunFour, nullptr, nullptr, nullptr, nullptr, 4000, "  4 OF A KIND   "},
     {GarvonGreed::Update, nullptr, GarvonGreed::LoadSounds, GarvonGreed::FreeSounds, nullptr, 5000, "  GARVON GREED  "},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 20000, "     JACKPOT    "},
 };

@@ -2,9 +2,11 @@
 // the game reaches the features without including their headers.
 #include "features/Features.h"
 
+#include "features/Exchange.h"
 #include "features/Board.h"
 #include "features/FeatureTable.h"
 #include "features/Hearts.h"
+#include "features/PrizeFight.h"
 #include "features/PunchPick.h"
 #include "features/ReelBonus.h"
 #include "features/Trail.h"
@@ -62,6 +64,25 @@ void RegisterFeatureGames() {
   hooks.loadSounds = LoadFeatureSounds;
   hooks.freeSounds = FreeFeatureSounds;
   RegisterFeatureHooks(hooks);
+  PrizeFightHooks prizeFight;
+  prizeFight.onButton = PrizeFight::OnButton;
+  prizeFight.loadSounds = PrizeFight::LoadSounds;
+  prizeFight.freeSounds = PrizeFight::FreeSounds;
+  RegisterPrizeFightHooks(prizeFight);
+
+  ExchangeHooks exchange;
+  exchange.reset = Exchange::Reset;
+  exchange.update = Exchange::Update;
+  exchange.pressed = Exchange::Pressed;
+  exchange.loadSounds = [] {
+    Exchange::LoadSounds();
+    WinnerLadder::LoadSounds();
+  };
+  exchange.freeSounds = [] {
+    Exchange::FreeSounds();
+    WinnerLadder::FreeSounds();
+  };
+  RegisterExchangeHooks(exchange);
 
   BoardHooks board;
   board.update = Board::Update;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/GameTimer.h"
+#include "features/LampDrain.h"
 #include "features/Trail.h"
 #include "game/FeatureState.h"
 #include "game/Holds.h"
@@ -23,17 +24,14 @@ constexpr float kHoldSeconds = 1.0f;
 constexpr int kLadderSteady = 0x101;
 constexpr int kLadderFlashing = 0x353;
 constexpr int kLadderHeld = 0x151;
+constexpr int kMaxHearts = 4;  // every writer of the count caps it here
 
 int16_t toAward = 0;
-int16_t drainFrom = 0;
-int16_t drainRow = 0;
-bool draining = false;
-bool drainTimed = false;  // the drain's pace is set at its first spin frame
 bool holdShowing = false;
 SoundId heartSound = 0;
 GameTimer stepTimer;
 GameTimer holdTimer;
-GameTimer drainTimer;
+LampDrain drain(HeartLamps, kMaxHearts);
 StateVar updateState;
 StateVar awardState;
 
@@ -148,9 +146,8 @@ bool AwardStep(int16_t& n, float dt, bool linger) {
 void StartHold() {
   // A drain that outlasted its spin must not finish in the next spin over
   // hearts that are held by then.
-  if (draining) {
-    draining = false;
-    drainFrom = 0;
+  if (drain.IsRunning()) {
+    drain.Cancel();
     LampGroup::ShowLadder(HeartLamps, HeartsCount, kLadderSteady, 0);
   }
   if (HeartsCount > 0 && HeartsHeld) {
@@ -176,56 +173,24 @@ void EndHold() {
 }
 
 void Reset() {
-  drainFrom = static_cast<int16_t>(HeartsCount);
+  const int16_t from = static_cast<int16_t>(HeartsCount);
   HeartsCount = 0;
-  StartDrain();
+  drain.Cancel();
+  if (!HeartsHeld) drain.Start(from);
 }
 
-void StartDrain() {
-  draining = false;
-  if (drainFrom == 0 || HeartsHeld) return;
-  draining = true;
-  LampGroup::ShowLadder(HeartLamps, drainFrom, kLadderSteady, 0);
-  drainRow = drainFrom;
-  // The reels' steps are planned after the stake is taken, so the pace is
-  // worked out when the spin has begun.
-  drainTimed = false;
-}
+void UpdateDrain(float dt) { drain.Update(dt); }
 
-void UpdateDrain(float dt) {
-  if (!draining) return;
-  if (!drainTimed) {
-    drainTimed = true;
-    const int steps = *std::max_element(ReelSteps, ReelSteps + 4);
-    drainTimer.Start(static_cast<float>(steps * 60) / static_cast<float>(drainFrom * 1000));
-  } else {
-    drainTimer.Tick(dt);
-  }
-  if (!drainTimer.IsDone()) return;
-  drainTimer.Restart();
-  LampGroup::Off(HeartLamps, drainRow);
-  if (drainRow != 0) {
-    --drainRow;
-  } else {
-    EndDrain();
-  }
-}
-
-void EndDrain() {
-  draining = false;
-  drainFrom = 0;
-  LampGroup::Off(HeartLamps, -1);
-}
-
-bool IsDraining() { return draining; }
+bool IsDraining() { return drain.IsRunning(); }
 bool IsHoldShowing() { return holdShowing; }
 void SetSound(SoundId id) { heartSound = id; }
 
 void ResetForTest() {
   HeartsCount = 0;
-  toAward = drainFrom = drainRow = 0;
-  draining = drainTimed = holdShowing = false;
-  stepTimer = holdTimer = drainTimer = GameTimer();
+  toAward = 0;
+  holdShowing = false;
+  drain.ResetForTest();
+  stepTimer = holdTimer = GameTimer();
   updateState = awardState = StateVar();
 }
 

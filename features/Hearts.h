@@ -32,9 +32,7 @@ void UpdateHold(float dt);
 void EndHold();
 // Empties the count (remembering it for the drain display).
 void Reset();
-void StartDrain();
 void UpdateDrain(float dt);
-void EndDrain();
 bool IsDraining();
 bool IsHoldShowing();
 // The heart sound ("Punch04.wav"), loaded with the punch pick's sounds.

@@ -10,6 +10,7 @@
 #include "engine/Sound.h"
 #include "features/Board.h"
 #include "features/BoardBudget.h"
+#include "features/Exchange.h"
 #include "features/FeatureSounds.h"
 #include "game/AlphaMessages.h"
 #include "game/LampGroups.h"

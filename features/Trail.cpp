@@ -12,6 +12,7 @@
 #include "engine/Random.h"
 #include "engine/Sound.h"
 #include "features/FeatureSounds.h"
+#include "features/LampDrain.h"
 #include "features/ReelBonus.h"
 #include "game/AlphaMessages.h"
 #include "game/FeatureState.h"
@@ -54,12 +55,7 @@ StateVar stepState;  // Trail::AddSteps
 bool entryIntro = false;
 GameTimer entryIntroTimer;
 
-// Drain.
-int16_t drainFrom = 0;
-int16_t drainRow = 0;
-bool draining = false;
-bool drainTimed = false;  // the drain's pace is set at its first spin frame
-GameTimer drainTimer;
+LampDrain drain(TrailLamps, Trail::kTop);
 
 // Held display.
 bool holdFlashing = false;
@@ -218,51 +214,21 @@ void RowOff(int row) {
 bool AtEight() { return TrailPosition == 8; }
 
 void Reset() {
-  drainFrom = TrailPosition;
+  const int16_t from = TrailPosition;
   TrailPosition = 0;
-  draining = false;
-  if (drainFrom == 0 || TrailHeld) return;
-  draining = true;
-  LampGroup::ShowLadder(TrailLamps, drainFrom, kLadderSteady, 0);
-  drainRow = drainFrom;
-  // The reels' steps are planned after the stake is taken, so the pace is
-  // worked out when the spin has begun.
-  drainTimed = false;
+  drain.Cancel();
+  if (!TrailHeld) drain.Start(from);
 }
 
-void UpdateDrain(float dt) {
-  if (!draining) return;
-  if (!drainTimed) {
-    drainTimed = true;
-    const int steps = *std::max_element(ReelSteps, ReelSteps + 4);
-    drainTimer.Start(static_cast<float>(steps * 60) / static_cast<float>(drainFrom * 1000));
-  } else {
-    drainTimer.Tick(dt);
-  }
-  if (!drainTimer.IsDone()) return;
-  drainTimer.Restart();
-  RowOff(drainRow);
-  if (drainRow == 0) {
-    EndDrain();
-  } else {
-    --drainRow;
-  }
-}
+void UpdateDrain(float dt) { drain.Update(dt); }
 
-void EndDrain() {
-  draining = false;
-  drainFrom = 0;
-  LampGroup::Off(TrailLamps, -1);
-}
-
-bool IsDraining() { return draining; }
+bool IsDraining() { return drain.IsRunning(); }
 
 void StartHold() {
   // A drain that outlasted its spin (a slam stop, a drain of one row) must not
   // finish in the next spin over a trail that is held by then.
-  if (draining) {
-    draining = false;
-    drainFrom = 0;
+  if (drain.IsRunning()) {
+    drain.Cancel();
     ShowLadder();
   }
   if (TrailPosition > 0 && TrailHeld) {
@@ -342,8 +308,7 @@ void ResetForTest() {
   stepState = StateVar();
   trailTimer = GameTimer();
   entryIntro = false;
-  drainFrom = drainRow = 0;
-  draining = drainTimed = false;
+  drain.ResetForTest();
   holdFlashing = holdShown = false;
   holdVideo.reset();
   EntryType = 1;

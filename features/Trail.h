@@ -37,7 +37,6 @@ bool AtEight();
 // The drain between games.
 void Reset();
 void UpdateDrain(float dt);
-void EndDrain();
 bool IsDraining();
 
 // The held display.

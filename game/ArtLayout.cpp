@@ -121,10 +121,11 @@ class Table {
     Set(161, 225, 171, 240, 280, kBottom);   // SpeedBall_00, at target 0
 
     // The Vovur Odore.
-    Set(162, 1405, 130, 360, 120, kBottom);  // Continue
-    Set(163, 144, 130, 360, 120, kBottom);   // Start
-    Set(164, 144, 130, 360, 120, kBottom);   // Stop
-    for (int id = 165; id <= 171; ++id) Set(id, 0, 0, 1920, 1080, kBottom);
+    // All drawn in the board's pass over the top screen.
+    Set(162, 1405, 130, 360, 120, kTop);  // Continue
+    Set(163, 144, 130, 360, 120, kTop);   // Start
+    Set(164, 144, 130, 360, 120, kTop);   // Stop
+    for (int id = 165; id <= 171; ++id) Set(id, 0, 0, 1920, 1080, kTop);
     for (int stake = 0; stake < 4; ++stake) {
       const int base = 172 + 67 * stake;
       for (int f = 0; f < 24; ++f) Ring(base + f, 0, f == 0 ? 23 : f - 1);
@@ -157,7 +158,7 @@ class Table {
     const double cy = kCentreY + kRadius[ring] * std::sin(angle);
     const int side = kSide[ring];
     Set(id, static_cast<int>(std::lround(cx - side / 2.0)), static_cast<int>(std::lround(cy - side / 2.0)),
-        side, side, kBottom);
+        side, side, kTop);
   }
 };
 

@@ -22,6 +22,7 @@
 #include "game/Holds.h"
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
+#include "game/FeatureHooks.h"
 #include "game/NudgeFeature.h"
 #include "game/FeatureHooks.h"
 #include "game/FeatureState.h"
@@ -144,7 +145,7 @@ bool CollectAction(int button) {
     return true;
   }
   if (GameState.Is(GS_EXCHANGE)) {
-    Exchange::Pressed(button);
+    CallExchangePressed(button);
     return true;
   }
   if (GameState.Is(GS_BOARD_GAME)) {
@@ -170,7 +171,7 @@ bool CollectAction(int button) {
 bool TransferAction(int button) {
   if (!IsButtonLampOn(button)) return false;
   if (GameState.Is(GS_EXCHANGE)) {
-    Exchange::Pressed(button);
+    CallExchangePressed(button);
     return true;
   }
   if (GameState.Is(GS_BOARD_GAME)) {
@@ -401,7 +402,7 @@ bool OnCabinetCollect() {
     return true;
   }
   if (GameState.Is(GS_EXCHANGE)) {
-    Exchange::Pressed(kButtonCollect);
+    CallExchangePressed(kButtonCollect);
     return true;
   }
   return CollectAction(kButtonCollect);
@@ -453,7 +454,7 @@ void OnHoldButton(int button, int, int) {
   if (GameState.Is(WAITSTART)) {
     HoldPress(button);
   } else if (GameState.Is(GS_EXCHANGE)) {
-    Exchange::Pressed(button);
+    CallExchangePressed(button);
   } else if (GameState.Is(GS_NUDGE_NOW)) {
     NudgeFeature::Press(button);
   } else if (!IsAutoplay()) {

@@ -19,6 +19,31 @@ void CallFeatureFreeSounds() {
   if (hooks.freeSounds != nullptr) hooks.freeSounds();
 }
 
+// --- Exchange ladder ------------------------------------------------------------
+namespace {
+ExchangeHooks exchangeHooks;
+}  // namespace
+
+void RegisterExchangeHooks(const ExchangeHooks& h) { exchangeHooks = h; }
+
+void CallExchangeReset() {
+  if (exchangeHooks.reset != nullptr) exchangeHooks.reset();
+}
+
+bool CallExchangeUpdate(float dt) { return exchangeHooks.update == nullptr || exchangeHooks.update(dt); }
+
+void CallExchangePressed(int button) {
+  if (exchangeHooks.pressed != nullptr) exchangeHooks.pressed(button);
+}
+
+void CallExchangeLoadSounds() {
+  if (exchangeHooks.loadSounds != nullptr) exchangeHooks.loadSounds();
+}
+
+void CallExchangeFreeSounds() {
+  if (exchangeHooks.freeSounds != nullptr) exchangeHooks.freeSounds();
+}
+
 // --- Board game ------------------------------------------------------------
 void RegisterBoardHooks(const BoardHooks& h) { boardHooks = h; }
 
@@ -142,3 +167,22 @@ BonusHooks bonusHooks;
 
 void RegisterBonusHooks(const BonusHooks& h) { bonusHooks = h; }
 bool CallBonusUpdate(float dt) { return bonusHooks.update == nullptr || bonusHooks.update(dt); }
+
+// --- Vovur Odore -------------------------------------------------------------
+namespace {
+PrizeFightHooks prizeFightHooks;
+}  // namespace
+
+void RegisterPrizeFightHooks(const PrizeFightHooks& h) { prizeFightHooks = h; }
+
+void CallPrizeFightOnButton(int button, int x, int y) {
+  if (prizeFightHooks.onButton != nullptr) prizeFightHooks.onButton(button, x, y);
+}
+
+void CallPrizeFightLoadSounds() {
+  if (prizeFightHooks.loadSounds != nullptr) prizeFightHooks.loadSounds();
+}
+
+void CallPrizeFightFreeSounds() {
+  if (prizeFightHooks.freeSounds != nullptr) prizeFightHooks.freeSounds();
+}

@@ -14,6 +14,23 @@ void RegisterFeatureHooks(const FeatureHooks& hooks);
 void CallFeatureLoadSounds();
 void CallFeatureFreeSounds();
 
+// --- Exchange ladder ------------------------------------------------------------
+// Main state 18. While nothing is registered the exchange ends at once, with
+// the win as it stands and no board.
+struct ExchangeHooks {
+  void (*reset)() = nullptr;
+  bool (*update)(float dt) = nullptr;
+  void (*pressed)(int button) = nullptr;
+  void (*loadSounds)() = nullptr;  // the exchange's and the winner ladder's
+  void (*freeSounds)() = nullptr;
+};
+void RegisterExchangeHooks(const ExchangeHooks& hooks);
+void CallExchangeReset();
+bool CallExchangeUpdate(float dt);
+void CallExchangePressed(int button);
+void CallExchangeLoadSounds();
+void CallExchangeFreeSounds();
+
 // --- Board game ------------------------------------------------------------
 struct BoardHooks {
   bool (*update)(float dt) = nullptr;  // one frame of main state 23; true when the board ended
@@ -110,3 +127,15 @@ struct BonusHooks {
 };
 void RegisterBonusHooks(const BonusHooks& hooks);
 bool CallBonusUpdate(float dt);
+
+// --- Vovur Odore -------------------------------------------------------------
+struct PrizeFightHooks {
+  void (*onButton)(int button, int x, int y) = nullptr;  // START while a roll waits; buttons 16, 17
+  void (*loadSounds)() = nullptr;  // at game open: also lowers its wins to JackpotValue
+  void (*freeSounds)() = nullptr;
+};
+
+void RegisterPrizeFightHooks(const PrizeFightHooks& hooks);
+void CallPrizeFightOnButton(int button, int x, int y);
+void CallPrizeFightLoadSounds();
+void CallPrizeFightFreeSounds();

@@ -17,3 +17,7 @@ bool TrailEntryFlag = false;
 // --- Hearts and the punch pick ---------------------------------------------------
 int HeartsCount = 0;
 bool PunchPickJustPlayed = false;
+
+// --- Exchange ladder ------------------------------------------------------------
+int16_t ExchangeRung = 0;
+bool Exchanged = false;

@@ -28,3 +28,11 @@ extern bool TrailEntryFlag;
 extern int HeartsCount;
 // Set when the punch pick has run; the hold offer reads and clears it.
 extern bool PunchPickJustPlayed;
+
+// --- Exchange ladder ------------------------------------------------------------
+// The cash ladder rung of the current win (0 none). The board reads it for its
+// start prize; ResetGameWin clears it before each game.
+extern int16_t ExchangeRung;
+// The player exchanged the win for the board game; the main game clears it at
+// the start of each game.
+extern bool Exchanged;

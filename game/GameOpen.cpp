@@ -124,6 +124,37 @@ void SetAutoplayMode(const char* text) {
   }
 }
 
+void BindGameButtonHandlers() {
+  // Row order of the touch-button table; the whole-screen hot spot (row 22)
+  // keeps the engine's own handler. The Vovur Odore's rows (16-17) reach it
+  // through its feature hook.
+  constexpr ButtonHandler kHandlers[kButtonCount] = {
+      OnExitButton,         OnHelpButton,         OnCollectButton,  OnStakeButton,
+      OnHoldButton,         OnHoldButton,         OnHoldButton,     OnHoldButton,
+      OnTransferButton,     OnStartButton,        OnTakeButton,     OnTakeButton,
+      OnTakeButton,         OnTakeButton,         PickABoxer::OnButton, PickABoxer::OnButton,
+      CallPrizeFightOnButton, CallPrizeFightOnButton, OnDemoMenuButton, OnDemoMenuButton,
+      OnAddCreditArea,      OnSimulateButton,     nullptr,          OnPlayButton,
+  };
+  for (int i = 0; i < kButtonCount; ++i) {
+    if (kHandlers[i] == nullptr) continue;
+    ButtonTable[i].handler = kHandlers[i];
+    ButtonTable[i].savedHandler = nullptr;  // the table's own: nothing pushed
+  }
+}
+
+void RegisterGameCallbacks() {
+  GameCallbacks callbacks;
+  callbacks.update = MainGame::Update;
+  callbacks.draw = MainGame::Draw;
+  callbacks.close = MainGame::Close;
+  callbacks.click = MainGame::OnClick;
+  callbacks.engineInit = [] { GameState.Goto(0); };
+  SetGameCallbacks(callbacks);
+  BindGameButtonHandlers();
+  SetRtpHandler(ApplyRtp);
+}
+
 void CreateStartUpObjects() {
   // The run's log starts here, so the lines of start-up (the shell's
   // version check, the meter bank's load) stay in it.
@@ -131,6 +162,7 @@ void CreateStartUpObjects() {
   GameRandom();
   EngineRandom();
   GameMeters();
+  RegisterGameCallbacks();
   CreateReelSets();
   if (!winAnims) {
     winAnims = std::make_unique<WinAnim[]>(1);
@@ -241,10 +273,9 @@ void GameOpen() {
   JackpotControlOpen();
   BigWin::LoadSounds();
   CallTrailLoadSounds();
-  Exchange::LoadSounds();
-  WinnerLadder::LoadSounds();
+  CallExchangeLoadSounds();
   CallPunchPickLoadSounds();
-  PrizeFight::LoadSounds();
+  CallPrizeFightLoadSounds();
   MainGame::Open();
   UpdateRtpLevel();
   SetInputCallback(0, MainGame::OnKey);
@@ -264,13 +295,12 @@ void FreeAll() {
   DashboardClose();
   CloseReels();
   CallPunchPickFreeSounds();
-  PrizeFight::FreeSounds();
+  CallPrizeFightFreeSounds();
   CallBoardFreeSounds();
   CloseNvr();
   BigWin::FreeSounds();
   CallTrailFreeSounds();
-  Exchange::FreeSounds();
-  WinnerLadder::FreeSounds();
+  CallExchangeFreeSounds();
   FreeGameBitmaps();
 }
 

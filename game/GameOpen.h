@@ -34,6 +34,13 @@ extern int GameMode;
 // log, the random sources, the meter bank. The program builds its cabinet
 // interface after them; in-process runs without a shell leave it out.
 void CreateStartUpObjects();
+// The game's functions that the lower layers call: the frame loop's update,
+// draw, close, click and first state, the touch buttons' handlers and the
+// shell's return-to-player handler. Part of CreateStartUpObjects; in-process
+// runs that build the start-up objects one by one call it themselves.
+void RegisterGameCallbacks();
+// Fills the touch-button table's handlers with the game's.
+void BindGameButtonHandlers();
 // The game's windows: two screens of 1920x1080, one window each.
 EngineOptions GameEngineOptions();
 

@@ -31,6 +31,8 @@
 #include "game/WinEvaluation.h"
 #include "game/Predetermination.h"
 #include "game/StepModel.h"
+#include "game/FeatureHooks.h"
+#include "game/FeatureState.h"
 #include "game/NudgeFeature.h"
 #include "game/FeatureHooks.h"
 #include "game/FeatureState.h"
@@ -491,9 +493,9 @@ void RunState(HWND window, float dt) {
     case GS_EXCHANGE:
       if (GameState.Entered()) {
         SetAutoplay(false);
-        Exchange::Reset();
+        CallExchangeReset();
       }
-      if (Exchange::Update(dt)) GameState.Goto(Exchanged ? GS_BOARD_GAME : GS_GAME_END);
+      if (CallExchangeUpdate(dt)) GameState.Goto(Exchanged ? GS_BOARD_GAME : GS_GAME_END);
       break;
     case GS_BOARD_START:
       BoardFromTrail = true;

@@ -202,6 +202,10 @@ int SetPoolValue(int pool, int64_t value) {
 
 int64_t GetPoolValue(int pool) { return ValidPool(pool) ? RecordOf(pool).value : 0; }
 int GetPoolLevel(int pool) { return ValidPool(pool) ? RecordOf(pool).level : 0; }
+int CurrentStakePoolLevel() {
+  const int level = GetPoolLevel(PoolStake);
+  return level < 0 ? 0 : (level > 6 ? 6 : level);
+}
 int64_t GetPoolMin(int pool) { return ValidPool(pool) ? PayoutPools[pool].minimum : kPoolNoLimit; }
 int64_t GetPoolMax(int pool) { return ValidPool(pool) ? PayoutPools[pool].maximum : kPoolNoLimit; }
 

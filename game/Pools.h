@@ -49,6 +49,8 @@ void AddToPool(int pool, int64_t amount);
 int SetPoolValue(int pool, int64_t value);
 int64_t GetPoolValue(int pool);
 int GetPoolLevel(int pool);
+// The level (0-6) of the current stake's pool (PoolStake); 0 without one.
+int CurrentStakePoolLevel();
 int64_t GetPoolMin(int pool);
 int64_t GetPoolMax(int pool);
 // The level a value has against a pool's current thresholds.

@@ -63,7 +63,6 @@ constexpr int kOverlayBase = 24;   // overlay v is sprite v + 24
 constexpr int kLastOverlay = 5;    // the glove
 constexpr int kOverlayDx = 50;
 constexpr int kOverlayDy = 35;
-constexpr float kSpinSpeed = 3000.0f;
 constexpr int kInitialDrawLimit = 10000;
 constexpr int kHiloLamp = 13;
 constexpr uint32_t kSpinFlags = SPIN_NO_BOUNCE | SPIN_NO_WINDUP;
@@ -546,14 +545,14 @@ bool SpinHiloReel(float dt) { return SpinOneReelSet(kReelsHilo, dt); }
 
 bool SpinDiceReel(float dt) { return SpinOneReelSet(kReelsDice, dt); }
 
-bool RunReelSpin(float dt) {
+bool RunReelSpin(float dt, float speed) {
   ReelSet& set = GetReelSet(currentType);
   if (!spinStarted) {
     spinStarted = true;
     mainStopped = false;
     set.Spin(TargetsOf(currentType), spinFlags[currentType],
              currentType == kReelsHilo ? nullptr : overlayValues);
-    set.SetSpeed(kSpinSpeed);
+    set.SetSpeed(speed);
     SetWindowAlpha(currentType);
     if (ReelSteps[4] != 0) HiloSpinRequest = true;
   }

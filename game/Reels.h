@@ -15,6 +15,8 @@ constexpr int kMainWindows = kMainReels * kReelRows;
 constexpr int kBandStops = 16;
 constexpr int kHiloStops = 6;
 constexpr int kWorkingStripEntries = 161;
+// The reels' spin speed unless a caller asks for another.
+constexpr float kSpinSpeed = 3000.0f;
 
 // Reel set types; the set ids follow them (the sets are built in this order).
 enum ReelSetType { kReelsMain = 0, kReelsHilo = 1, kReelsDice = 2 };
@@ -45,8 +47,9 @@ int ReelCallback(int setId, int code, int a, int b, int c);
 void OpenReels();
 void CloseReels();
 
-// Main state 11: true once the main set and the hi-lo reel have stopped.
-bool RunReelSpin(float dt);
+// Main state 11: true once the main set and the hi-lo reel have stopped. A
+// spin that starts here runs at the speed given.
+bool RunReelSpin(float dt, float speed = kSpinSpeed);
 // The next RunReelSpin starts the spin again.
 void RestartReelSpin();
 bool SpinHiloReel(float dt);

@@ -8,6 +8,7 @@
 #include "engine/FastMode.h"
 #include "engine/Log.h"
 #include "engine/TouchButtons.h"
+#include "game/FeatureState.h"
 #include "game/GameOpen.h"
 #include "game/InfoPage.h"
 #include "game/LampGroups.h"
@@ -115,7 +116,6 @@ int MaxWin = kMaxWinRows[1];
 int PayoutLimit = kPayoutLimitRows[1];
 int16_t CashLadderSize = 18;
 int16_t LargePrizeSteps = -1;
-std::atomic<int> CategoryIndex{0};
 int SimTakeThreshold = 0;
 std::atomic<int> StakePoolFactor{780};
 std::atomic<int> JackpotPoolFactor{120};
@@ -224,9 +224,6 @@ void NextStake() {
   GameLog().Printf("STAKE OFFSET NOW %d, STAKE = %d\n", StakeSelection, cabinet->StakeGet());
 }
 
-void SetCategoryIndex(int index) { CategoryIndex.store(index); }
-int GetCategoryIndex() { return CategoryIndex.load(); }
-
 void SetCategoryFromJackpot() {
   const int jackpot = JackpotValueNow();
   int index = 3;
@@ -280,12 +277,6 @@ bool ApplyCategoryChange() {
   ApplyStake(StakeSelection);
   GameLog().Printf("CATEGORY CHANGED TO %s\n", cabinet != nullptr ? cabinet->CategoryGet() : "C");
   return true;
-}
-
-void ClampRtp(int* percent) {
-  if (percent == nullptr) return;
-  if (*percent < 72) *percent = 72;
-  if (*percent > 90) *percent = 90;
 }
 
 void ApplyRtp(int percent) {

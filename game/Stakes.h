@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "cabinet/ShellSettings.h"
+
 // The five stakes every per-stake chance table is indexed by.
 constexpr int kStakeTableSize = 5;
 extern const int StakeTable[kStakeTableSize];  // {25, 30, 50, 100, 200}
@@ -20,8 +22,6 @@ extern int PayoutLimit;
 extern int16_t CashLadderSize;
 // -1 at start; 0 once a stake is applied in category C.
 extern int16_t LargePrizeSteps;
-// 0 category C, 1 B4, 2 B3. Written by the shell link's I/O thread.
-extern std::atomic<int> CategoryIndex;
 extern int SimTakeThreshold;
 // Pool contribution factors, thousandths of a penny per penny of stake.
 // Written from the shell link's thread ("rtp=").
@@ -53,8 +53,6 @@ const int* GetFourOfAKindRow(int selection);
 int GetMaxWinRow(int selection);
 int GetPayoutLimitRow(int selection);
 
-void SetCategoryIndex(int index);
-int GetCategoryIndex();
 void SetCategoryFromJackpot();
 void ApplyCategoryDefaults();
 // At a game boundary: when the shell's category differs from the one in
@@ -63,7 +61,7 @@ void ApplyCategoryDefaults();
 // when it changed.
 bool ApplyCategoryChange();
 
-void ClampRtp(int* percent);
+// The game's handler of the shell's "rtp=" (registered at start-up).
 void ApplyRtp(int percent);
 int GetRtpPercent();
 void UpdateRtpLevel();

@@ -348,6 +348,12 @@ void NudgeLimits() {
   if (n > 0 && SymbolStrips[1][CurrentStops[1]] == SymbolStrips[2][CurrentStops[2]]) {
     if (bw[n] >= 10 && (bw[n] == bw[1] + 9 || bw[n] == bw[2] + 9 || bw[n] == bw[3] + 9)) n = 0;
   }
+
+  // The hold streak's nudge (step 5) is restored whatever it reaches: no
+  // award may lead to a win at the payout limit while the jackpot is held.
+  if (n > 0 && !released && GetLinePrize(std::min(bw[n] + (HiloShowsOneOrSix() ? 1 : 0), 18)) >= PayoutLimit) {
+    n = 0;
+  }
   NudgeCount = static_cast<int16_t>(n);
 }
 

@@ -38,8 +38,6 @@ void ResetStandinCalls() {
   Calls().clear();
 }
 
-
-
 // --- Reel bonus games: stand-in, one trail step ---------------------------------
 bool ReelBonusRowStandin(float dt) {
   static bool started = false;
@@ -51,36 +49,6 @@ bool ReelBonusRowStandin(float dt) {
   started = false;
   return true;
 }
-
-// --- Vovur Odore: stand-in ---------------------------------------------------
-namespace PrizeFight {
-void OnButton(int, int, int) {}
-void LoadSounds() {}
-void FreeSounds() {}
-bool Update(float) {
-  WinValue = 0;
-  return true;
-}
-void Draw() {}
-int32_t ExpectedWin() { return 0; }
-int32_t MaxPrize() { return 0; }
-}  // namespace PrizeFight
-
-// --- Exchange ladder: stand-in, ends at once without the board --------------
-int16_t ExchangeRung = 0;
-bool Exchanged = false;
-namespace Exchange {
-void Reset() {}
-bool Update(float) { return true; }
-void Pressed(int) {}
-void LoadSounds() {}
-void FreeSounds() {}
-}  // namespace Exchange
-namespace WinnerLadder {
-void LoadSounds() {}
-void FreeSounds() {}
-}  // namespace WinnerLadder
-bool SpinToSymbol(int16_t, int16_t, float) { return true; }
 
 // --- Feature games: stand-in, done at once without a win -------------------
 bool NeutralFeatureRun(float) {

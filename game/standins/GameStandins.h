@@ -6,44 +6,10 @@
 #include <array>
 #include <cstdint>
 
-
-
-
 // --- Reel bonus games (stand-in) -------------------------------------------------
 // Every bonus game: one trail step added, then done (a game that left the
 // trail at 4 would start the bonus again for ever).
 bool ReelBonusRowStandin(float dt);
-
-// --- Vovur Odore (stand-in) -------------------------------------------------
-namespace PrizeFight {
-void OnButton(int button, int x, int y);
-void LoadSounds();
-void FreeSounds();
-// The board's Vovur Odore: ends at once with no win.
-bool Update(float dt);
-void Draw();
-// The expected win and the largest prize at the current stake: 0.
-int32_t ExpectedWin();
-int32_t MaxPrize();
-}  // namespace PrizeFight
-
-// --- Exchange ladder (stand-in) ---------------------------------------------
-extern int16_t ExchangeRung;
-extern bool Exchanged;
-namespace Exchange {
-void Reset();
-bool Update(float dt);
-void Pressed(int button);
-void LoadSounds();
-void FreeSounds();
-}  // namespace Exchange
-namespace WinnerLadder {
-void LoadSounds();
-void FreeSounds();
-}  // namespace WinnerLadder
-// Spins the main reels to show a win index's symbol: done at once, the
-// reels left where they are.
-bool SpinToSymbol(int16_t target, int16_t side, float dt);
 
 // --- Feature games (stand-in) -----------------------------------------------
 // The run of every feature row not built yet: done on its first frame with no

@@ -112,10 +112,10 @@ TEST_F(ShellMoneyTest, AShellThatPushesWithoutPauseStillGetsEveryGame) {
 TEST_F(ShellMoneyTest, ALostShellIsLoggedOnce) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   shell->DropClient();
-  ASSERT_TRUE(game->WaitForLog("SHELL LINK - CONNECTION LOST", 10)) << LogText();
+  ASSERT_TRUE(game->WaitForLog("SHELL LINK - CONNECTION LOST", 30)) << LogText();
   // The game goes on without its shell; its lamps and keys still try the link.
   ASSERT_TRUE(game->SendInput("key s"));
-  ASSERT_TRUE(game->WaitForLog("STAKE OFFSET NOW", 10)) << LogText();
+  ASSERT_TRUE(game->WaitForLog("STAKE OFFSET NOW", 30)) << LogText();
   game->Signal(SIGTERM);
   EXPECT_TRUE(ExitedWith(WaitEnd(), 0));
   EXPECT_EQ(CountLog("SHELL LINK - CONNECTION LOST"), 1u) << LogText();

@@ -7,7 +7,7 @@
 
 #include "ShellCore.h"
 #include "cabinet/CabinetInterface.h"
-#include "game/Stakes.h"
+#include "cabinet/ShellSettings.h"
 #include "tests/cabinet/CabinetTestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cabinet/ShellLink.h"
-#include "game/Stakes.h"
+#include "cabinet/ShellSettings.h"
 #include "tests/cabinet/CabinetTestSupport.h"
 
 using cabtest::Frame;
@@ -99,6 +99,21 @@ TEST_F(Parser, EveryReplyKeySetsItsValue) {
     ASSERT_EQ(fresh.Receive(Frame(c.reply).data(), static_cast<int>(Frame(c.reply).size())), 1);
     c.check(fresh);
   }
+}
+
+// The game registers its handler of "rtp=": it gets each clamped value, in
+// order; without one the link only keeps the value.
+std::vector<int> rtpSeen;
+void RecordRtp(int percent) { rtpSeen.push_back(percent); }
+
+TEST_F(Parser, RtpReachesTheRegisteredHandlerClamped) {
+  rtpSeen.clear();
+  SetRtpHandler(RecordRtp);
+  Feed(Frame("0/x?rtp=85&rtp=95&rtp=60&rtp=abc"));
+  SetRtpHandler(nullptr);
+  Feed(Frame("0/x?rtp=80"));
+  EXPECT_EQ(rtpSeen, (std::vector<int>{85, 90, 72}));
+  EXPECT_EQ(link.Rtp(), 80);
 }
 
 TEST_F(Parser, MirrorsFollowSpendableAndBank) {

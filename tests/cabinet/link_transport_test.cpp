@@ -11,7 +11,7 @@
 
 #include "cabinet/CabinetInterface.h"
 #include "cabinet/ShellLink.h"
-#include "game/Stakes.h"
+#include "cabinet/ShellSettings.h"
 #include "tests/cabinet/CabinetTestSupport.h"
 
 using cabtest::Frame;

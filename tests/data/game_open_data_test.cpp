@@ -88,6 +88,7 @@ TEST_F(GameOpenData, EveryFileTheGameOpensExistsAndLoads) {
   GameRandom();
   EngineRandom();
   GameMeters();
+  RegisterGameCallbacks();
   EngineOptions options;
   options.className = "KESTRELHOP";
   options.title = "Kestrel Hop";

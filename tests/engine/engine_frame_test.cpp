@@ -8,7 +8,6 @@
 #include "engine/FastMode.h"
 #include "engine/GameTimer.h"
 #include "engine/LampState.h"
-#include "game/MainGame.h"
 
 namespace {
 
@@ -28,9 +27,6 @@ class FrameClock : public ::testing::Test {
     SetEngineClock(TestClock);
     ResetFrameClock();
     clockMicros = 0;
-    // A number that is no state of the main game: only its per-frame work runs.
-    GameState.Set(1);
-    GameState.Entered();
   }
   void TearDown() override {
     SetEngineClock(nullptr);

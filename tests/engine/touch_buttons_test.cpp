@@ -73,7 +73,14 @@ TEST(TouchButtonTable, BuiltInIndexOrderFromTheLayout) {
     EXPECT_FALSE(b.visible);
     EXPECT_EQ(b.lampState, 0);
     EXPECT_FLOAT_EQ(b.pressTimer.GetDuration(), 0.25f);
-    EXPECT_NE(b.handler, nullptr);
+  }
+  // The handlers are the game's, filled in at its start-up; only the
+  // whole-screen hot spot has one of its own, which swallows the press.
+  for (int i = 0; i < kButtonCount; ++i) {
+    if (i == kButtonWholeScreen)
+      EXPECT_NE(ButtonTable[i].handler, nullptr);
+    else
+      EXPECT_EQ(ButtonTable[i].handler, nullptr) << i;
   }
   // The hot spots carry their rectangles from the start (edges included).
   const Button& demo = ButtonTable[kButtonDemoMenu];

@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr int kHiloReel = 4;
-int WrapStop(int value, int length) { return ((value % length) + length) % length; }
-
 constexpr int kLadder[19] = {0,    100,  200,  300,  400,  500,  600,   800,   1000, 1200,
                              1500, 2000, 2500, 3000, 4000, 5000, 7500, 10000, 20000};
 
@@ -39,7 +36,7 @@ class ExchangeLogic : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directory(folder.File("System"));
     GameLog().ResetRun();
-    for (int reel = 0; reel < 5; ++reel) CurrentStops[reel] = NextStops[reel] = 0;
+    ResetStepModelForTest();
     ResetPoolsForTest();
     for (int i = 0; i < 19; ++i) CashLadderPrizes[i] = kLadder[i];
     PayoutLimit = 5000;

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "engine/BffFont.h"
+#include "engine/Engine.h"
 #include "engine/FastMode.h"
 #include "engine/Log.h"
+#include "engine/Screens.h"
 #include "engine/Sprites.h"
 #include "engine/TouchButtons.h"
 #include "game/GameOpen.h"
@@ -24,6 +26,7 @@
 #include "game/WinEvaluation.h"
 #include "game/FeatureState.h"
 #include "game/standins/GameStandins.h"
+#include "platform/Window.h"
 #include "support/DesignWindow.h"
 #include "support/GameTestFixture.h"
 #include "support/GlTestContext.h"
@@ -96,6 +99,21 @@ TEST_F(DemoMenuTest, CornerOpensAndCloseShuts) {
   EXPECT_FALSE(IsButtonHit(kButtonDemoMenuClose, 1383 + 100, 774 + 30));
   EXPECT_EQ(Log(), "MENU OPEN FUNCTION COMPLETE\nDEMO OPTION MENU OPENED\nDEMO OPTION MENU CLOSED\n");
   EXPECT_TRUE(GameState.Is(WAITSTART));
+}
+
+// A touch reaches the game through the engine's window procedure: the
+// corner, a hidden hot spot, falls through to the game's click handler; the
+// lit CLOSE hot spot goes to its row's handler, the game's.
+TEST_F(DemoMenuTest, TouchesReachTheMenuThroughTheWindowProcedure) {
+  auto touch = [](int x, int y) {
+    EngineWndProc(GetScreenWindow(0), WM_LBUTTONDOWN, 0, MakePointParam(x, y));
+    EngineWndProc(GetScreenWindow(0), WM_LBUTTONUP, 0, MakePointParam(x, y));
+  };
+  touch(kCornerX, kCornerY);
+  ASSERT_TRUE(DemoMenu::IsOpen()) << Log();
+  touch(1383 + 100, 774 + 30);
+  EXPECT_FALSE(DemoMenu::IsOpen());
+  EXPECT_EQ(Log(), "MENU OPEN FUNCTION COMPLETE\nDEMO OPTION MENU OPENED\nDEMO OPTION MENU CLOSED\n");
 }
 
 TEST_F(DemoMenuTest, CornerDoesNothingWithoutAStake) {

@@ -37,6 +37,7 @@ void NoShutdown() {}
 class InfoValues : public ::testing::Test {
  protected:
   void Open(const std::string& category) {
+    RegisterGameCallbacks();  // as start-up does before the link opens
     SetCategoryIndex(0);
     RestoreDefaultButtonMap();
     cabshell::Options options;

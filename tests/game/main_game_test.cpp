@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cabinet/ShellLink.h"
+#include "cabinet/ShellSettings.h"
+#include "engine/Engine.h"
 #include "engine/FastMode.h"
 #include "engine/Log.h"
 #include "engine/Meters.h"
@@ -19,11 +21,14 @@
 #include "features/Hearts.h"
 #include "features/Trail.h"
 #include "game/Dashboard.h"
+#include "game/DemoMenu.h"
+#include "game/FeatureHooks.h"
 #include "game/FeatureState.h"
 #include "game/Holds.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "game/Stakes.h"
+#include "game/standins/GameStandins.h"
 #include "platform/Window.h"
 #include "support/FakeCabinet.h"
 #include "support/GameTestFixture.h"
@@ -76,6 +81,50 @@ class MainGameTest : public GameTestFixture {
     return false;
   }
 };
+
+// A clock for the frame loop: 20 ms more at each reading.
+uint64_t loopMicros = 0;
+void SteppingClock(uint32_t* seconds, uint32_t* microseconds) {
+  loopMicros += 20000;
+  *seconds = static_cast<uint32_t>(loopMicros / 1000000u);
+  *microseconds = static_cast<uint32_t>(loopMicros % 1000000u);
+}
+
+// Start-up registers the game with the lower layers: each touch-button row
+// gets the game's handler, the engine's frame loop runs the game's state
+// machine, and the shell's return-to-player reaches the game's settings.
+TEST_F(MainGameTest, StartUpRegistersTheGameWithTheLowerLayers) {
+  RegisterGameCallbacks();
+  const ButtonHandler rows[kButtonCount] = {
+      OnExitButton,         OnHelpButton,         OnCollectButton,  OnStakeButton,
+      OnHoldButton,         OnHoldButton,         OnHoldButton,     OnHoldButton,
+      OnTransferButton,     OnStartButton,        OnTakeButton,     OnTakeButton,
+      OnTakeButton,         OnTakeButton,         PickABoxer::OnButton, PickABoxer::OnButton,
+      CallPrizeFightOnButton, CallPrizeFightOnButton, OnDemoMenuButton, OnDemoMenuButton,
+      OnAddCreditArea,      OnSimulateButton,     nullptr,          OnPlayButton,
+  };
+  for (int i = 0; i < kButtonCount; ++i) {
+    if (rows[i] != nullptr) {
+      EXPECT_EQ(ButtonTable[i].handler, rows[i]) << "row " << i;
+    }
+  }
+  // The whole-screen hot spot keeps the engine's own handler.
+  EXPECT_NE(ButtonTable[kButtonWholeScreen].handler, nullptr);
+  for (ButtonHandler h : rows) EXPECT_NE(ButtonTable[kButtonWholeScreen].handler, h);
+
+  SetEngineClock(SteppingClock);
+  ResetFrameClock();
+  GameState.Goto(GS_OPEN_COMPLETE);
+  for (int i = 0; i < 200 && !GameState.Is(WAITFORCREDIT); ++i) FrameUpdate(nullptr);
+  EXPECT_TRUE(GameState.Is(WAITFORCREDIT));
+  for (int i = 0; i < 3; ++i) FrameUpdate(nullptr);
+  SetEngineClock(nullptr);
+  ResetFrameClock();
+  EXPECT_TRUE(IsInsertCreditAnimShowing());
+
+  NotifyRtp(84);
+  EXPECT_EQ(GetRtpPercent(), 84);
+}
 
 TEST_F(MainGameTest, OneGameFromWaitForCreditToTidyUp) {
   GameState.Goto(GS_OPEN_COMPLETE);

@@ -226,9 +226,22 @@ TEST_F(PredeterminationTest, EveryBoundWritesItsLogLine) {
     Predetermine();
     HoldStreak = 0;
   }
+  {
+    // A cherry pair round reel 2's 4 (1, 4, 1, 1): reels 1 and 2 move one
+    // stop together, then reel 2 needs seven steps from its 9 to a cherry.
+    for (uint8_t& f : HoldFlags) f = 0;
+    HeldMarkCount = 0;
+    SetCurrent({1, 1, 1, 1, 0});
+    HoldPatternOffer = true;
+    Predetermine();
+    EXPECT_TRUE(SymbolPair);
+    EXPECT_EQ(OddReel, 1);
+    // The bound cuts the step loop, yet every reel still turns once more.
+    for (int r = 0; r < 4; ++r) EXPECT_GE(ReelSteps[r], 16) << r;
+  }
   const std::string log = Log();
   for (const char* loop : {"CHANCE CASE", "PAYOUT LIMIT", "STREAK CASE", "FEATURE DUE CASE", "MARK HELP",
-                           "HELD MARKS CASE"}) {
+                           "HELD MARKS CASE", "PATTERN CASE"}) {
     EXPECT_NE(log.find(std::string("PREDET - REDRAW LIMIT IN ") + loop + "\n"), std::string::npos) << loop << "\n"
                                                                                                    << log;
   }

@@ -337,6 +337,11 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"ThresholdRestoresOne", 2, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 99}, 1, 3, true, 18},
         LimitCase{"ThresholdNeedsTheRoll", 2, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0}, 0, 3, false, 18},
         LimitCase{"StreakRestoresOne", 3, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 99}, 1, 3, false, 0, true},
+        // Restored by the streak, then raised to the same win: a limit prize.
+        LimitCase{"StreakNeverRestoresALimitPrize", 2, {0, 18, 18, 18, 18}, {0, 0, 0, 0, 0}, {99, 99}, 0, 3, false,
+                  0, true},
+        LimitCase{"StreakRestoresALimitPrizeWhenReleased", 2, {0, 18, 18, 18, 18}, {0, 0, 0, 0, 0}, {99, 99}, 2, 3,
+                  false, 0, true, true},
         LimitCase{"EqualNudgesAddedHalfTheTime", 1, {0, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {47, 49}, 4},
         LimitCase{"EqualNudgesAddedOnceWithAWin", 1, {0, 1, 1, 3, 3}, {0, 0, 0, 0, 0}, {47, 50}, 2},
         LimitCase{"LimitPrizeCancelled", 1, {0, 18, 18, 18, 18}, {0, 0, 0, 0, 0}, {99}, 0, 3},

@@ -19,6 +19,8 @@ class GameRun : public ::testing::Test {
   // while a stake is available in WAIT START.
   static constexpr int kStartOutput = 6;
   static constexpr int kLampFlash = 1;
+  static constexpr int kSlowFlash = 5;
+  static constexpr int kLampOff = 0;
 
   void TearDown() override {
     game.reset();
@@ -92,10 +94,26 @@ class GameRun : public ::testing::Test {
     return playId;
   }
 
-  // Waits for the game's report ("endp?..."), touching a HOLD button while
-  // it has not come: a nudge award waits for a touch.
+  // Waits for the game's report ("endp?..."), playing on while it has not
+  // come: a touch on a HOLD button for a nudge award, a tap on START for the
+  // board's choices and the bonus names, COLLECT held for the punch pick's
+  // picks (each would otherwise wait 30 s).
   cabshell::Frame ExpectGameEnd(const std::string& prefix = "endp?") {
-    for (int wait = 0; wait < 40 && !Arrives(prefix, 1.5); ++wait) TouchHold(wait % 4);
+    int collectInput = 0, collectOutput = 0;
+    cabshell::ButtonNumbers("", "COLLECT", &collectInput, &collectOutput);
+    bool collectHeld = false;
+    for (int wait = 0; wait < 200 && !Arrives(prefix, 1.5); ++wait) {
+      TouchHold(wait % 4);
+      const int collect = shell->Lamp(collectOutput);
+      if (!collectHeld && (collect == kSlowFlash || collect == kLampFlash)) {
+        collectHeld = shell->Press("COLLECT");
+      } else if (shell->Lamp(kStartOutput) != kLampOff && !Arrives(prefix, 0.0)) {
+        shell->Press("START");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shell->Release("START");
+      }
+    }
+    if (collectHeld) shell->Release("COLLECT");
     return Expect(prefix);
   }
 

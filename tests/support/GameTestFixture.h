@@ -1,7 +1,8 @@
 #pragma once
 // A fixture for tests that drive the game's state machines against a fake
 // cabinet: a fresh folder and game log, every game part back at its start,
-// the cabinet buttons bound to the fake cabinet.
+// the game registered with the lower layers as start-up does it, the cabinet
+// buttons bound to the fake cabinet.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,6 +27,7 @@ class GameTestFixture : public ::testing::Test {
     ResetDashboardForTest();
     ResetStakesForTest();
     ResetFastModeState();
+    RegisterGameCallbacks();
     RestoreDefaultButtonMap();
     HideButton(kAllButtons);
     SetCabinetInterface(&cabinet);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "features/PrizeFightRings.h"
 #include "game/ArtLayout.h"
 #include "game/BoardSquares.h"
 
@@ -343,13 +344,6 @@ Canvas BoardSquarePicture(int index, int w, int h) {
   return c;
 }
 
-constexpr int kRing0[24] = {100, 800, -1, 500, 200, 200, 100, -3, 500, 600, 200, 400,
-                            -3,  200, 500, -1, 1000, 100, 300, 200, 600, 500, -3, 300};
-constexpr int kRing1[22] = {400, 500, -1, 1200, 2000, 500, -3, 2200, 1000, 1200, -1,
-                            800, 500, 1000, 1500, 2000, 1400, -3, 700, -3, 800, 600};
-constexpr int kRing2[18] = {-1, 500, 1000, 500, 2500, 5000, -3, 3000, 2000,
-                            3000, 1500, 1000, 500, 1500, 2000, 3000, -3, 1500};
-
 int ScaleForStake(int value, int stake) {
   switch (stake) {
     case 0: return value / 5;
@@ -393,7 +387,7 @@ std::string RingSquareText(int stake, int ring, int square, int centre) {
                                                {"\xA3" "400", "JACKPOT", ""}};
     return kCentres[stake][centre];
   }
-  const int value = ring == 0 ? kRing0[square] : ring == 1 ? kRing1[square] : kRing2[square];
+  const int value = PrizeFightRings::SquareValue(ring, square);
   if (value == -1) return "CLIMB";
   if (value == -3) return "DOWN";
   return Pounds(ScaleForStake(value, stake));

@@ -84,6 +84,8 @@ void AddSlice(CellTotals& cell, int sliceIndex, const SliceResult& s) {
   cell.tally.limitWinGames += t.limitWinGames;
   if (cell.tally.unreleasedLimitWins == 0) cell.tally.firstUnreleasedWin = t.firstUnreleasedWin;
   cell.tally.unreleasedLimitWins += t.unreleasedLimitWins;
+  cell.tally.featureLimitWinGames += t.featureLimitWinGames;
+  cell.tally.vovurOdoreWins += t.vovurOdoreWins;
   cell.tally.reportedEnds += t.reportedEnds;
   for (int m = 0; m < kMeterCount; ++m) cell.meters[m] += s.meters[m];
   cell.openSeconds += s.openSeconds;
@@ -107,9 +109,8 @@ void AddSlice(CellTotals& cell, int sliceIndex, const SliceResult& s) {
         StakeFactor(s) * t.stakes - 1000 * t.wins);
   Check(cell, sliceIndex, "JACKPOT (120 x stakes - 1000 x wins at or above PayoutLimit)",
         change[kJackpotPool], kJackpotFactor * t.stakes - 1000 * t.limitWins);
-  // No Vovur Odore game is counted: its wins are 0 until the feature pays.
   Check(cell, sliceIndex, "BONUS (250 x stakes - 1000 x Vovur Odore wins)", change[kBonusPool],
-        kBonusFactor * t.stakes);
+        kBonusFactor * t.stakes - 1000 * t.vovurOdoreWins);
   if (t.unreleasedLimitWins != 0) {
     char text[200];
     std::snprintf(text, sizeof text, "slice %d: %" PRId64 " games paid at or above PayoutLimit %d "
@@ -191,6 +192,12 @@ bool PrintReport(const std::vector<CellTotals>& cells, const ReportOptions& o) {
     }
     allHeld = false;
     for (const std::string& b : c.broken) std::printf("  %-8s BROKEN %s\n", CellName(c).c_str(), b.c_str());
+  }
+  for (const CellTotals& c : cells) {
+    if (c.tally.featureLimitWinGames == 0) continue;
+    std::printf("  %-8s note: %" PRId64 " games with the board or the punch pick paid at or above "
+                "PayoutLimit (their own budgets and caps apply)\n",
+                CellName(c).c_str(), c.tally.featureLimitWinGames);
   }
 
   // Timing lines: these alone differ between two runs with the same seed.

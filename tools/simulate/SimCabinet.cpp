@@ -2,7 +2,9 @@
 // of stakes and wins that the run's checks compare with the game's own books.
 #include "SimCabinet.h"
 
+#include "engine/Meters.h"
 #include "game/Pools.h"
+#include "game/FeatureState.h"
 #include "game/Stakes.h"
 
 SimCabinet::SimCabinet(int categoryIndex, int percent, int stakePence)
@@ -16,6 +18,7 @@ int SimCabinet::CreditUse(int spend) {
   // The jackpot's state at the start of the game decides whether the game
   // may pay at or above the payout limit.
   releasedAtStart = IsJackpotReleased();
+  boardsAtStart = GameMeters().Get(meter::kBoardEntered);
   ++tally.games;
   tally.stakes += spend;
   return 0;
@@ -26,10 +29,17 @@ bool SimCabinet::GameEnd(int win) {
   ++tally.reportedEnds;
   tally.wins += win;
   tally.winSquares += static_cast<double>(win) * win;
+  if (vovurOdoreGame) tally.vovurOdoreWins += win;
+  vovurOdoreGame = false;
   if (win >= PayoutLimit) {
     tally.limitWins += win;
     ++tally.limitWinGames;
-    if (!releasedAtStart) {
+    // The base game's nudge limits keep its own wins below the limit; the
+    // board and the punch pick pay by their own budgets and caps.
+    const bool featurePlayed = GameMeters().Get(meter::kBoardEntered) != boardsAtStart || PunchPickJustPlayed;
+    if (featurePlayed) {
+      ++tally.featureLimitWinGames;
+    } else if (!releasedAtStart) {
       if (tally.unreleasedLimitWins == 0) tally.firstUnreleasedWin = win;
       ++tally.unreleasedLimitWins;
     }

@@ -18,6 +18,9 @@ struct CabinetTally {
   // released when they started; the first such win.
   int64_t unreleasedLimitWins = 0;
   int32_t firstUnreleasedWin = 0;
+  int64_t vovurOdoreWins = 0;  // pence, the wins of games the Vovur Odore paid in
+  // Games at or above PayoutLimit that played the board or the punch pick.
+  int64_t featureLimitWinGames = 0;
   int64_t reportedEnds = 0;  // game ends reported
 };
 
@@ -27,6 +30,8 @@ class SimCabinet : public CabinetInterface {
   SimCabinet(int category, int rtp, int stakePence);
 
   bool GameEnd(int win) override;
+  // The current game's win is booked on the BONUS pool (the Vovur Odore paid).
+  void NoteVovurOdoreWin() { vovurOdoreGame = true; }
   bool StakeAvailable() override { return true; }
   int CreditGet() override { return kCredit; }
   int CreditUse(int spend) override;
@@ -65,5 +70,7 @@ class SimCabinet : public CabinetInterface {
   int rtp = 80;
   bool counting = false;
   bool releasedAtStart = false;
+  int64_t boardsAtStart = 0;  // board entries counted before the game
+  bool vovurOdoreGame = false;  // this game paid through the Vovur Odore
   CabinetTally tally;
 };

@@ -15,9 +15,11 @@
 #include "engine/Engine.h"
 #include "engine/FastMode.h"
 #include "engine/Random.h"
+#include "features/Features.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "game/NudgeFeature.h"
+#include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 #include "game/standins/GameStandins.h"
@@ -50,13 +52,6 @@ bool ReadNvr(NvrBlock* block) {
   return true;
 }
 
-// The prize of a win index (the three of a kind of symbols 1-9, then the
-// four of a kind), as the win evaluation pays it.
-int PrizeOfIndex(int index) {
-  if (index < 0 || index > 18) return 0;
-  return PrizeTable[index <= 9 ? index : index + 1];
-}
-
 bool AtGameBoundary() { return GameState.Is(WAITFORCREDIT) || GameState.Is(WAITSTART); }
 
 // The stake through the cabinet, as the stake button would set it, and the
@@ -86,6 +81,8 @@ void RunInFolder(const SliceSpec& spec, SliceResult* result, platform::MemoryFil
 
   const auto openStart = Clock::now();
   CreateStartUpObjects();
+  // The feature games count in the return as in the program.
+  RegisterFeatureGames();
   // One seed for the engine's generator state and the runtime-library one.
   MTRand_int32::Seed(spec.seed);
   platform::CrtSrand(spec.seed);
@@ -107,7 +104,7 @@ void RunInFolder(const SliceSpec& spec, SliceResult* result, platform::MemoryFil
     result->payoutLimit = PayoutLimit;
     result->rtp = cabinet.PayoutPercentageGet();
     result->rtpLevel = GetRtpLevel();
-    for (int i = 0; i <= 18; ++i) result->prizes[i] = PrizeOfIndex(i);
+    for (int i = 0; i <= 18; ++i) result->prizes[i] = GetLinePrize(i);
     result->nvrBeforeRead = ReadNvr(&result->nvrBefore);
     const long writesBefore = memory != nullptr ? memory->Writes() : 0;
 
@@ -124,6 +121,8 @@ void RunInFolder(const SliceSpec& spec, SliceResult* result, platform::MemoryFil
         NudgeFeature::Press(4 + static_cast<int>(frames % 4));
       }
       FrameUpdate(window);
+      // Game accounting clears the flag before the game's end is reported.
+      if (VovurOdoreWin) cabinet.NoteVovurOdoreWin();
       ++frames;
     }
     result->loopSeconds = std::chrono::duration<double>(Clock::now() - loopStart).count();

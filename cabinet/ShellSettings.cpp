@@ -1,0 +1,26 @@
+// The category and return-to-player settings the shell reports, and the
+// game's handler of a new return-to-player percentage.
+#include "cabinet/ShellSettings.h"
+
+std::atomic<int> CategoryIndex{0};
+
+namespace {
+
+std::atomic<RtpHandler> rtpHandler{nullptr};
+
+}  // namespace
+
+void SetCategoryIndex(int index) { CategoryIndex.store(index); }
+int GetCategoryIndex() { return CategoryIndex.load(); }
+
+void ClampRtp(int* percent) {
+  if (percent == nullptr) return;
+  if (*percent < 72) *percent = 72;
+  if (*percent > 90) *percent = 90;
+}
+
+void SetRtpHandler(RtpHandler handler) { rtpHandler.store(handler); }
+
+void NotifyRtp(int percent) {
+  if (RtpHandler handler = rtpHandler.load()) handler(percent);
+}

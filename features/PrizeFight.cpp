@@ -1,0 +1,692 @@
+// The Vovur Odore: a predetermined run round the boxing ring. The win and its
+// move record are drawn at entry; each START rolls the record's next die.
+#include "features/PrizeFight.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "cabinet/CabinetInterface.h"
+#include "engine/AlphaDisplay.h"
+#include "engine/FastMode.h"
+#include "engine/GameTimer.h"
+#include "engine/Log.h"
+#include "engine/Meters.h"
+#include "engine/Random.h"
+#include "engine/ReelSet.h"
+#include "engine/Sound.h"
+#include "engine/Sprites.h"
+#include "engine/TouchButtons.h"
+#include "features/Board.h"
+#include "features/Exchange.h"
+#include "features/FeatureSounds.h"
+#include "features/PrizeFightMoves.h"
+#include "features/PrizeFightRings.h"
+#include "game/AlphaMessages.h"
+#include "game/GameBitmaps.h"
+#include "game/Holds.h"
+#include "game/LampGroups.h"
+#include "game/MainGame.h"
+#include "game/Pools.h"
+#include "game/Reels.h"
+#include "game/Stakes.h"
+#include "game/StepModel.h"
+#include "game/WinEvaluation.h"
+#include "game/FeatureState.h"
+
+using namespace PrizeFightRings;
+
+namespace {
+// --- Module state -------------------------------------------------------------
+StateVar state;
+bool entering = true;      // the current state's first frame
+int afterReveal = 2;       // the state that follows the ring reveal
+int ring = 0;
+int square = 0;
+int32_t runWin = 0;
+int32_t maxWin = 0;
+int winRow = 35;
+int recordIndex = 0;       // into PrizeFightMoves, the row's first plus the draw
+int recordOffset = 0;      // the draw times 22, as the log shows it
+int moveCount = 0;
+int recordMoves = 0;
+int die = 0;
+bool done = false;
+bool startPressed = false;
+bool handlerPushed = false;
+int32_t countAmount = 0;   // the square being paid
+int32_t shownAmount = 0;
+int walkCursor = 0;
+int walkLength = 0;
+bool walkLighting = true;
+int walkCount = 0;
+bool phase = false;        // the knock-down display's flip and the reveal's pass
+int counter = 0;
+int revealHalf = 0;
+int lastRandomSquare = -1;
+int stepSoundNext = 0;
+float knockTick = 0.12f;
+bool lit[kRings][kMaxSquares] = {};
+int background = -1;
+int stakeOffset = 0;
+uint16_t savedCurrentHilo = 0;  // the hi-lo stop the dice take over
+uint16_t savedNextHilo = 0;
+struct Starburst {
+  int sprite = 128;
+  float x = 0, y = 0, radius = 0, radiusStep = 30, radiusLimit = 500;
+  int rays = 10;
+  float angles[10] = {};
+  bool fade = true;
+  float alpha = 1, alphaStep = 1.0f / (500.0f / 30.0f);
+  float rotation = 20, scale = 0.1f, scaleStep = (1.0f - 0.1f) / 10, targetScale = 1.0f;
+  float spin = 0;  // the running angle of the draw
+};
+std::unique_ptr<Starburst> starburst;
+std::unique_ptr<AlphaDisplay> display;
+const ScreenRect kDisplayArea = {76, 942, 543, 1005};
+int32_t expected[2] = {};
+GameTimer timer;       // a state's step
+GameTimer limitTimer;  // a state's overall limit
+GameTimer blinkTimer;
+GameTimer countTimer;
+
+// Win tables: cumulative weights A (selections 0-2) and B (selection 3); the
+// wins (PrizeFightRings::kRowWins) are lowered to JackpotValue at game open.
+constexpr int32_t kWeightA[kWinRows] = {1,  2,  3,  4,  5,  6,  7,  8,   9,   10,  11,  12,
+                                        13, 14, 16, 19, 22, 28, 34, 40,  52,  68,  92,  116,
+                                        132, 144, 155, 166, 175, 183, 191, 198, 205, 209, 213, 216};
+constexpr int32_t kWeightB[kWinRows] = {1,  1,  1,  1,  1,  2,  2,  2,   3,   4,   5,   6,
+                                        7,  8,  10, 13, 16, 22, 28, 34,  43,  52,  61,  70,
+                                        82, 94, 112, 130, 154, 178, 202, 220, 238, 250, 262, 274};
+int32_t rowWins[kWinRows] = {};
+constexpr int32_t kMaxBySelection[4] = {10000, 25000, 50000, 50000};
+constexpr int kBackgrounds[8] = {165, 166, 167, 168, 169, 170, 171, 171};
+constexpr int kImagesPerStake = 67;
+constexpr int kStartButton = kButtonStart;
+constexpr int kPickLimit = 10000;
+
+const char* const kSoundNames[] = {
+    "Sounds\\Burp1.wav",    "Sounds\\Kerching.wav",     "Sounds\\CardThud.wav",
+    "Sounds\\swish1.wav",   "Sounds\\DiceDrumRoll.wav", "Sounds\\Zoom.wav",
+    "Sounds\\Step1.wav",    "Sounds\\Step2.wav",        "Sounds\\PrizeFightBonusMusic.wav",
+    "Sounds\\GreatShot.wav", "Sounds\\SaffroRunArrow.wav", "Sounds\\Punch02.wav",
+    "Sounds\\Bell01.wav",   "Sounds\\HesDown01.wav",    "Sounds\\Cymbal.wav"};
+SoundId sounds[15] = {};
+const SoundList kSounds = {kSoundNames, sounds, 15};
+enum Sfx { kBurp, kKerching, kThud, kSwish, kDrumRoll, kZoom, kStep1, kStep2, kMusic, kGreatShot, kArrow,
+           kPunch, kBell, kHesDown, kCymbal };
+
+int Selection() { return std::clamp(StakeSelection, 0, 3); }
+
+int32_t Jackpot() {
+  CabinetInterface* cabinet = GetCabinetInterface();
+  return cabinet != nullptr ? cabinet->JackpotValue() : kMaxBySelection[3];
+}
+
+int StakePoolLevel() {
+  const int pool = std::clamp(PoolStake, 0, kStakePoolCount - 1);
+  return std::clamp(GetPoolLevel(pool), 0, 6);
+}
+
+void Go(int n) {
+  state.Set(n);
+  entering = true;
+}
+
+bool Entering() {
+  const bool e = entering;
+  entering = false;
+  return e;
+}
+
+const int32_t* Moves() { return PrizeFightMoves::kMoves[recordIndex]; }
+const int32_t* Positions() { return PrizeFightMoves::kPositions[recordIndex]; }
+
+int SquareImage(int r, int s) {
+  int id = 236;
+  if (r == 0) id = s == 23 ? 172 : 173 + s;
+  if (r == 1) id = s >= 19 ? 196 + (s - 19) : 199 + s;
+  if (r == 2) id = s == 17 ? 218 : 219 + s;
+  return id + stakeOffset;
+}
+
+void Light(int r, int s, bool on) {
+  if (r < 0 || r >= kRings) return;
+  lit[r][((s % RingSize(r)) + RingSize(r)) % RingSize(r)] = on;
+}
+
+void SquareCentre(float* x, float* y) {
+  const int id = SquareImage(ring, square);
+  int sx = 0, sy = 0;
+  GetSpritePos(id, &sx, &sy);
+  *x = sx + GetSpriteWidth(id) / 2.0f;
+  *y = sy + GetSpriteHeight(id) / 2.0f;
+}
+
+void StartMusic() {
+  if (IsSoundPlaying(sounds[kMusic])) return;
+  SetSoundLooping(sounds[kMusic], true);
+  PlaySound(sounds[kMusic]);
+}
+
+void ShowDie(int n) {
+  SetWindowSymbol(kReelsDice, 1, n);
+  ApplyWindowSymbols(kReelsDice);
+}
+
+// --- States ---------------------------------------------------------------------
+void Enter() {
+  GameLog().Printf("Enter Saffro Run\n");
+  const int sel = Selection();
+  GameMeters().Increment(580);
+  GameMeters().Increment(static_cast<uint16_t>(576 + sel));
+  WinMeterValue = 0;
+  if (BoardPosition >= 1 && BoardPosition <= Board::SquareCount) LampGroup::Off(BoardPathLamps, BoardPosition);
+  PrizeFight::PickRun();
+  background = kBackgrounds[2 * sel + (GetCategoryIndex() != 0 ? 1 : 0)];
+  stakeOffset = kImagesPerStake * sel;
+  savedCurrentHilo = CurrentStops[kHiloReel];
+  savedNextHilo = NextStops[kHiloReel];
+  ShowDie(RandomInt(6) + 1);
+  ring = square = 0;
+  runWin = 0;
+  moveCount = 0;
+  SetTopScreenMode(false);
+  done = false;
+  shownAmount = 0;
+  startPressed = false;
+  // A run that ended at its maximum left START pushed; the board restored it since.
+  handlerPushed = GetButtonHandlerOverride(kStartButton) == PrizeFight::OnButton;
+  for (auto& r : lit) std::fill(std::begin(r), std::end(r), false);
+  // The hi-lo set would be drawn in the dice set's place.
+  GetReelSet(kReelsHilo).SetVisible(false);
+  GetReelSet(kReelsDice).SetVisible(true);
+  display = std::make_unique<AlphaDisplay>(&kDisplayArea, 16);
+  display->SetColour(0.0f, 0.8f, 1.0f);
+  display->SetFlashMode(0);
+  AlphaPrintCentred("VOVUR ODORE");
+  PlaySound(sounds[kBurp]);
+  StopSound(sounds[kMusic]);
+  afterReveal = 2;
+  Go(1);
+}
+
+void Reveal(float dt) {
+  if (Entering()) {
+    if (ring == kCentreRing) {
+      Go(2);
+      return;
+    }
+    revealHalf = ring == 0 ? 12 : ring == 1 ? 11 : 9;
+    timer.Start(0.02f);
+    counter = 0;
+    phase = false;
+  }
+  if (timer.Tick(dt)) return;
+  timer.Start(0.02f);
+  Light(ring, revealHalf - counter, !phase);
+  Light(ring, revealHalf + counter, !phase);
+  if (++counter < revealHalf) return;
+  if (!phase) {
+    phase = true;
+    counter = 0;
+  } else {
+    Go(afterReveal);
+  }
+}
+
+void BurstStep() {
+  Starburst& b = *starburst;
+  b.radius += b.radiusStep;
+  b.alpha = std::max(0.0f, b.alpha - b.alphaStep);
+  b.scale = std::min(b.targetScale, b.scale + b.scaleStep);
+  for (int i = 0; i < b.rays; ++i) b.angles[i] = std::fmod(b.angles[i] + b.rotation, 360.0f);
+}
+
+void Burst(float dt) {
+  if (Entering()) {
+    starburst = std::make_unique<Starburst>();
+    SquareCentre(&starburst->x, &starburst->y);
+    for (float& a : starburst->angles) a = static_cast<float>(RandomInt(360));
+    timer.Start(0.01f);
+  }
+  if (timer.Tick(dt)) return;
+  timer.Start(0.01f);
+  BurstStep();
+  if (starburst->radius < starburst->radiusLimit) return;
+  starburst.reset();
+  Light(ring, square, true);
+  Go(4);
+}
+
+void Pay(float dt) {
+  if (Entering()) {
+    const int32_t value = SquareValue(ring, square);
+    // A climb onto a square that pays nothing pays nothing.
+    countAmount = value > 0 ? PrizeFight::Scale(value) : 0;
+    PlaySound(sounds[kKerching]);
+    if (runWin + countAmount > maxWin) countAmount = maxWin - runWin;
+    countTimer.Start(0.8f);
+  }
+  if (countTimer.Tick(dt)) {
+    shownAmount = runWin + static_cast<int32_t>(countAmount * countTimer.Progress());
+    PrizeFight::ShowMoney(shownAmount);
+    return;
+  }
+  runWin += countAmount;
+  if (runWin >= maxWin) {
+    runWin = maxWin;
+    done = true;
+  }
+  shownAmount = runWin;
+  PrizeFight::ShowMoney(runWin);
+  Go(5);
+}
+
+void EndNoMove() {
+  GameLog().Printf("SAFFRO RUN - NO MOVE LEFT\n");
+  PrizeFight::SetStartButton(0);
+  done = true;
+  Go(17);
+}
+
+void Roll() {
+  PlaySound(sounds[kThud]);
+  SetButtonLampOff(kStartButton);
+  die = moveCount < kMaxMoves ? Moves()[2 + moveCount] : 0;
+  GameLog().Printf("SaffroRunWinTablePositonPicked = %d \n", recordOffset);
+  GameLog().Printf("__MoveHdr = %d \n", 2);
+  GameLog().Printf("MoveCount = %d \n", moveCount);
+  GameLog().Printf("CurrentSaffroMove = %d \n", die);
+  // A record that has run out of moves gives a die no face shows.
+  if (die < 1 || die > 6) {
+    EndNoMove();
+    return;
+  }
+  Go(6);
+  HoldFlags[kHiloReel] = 0;
+  Exchange::SetHilo(die);
+  StartHiloReelSpin(GetTargetStops(kReelsDice), kReelsDice);
+  HiloSpinRequest = true;
+  Light(ring, square, true);
+  PlaySound(sounds[kDrumRoll]);
+}
+
+void AwaitRoll(float dt) {
+  if (Entering()) {
+    if (done) {
+      StopSound(sounds[kMusic]);
+      Go(17);
+      return;
+    }
+    limitTimer.Start(10.0f);
+    PrizeFight::SetStartButton(1);
+    blinkTimer.Start(0.2f);
+    StartMusic();
+  }
+  if (IsFastMode()) startPressed = true;
+  const bool timeUp = !limitTimer.Tick(dt);
+  if (startPressed || timeUp) {
+    Roll();
+    return;
+  }
+  if (!blinkTimer.Tick(dt)) {
+    blinkTimer.Start(0.2f);
+    Light(ring, square, !lit[ring][square]);
+  }
+}
+
+void DiceSpin(float dt) {
+  if (!SpinDiceReel(dt)) return;
+  Go(7);
+  CommitNextStops();
+  StopSound(sounds[kDrumRoll]);
+}
+
+void StartWalk() {
+  walkCursor = square;
+  walkLength = die;
+  walkLighting = true;
+  walkCount = 0;
+  PlaySound(sounds[kSwish]);
+  Light(ring, square, false);
+  timer.Start(0.06f);
+  Go(8);
+}
+
+void Walk(float dt) {
+  Entering();
+  if (timer.Tick(dt)) return;
+  timer.Start(0.06f);
+  const int n = RingSize(ring);
+  if (walkLighting) {
+    if (walkCount < walkLength) {
+      walkCursor = (walkCursor + 1) % n;
+      Light(ring, walkCursor, true);
+      ++walkCount;
+      return;
+    }
+    walkLighting = false;
+    walkCount = 0;
+    walkCursor = square;
+    PlaySound(sounds[kZoom]);
+    return;
+  }
+  if (walkCount < walkLength - 1) {
+    walkCursor = (walkCursor + 1) % n;
+    Light(ring, walkCursor, false);
+    ++walkCount;
+    return;
+  }
+  square = WalkTo(ring, square, die);
+  walkLighting = true;
+  StopSound(sounds[kZoom]);
+  Go(9);
+}
+
+void Land() {
+  const int32_t value = SquareValue(ring, square);
+  if (value == kKnockDown) {
+    if (moveCount + 1 >= recordMoves) done = true;
+    Go(11);
+  } else if (value == kClimb && ring < kCentreRing) {
+    PlaySound(sounds[kGreatShot]);
+    Light(ring, square, false);
+    ++ring;
+    const int32_t to = moveCount < kMaxMoves ? Positions()[2 + moveCount] : 0;
+    square = std::clamp(to, 0, RingSize(ring) - 1);
+    afterReveal = 10;
+    Go(1);
+  } else {
+    Go(2);
+  }
+  ++moveCount;
+}
+
+void TitleShot(float dt) {
+  const int n = RingSize(ring);
+  if (Entering()) {
+    const int32_t next = SquareValue(ring, square);
+    if (runWin + (next > 0 ? PrizeFight::Scale(next) : 0) >= maxWin) {
+      Go(2);
+      return;
+    }
+    timer.Start(0.12f);
+    limitTimer.Start(10.0f);
+    PrizeFight::SetStartButton(1);
+    display->SetFlashMode(0);
+    AlphaFlashCentredOn(display.get(), "TITLE SHOT!", 1);
+    lastRandomSquare = -1;
+  }
+  if (IsFastMode()) startPressed = true;
+  const bool timeUp = !limitTimer.Tick(dt);
+  if (timer.Tick(dt)) return;
+  timer.Start(0.12f);
+  PlaySound(sounds[stepSoundNext == 0 ? kStep1 : kStep2]);
+  stepSoundNext ^= 1;
+  if (lastRandomSquare >= 0) Light(ring, lastRandomSquare, false);
+  if (startPressed || timeUp) {
+    lastRandomSquare = -1;
+    PrizeFight::SetStartButton(0);
+    Light(ring, square, true);
+    PlaySound(sounds[kArrow]);
+    PrizeFight::ShowMoney(runWin);
+    Go(2);
+    return;
+  }
+  lastRandomSquare = RandomInt(n);
+  Light(ring, lastRandomSquare, true);
+}
+
+void KnockDown(float dt) {
+  if (Entering()) {
+    knockTick = 0.12f;
+    timer.Start(knockTick);
+    limitTimer.Start(4.0f);
+    PrizeFight::SetStartButton(0);
+    phase = false;
+  }
+  if (!timer.Tick(dt)) {
+    phase = !phase;
+    PlaySound(sounds[kPunch]);
+    knockTick += 0.01f;
+    timer.Start(knockTick);
+  }
+  if (limitTimer.Tick(dt)) return;
+  phase = done;
+  Go(12);
+}
+
+void Count(float dt) {
+  if (Entering()) {
+    PlaySound(sounds[done ? kHesDown : kBell]);
+    limitTimer.Start(done ? 0.6f : 0.1f);
+    timer.Start(0.06f);
+    counter = 0;
+  }
+  if (limitTimer.Tick(dt)) return;
+  if (done) {
+    Go(5);
+    return;
+  }
+  if (timer.Tick(dt)) return;
+  timer.Start(0.06f);
+  phase = !phase;
+  if (++counter >= 16) Go(5);
+}
+
+bool Finish(float dt) {
+  if (Entering()) {
+    timer.Start(2.0f);
+    StopSound(sounds[kMusic]);
+  }
+  if (timer.Tick(dt)) return false;
+  background = -1;
+  SetTopScreenMode(true);
+  GetReelSet(kReelsDice).SetVisible(false);
+  GetReelSet(kReelsHilo).SetVisible(true);
+  SetMainReelsShown(true);
+  // The hi-lo reel still shows its own number: the next gamble is judged on it.
+  CurrentStops[kHiloReel] = savedCurrentHilo;
+  NextStops[kHiloReel] = savedNextHilo;
+  WinMeterValue = runWin;
+  WinValue = runWin;
+  display.reset();
+  starburst.reset();
+  Go(0);
+  SetSymbolSpriteSize(true);
+  PlaySound(sounds[kCymbal]);
+  VovurOdoreWin = true;
+  const int sel = Selection();
+  GameMeters().Add(581, runWin);
+  GameMeters().Add(static_cast<uint16_t>(582 + sel), runWin);
+  return true;
+}
+
+int32_t TableExpectation(const int32_t* weights) {
+  double sum = 0;
+  int32_t previous = 0;
+  const double total = weights[kWinRows - 1];
+  for (int row = 0; row < kWinRows; ++row) {
+    sum += static_cast<double>(rowWins[row]) * (weights[row] - previous) / total;
+    previous = weights[row];
+  }
+  TracePrintf("Total Win = %f\n", sum);
+  return static_cast<int32_t>(sum);
+}
+}  // namespace
+
+namespace PrizeFight {
+
+int32_t Scale(int32_t amount) {
+  switch (Selection()) {
+    case 0: return amount / 5;
+    case 1: return amount / 2;
+    case 2: return amount;
+    default: return amount * 2;
+  }
+}
+
+int32_t MaxPrize() { return std::min(kMaxBySelection[Selection()], Jackpot()); }
+
+uint32_t ExpectedWin() { return static_cast<uint32_t>(Scale(expected[Selection() == 3 ? 1 : 0])); }
+
+int32_t TableExpectedValue(int table) { return expected[table == 0 ? 0 : 1]; }
+
+int32_t RowWin(int row) { return rowWins[std::clamp(row, 0, kWinRows - 1)]; }
+
+void PickRun() {
+  maxWin = MaxPrize();
+  const bool low = StakePoolLevel() < 2;
+  const int32_t jackpot = Jackpot();
+  int chance = 0;
+  int row = kWinRows - 1;
+  if (Selection() == 3) {
+    chance = std::min(low ? 10 + RandomInt(264) : RandomInt(274), 273);
+    GameLog().Printf("SaffroRunChance = %d \n", chance);
+    for (int r = 0; r < kWinRows; ++r) {
+      if (kWeightB[r] > chance) {
+        row = r;
+        break;
+      }
+    }
+  } else {
+    chance = std::min(low ? 22 + RandomInt(194) : RandomInt(216), 215);
+    GameLog().Printf("SaffroRunChance = %d \n", chance);
+    for (int r = 0; r < kWinRows; ++r) {
+      if (kWeightA[r] > chance && rowWins[r] <= jackpot) {
+        row = r;
+        break;
+      }
+    }
+  }
+  winRow = std::min(row, kWinRows - 1);
+  GameLog().Printf("SaffroRunWinPicked = %d \n", winRow);
+  const int first = PrizeFightMoves::kRowFirst[winRow];
+  const int count = kRowRecords[winRow];
+  int pick = 0;
+  int draws = 0;
+  for (;;) {
+    pick = RandomInt(count);
+    recordOffset = pick * kRecordInts;
+    GameLog().Printf("SaffroRunWinTablePositonPicked = %d \n", recordOffset);
+    GameLog().Printf("SaffroRunMoves = %d \n", PrizeFightMoves::kMoves[first + pick][1]);
+    if (PrizeFightMoves::kMoves[first + pick][1] < kMaxMoves) break;
+    if (++draws >= kPickLimit) {
+      GameLog().Printf("SAFFRO RUN - DRAW LIMIT - PICK RUN\n");
+      pick = 0;
+      while (pick < count - 1 && PrizeFightMoves::kMoves[first + pick][1] >= kMaxMoves) ++pick;
+      recordOffset = pick * kRecordInts;
+      break;
+    }
+  }
+  recordIndex = first + pick;
+  recordMoves = Moves()[1];
+  GameLog().Printf("TargetSaffroRunWin = %d \n", Moves()[0]);
+  runWin = 0;
+  GameLog().Printf("TotalSaffroRunWin = %d \n", runWin);
+}
+
+void ShowMoney(int32_t pence) {
+  if (!display) return;
+  display->SetFlashMode(0);
+  AlphaPrintCentredOn(display.get(), "\xA3%d.%02d", pence / 100, pence % 100);
+}
+
+void SetStartButton(int mode) {
+  if (mode == 1) {
+    SetButtonLampFlash(kStartButton, 3);
+    ShowButton(kStartButton);
+    if (!handlerPushed) {
+      SetButtonHandler(kStartButton, OnButton);
+      handlerPushed = true;
+    }
+  } else {
+    SetButtonLampOff(kStartButton);
+    HideButton(kStartButton);
+    if (handlerPushed) {
+      RestoreButtonHandler(kStartButton);
+      handlerPushed = false;
+    }
+  }
+  startPressed = false;
+}
+
+void OnButton(int button, int, int) {
+  if (IsButtonLampOn(button)) startPressed = true;
+}
+
+bool Update(float dt) {
+  if (display) display->Update(dt);
+  switch (state.Poll()) {
+    case 0: Enter(); return false;
+    case 1: Reveal(dt); return false;
+    case 2: Burst(dt); return false;
+    case 4: Pay(dt); return false;
+    case 5: AwaitRoll(dt); return false;
+    case 6: Entering(); DiceSpin(dt); return false;
+    case 7: StartWalk(); return false;
+    case 8: Walk(dt); return false;
+    case 9: Land(); return false;
+    case 10: TitleShot(dt); return false;
+    case 11: KnockDown(dt); return false;
+    case 12: Count(dt); return false;
+    case 17: return Finish(dt);
+    default: Go(17); return false;
+  }
+}
+
+void Draw() {
+  if (background < 0) return;
+  DrawSpriteAtPos(background);
+  for (int r = 0; r < kRings; ++r) {
+    for (int s = 0; s < RingSize(r); ++s) {
+      if (lit[r][s]) DrawSpriteAtPos(SquareImage(r, s));
+    }
+  }
+  if (display) display->Draw();
+  if (starburst && GetSprite(starburst->sprite) != nullptr) {
+    Starburst& b = *starburst;
+    const int id = b.sprite;
+    const float w = GetSpriteWidth(id) * b.scale, h = GetSpriteHeight(id) * b.scale;
+    SetSpriteScale(id, b.scale, b.scale);
+    for (int i = 0; i < b.rays; ++i) {
+      const float a = b.spin * 3.14159265f / 180.0f;
+      if (b.rotation != 0) SetSpriteRotation(id, 0, 0, b.angles[i]);
+      const float x = b.x + b.radius * std::cos(a) - w / 2, y = b.y + b.radius * std::sin(a) - h / 2;
+      if (b.fade)
+        DrawSpriteColour(id, static_cast<int>(x), static_cast<int>(y), 1, 1, 1, b.alpha);
+      else
+        DrawSpriteF(id, x, y);
+      b.spin += 360.0f / b.rays;
+    }
+    b.spin = std::fmod(b.spin + 1, 360.0f);
+    SetSpriteScale(id, 1, 1);
+    SetSpriteRotation(id, 0, 0, 0);
+  }
+  if (state.Is(11)) DrawSpriteAtPos(phase ? 164 : 162);
+  if (state.Is(12)) {
+    if (done)
+      DrawSpriteAtPos(164);
+    else if (phase)
+      DrawSpriteAtPos(162);
+  }
+}
+
+void LoadSounds() {
+  Go(0);
+  LoadSoundList(kSounds);
+  const int32_t jackpot = Jackpot();
+  for (int row = 0; row < kWinRows; ++row) rowWins[row] = std::min(kRowWins[row], jackpot);
+  expected[0] = TableExpectation(kWeightA);
+  expected[1] = TableExpectation(kWeightB);
+}
+
+void FreeSounds() { FreeSoundList(kSounds); }
+
+RunView View() {
+  return {state.Poll(), ring,   square, moveCount, recordMoves, die, winRow, recordOffset,
+          runWin,       maxWin, recordMoves > 0 ? Moves()[0] : 0, done, startPressed};
+}
+
+}  // namespace PrizeFight

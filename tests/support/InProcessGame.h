@@ -1,0 +1,104 @@
+#pragma once
+// The real game run inside the test's own process against the stand-in shell
+// (port 6669) on the offscreen driver, so a test can look at the game's state
+// between frames. The cabinet reports demo play (KH_TEST_DEMO), so the demo
+// menu's prepared stops land. One game per process: the cabinet interface is
+// built once.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "ShellCore.h"
+#include "app/HeadlessGame.h"
+#include "cabinet/CabinetInterface.h"
+#include "engine/Engine.h"
+#include "engine/Screens.h"
+#include "features/Features.h"
+#include "game/GameOpen.h"
+#include "game/MainGame.h"
+#include "game/NudgeFeature.h"
+#include "platform/Window.h"
+#include "support/SeededDraws.h"
+#include "support/TempFolder.h"
+
+class InProcessGame : public ::testing::Test {
+ protected:
+  using Clock = std::chrono::steady_clock;
+
+  // Game open, with the shell's credit, to WAIT START. Call through
+  // ASSERT_NO_FATAL_FAILURE.
+  void OpenGame(int credit) {
+    namespace fs = std::filesystem;
+    const fs::path data = KH_GAME_DIR;
+    ASSERT_TRUE(fs::is_directory(data / "Graphics")) << "no generated data in " << data;
+    for (const char* sub : {"Graphics", "Sounds"}) {
+      fs::create_directory_symlink(data / sub, fs::path(folder.Path()) / sub);
+    }
+    cabshell::Options options;
+    options.port = 6669;
+    options.credit = credit;
+    std::string error;
+    bool listening = false;
+    for (int attempt = 0; attempt < 240 && !listening; ++attempt) {
+      shell = std::make_unique<cabshell::Shell>(options);
+      listening = shell->Start(&error);
+      if (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ASSERT_TRUE(listening) << error;
+    ::setenv("KH_TEST_DEMO", "1", 1);
+    CreateStartUpObjects();
+    RegisterFeatureGames();
+    CreateCabinetInterface(OnShutDown);
+    ASSERT_TRUE(shell->WaitForConnection(20));
+    window = EngineInit(GameEngineOptions());
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(FinishGame());
+    SeedGameDraws(20261215u);
+  }
+  void TearDown() override {
+    if (window != nullptr) EngineShutdown();
+    ShutdownCabinetInterface();
+    if (shell) shell->Stop();
+    ::unsetenv("KH_TEST_DEMO");
+  }
+
+  // One frame of the program's loop: the window messages, the update, the
+  // drawing (which paces the frames, so game time keeps to the clock). A
+  // nudge award waits for a player: HOLD 1 nudges.
+  virtual void Frame() {
+    PumpWindowMessages();
+    FrameUpdate(window);
+    if (GameState.Is(GS_NUDGE_NOW)) NudgeFeature::Press(4);
+    RenderGame();
+  }
+  template <class Done>
+  bool RunUntil(Done done, double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (Clock::now() > end) return false;
+      Frame();
+    }
+    return true;
+  }
+  // A touch on the bottom screen, then one frame.
+  void Touch(int x, int y) {
+    platform::PostMessage(GetScreenWindow(0), WM_LBUTTONDOWN, 0, MakePointParam(x, y));
+    platform::PostMessage(GetScreenWindow(0), WM_LBUTTONUP, 0, MakePointParam(x, y));
+    Frame();
+  }
+  // To the next WAIT START, past its entry work (the hold offer's lamps).
+  void FinishGame() {
+    ASSERT_TRUE(RunUntil([] { return GameState.Is(WAITSTART); }, 60)) << "state " << GameState.Poll();
+    Frame();
+    Frame();
+  }
+
+  TempFolder folder;
+  std::unique_ptr<cabshell::Shell> shell;
+  HWND window = nullptr;
+};
