@@ -10,10 +10,10 @@ namespace {
 struct ClaimedButton {
   int button;
   int value;
+  bool lampTest;
 };
 ClaimedButton claimed[kMaxClaimed] = {};
 int claimedCount = 0;
-bool lampTest = true;
 // Presses waiting to be taken, oldest first (a short queue: a run takes its
 // presses every frame).
 constexpr int kQueueSize = 16;
@@ -23,7 +23,7 @@ int queued = 0;
 void OnPress(int index, int, int) {
   for (int i = 0; i < claimedCount; ++i) {
     if (claimed[i].button != index) continue;
-    if (lampTest && (!IsButtonLampOn(index) || queued > 0)) return;
+    if (claimed[i].lampTest && (!IsButtonLampOn(index) || queued > 0)) return;
     if (queued < kQueueSize) queue[queued++] = claimed[i].value;
     return;
   }
@@ -32,11 +32,11 @@ void OnPress(int index, int, int) {
 
 void Set(const Claim& claim) {
   Release();
-  lampTest = !claim.noLampTest;
   const int count = claim.count < kMaxClaimed ? claim.count : kMaxClaimed;
   for (int i = 0; i < count; ++i) {
     const int button = claim.buttons[i];
-    claimed[claimedCount++] = {button, claim.values != nullptr ? claim.values[i] : button};
+    const bool noLampTest = claim.noLampTestEach != nullptr ? claim.noLampTestEach[i] : claim.noLampTest;
+    claimed[claimedCount++] = {button, claim.values != nullptr ? claim.values[i] : button, !noLampTest};
     SetButtonHandler(button, OnPress);
     SetButtonLampOff(button);
     ShowButton(button);
@@ -54,7 +54,6 @@ void Release() {
   }
   claimedCount = 0;
   queued = 0;
-  lampTest = true;
 }
 
 int Take() {

@@ -16,6 +16,9 @@ struct Claim {
   // Presses count whether or not the lamp is lit and whether or not an
   // earlier one is still waiting (a run that takes several presses).
   bool noLampTest = false;
+  // Per button (count entries), in place of noLampTest: true where that
+  // button takes presses without the lamp test.
+  const bool* noLampTestEach = nullptr;
 };
 
 // Pushes the handler on each button, its lamp off, the button shown. A new

@@ -12,8 +12,13 @@
 #include "engine/Random.h"
 #include "engine/Sound.h"
 #include "engine/TouchButtons.h"
+#include "features/BonusAwards.h"
 #include "features/FeatureSounds.h"
 #include "features/Hearts.h"
+#include "features/Respin.h"
+#include "features/RollEm.h"
+#include "features/SkillStop.h"
+#include "features/Stoppa.h"
 #include "game/AlphaMessages.h"
 #include "game/Dashboard.h"
 #include "game/FeatureState.h"
@@ -22,13 +27,15 @@
 #include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 
 const ReelBonusRow ReelBonus[kReelBonusRows] = {
-    {ReelBonusRowStandin, nullptr, nullptr}, {ReelBonusRowStandin, nullptr, nullptr},
-    {ReelBonusRowStandin, nullptr, nullptr}, {ReelBonusRowStandin, nullptr, nullptr},
-    {ReelBonusRowStandin, nullptr, nullptr}, {ReelBonusRowStandin, nullptr, nullptr},
-    {ReelBonusRowStandin, nullptr, nullptr},
+    {Respin::Run, Respin::LoadSounds, Respin::FreeSounds},
+    {Boost::Run, Boost::LoadSounds, Boost::FreeSounds},
+    {Stoppa::Run, Stoppa::LoadSounds, Stoppa::FreeSounds},
+    {NumbersInView::Run, nullptr, nullptr},
+    {RollEm::Run, RollEm::LoadSounds, RollEm::FreeSounds},
+    {SkillStop::Run, SkillStop::LoadSounds, SkillStop::FreeSounds},
+    {AddAgain::Run, nullptr, nullptr},
 };
 const char* const ReelBonusTitles[kReelBonusRows] = {
     "     RESPIN     ", "     BOOST      ", "     STOPPA     ", " NUMBERS IN VIEW",

@@ -202,11 +202,15 @@ void SuggestBySymbols() {
 }  // namespace
 
 void AnalyseWindowForPairs(const uint16_t* stops) {
+  EvaluateWin(stops);
+  FindWindowPairs(stops);
+}
+
+void FindWindowPairs(const uint16_t* stops) {
   PairSymbol = 0;
   SymbolPair = false;
   TrailPair = false;
   OddReel = -1;
-  EvaluateWin(stops);
   const int s0 = SymbolOn(stops, 0);
   if (WinIndex == 0 && s0 == SymbolOn(stops, 3)) {
     if (SymbolOn(stops, 1) == s0) {

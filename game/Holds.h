@@ -40,6 +40,8 @@ extern int16_t TrailHeldGames;
 extern int16_t HeartsHeldGames;
 
 void AnalyseWindowForPairs(const uint16_t* stops);
+// The same for stops whose win EvaluateWin has just found (WinIndex is read).
+void FindWindowPairs(const uint16_t* stops);
 // WAIT START entry, after the per-game reset.
 void PlanHoldOffer();
 bool HoldPatternForTrail();

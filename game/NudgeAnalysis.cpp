@@ -32,6 +32,8 @@ namespace {
 // Working state of one analysis: the marks a reel passes with k nudges.
 int16_t trailGain[4][kNudgeTableSize];
 int16_t heartGain[4][kNudgeTableSize];
+// The stop a reel shows after k nudges (worked out once, not per split).
+uint16_t stopAfter[4][kNudgeTableSize];
 int bestTrailNudges = 0;
 int bestHeartsNudges = 0;
 int splitsTried = 0;
@@ -68,20 +70,22 @@ void PrepareGains(const uint16_t* stops, int m) {
   for (int r = 0; r < 4; ++r) {
     trailGain[r][0] = 0;
     heartGain[r][0] = 0;
+    stopAfter[r][0] = static_cast<uint16_t>(WrapStop(stops[r], StripLengths[r]));
     for (int k = 1; k <= m; ++k) {
       const int stop = WrapStop(stops[r] - k, StripLengths[r]);
+      stopAfter[r][k] = static_cast<uint16_t>(stop);
       trailGain[r][k] = static_cast<int16_t>(trailGain[r][k - 1] + TrailMarkStrips[r][stop]);
       heartGain[r][k] = static_cast<int16_t>(heartGain[r][k - 1] + HeartMarkStrips[r][stop]);
     }
   }
 }
 
-void TrySplit(const uint16_t* stops, const int* split, int t, int m, bool chooseReachFour) {
+void TrySplit(const int* split, int t, int m, bool chooseReachFour) {
   uint16_t moved[kStepReels] = {};
   int w = 0;
   int h = 0;
   for (int r = 0; r < 4; ++r) {
-    moved[r] = static_cast<uint16_t>(WrapStop(stops[r] - split[r], StripLengths[r]));
+    moved[r] = stopAfter[r][split[r]];
     w += trailGain[r][split[r]];
     h += heartGain[r][split[r]];
   }
@@ -120,7 +124,8 @@ void TrySplit(const uint16_t* stops, const int* split, int t, int m, bool choose
     CopyVector(BestTrailVector, split);
   }
 
-  AnalyseWindowForPairs(moved);
+  // The win of these stops is already evaluated above.
+  FindWindowPairs(moved);
   const int p = TrailPair ? 10 : PairSymbol;
   if (p > 0 && p > BestPair) {
     BestPair = static_cast<int16_t>(p);
@@ -144,7 +149,7 @@ int16_t AnalyseNudges(const uint16_t* stops, int max) {
       for (split[1] = 0; split[3] + split[2] + split[1] <= m; ++split[1]) {
         for (split[0] = 0; split[3] + split[2] + split[1] + split[0] <= m; ++split[0]) {
           const int t = split[0] + split[1] + split[2] + split[3];
-          TrySplit(stops, split, t, m, chooseReachFour);
+          TrySplit(split, t, m, chooseReachFour);
           ++splitsTried;
         }
       }

@@ -39,13 +39,6 @@ namespace {
 constexpr int kLinePositions[kMainReels] = {4, 5, 6, 7};
 constexpr int kLimitSources = 11;
 
-int StopIndex(const uint16_t* stops, int reel, int offset) {
-  const int len = StripLengths[reel];
-  if (len <= 0) return 0;
-  const int i = (static_cast<int>(stops[reel]) + offset) % len;
-  return i < 0 ? i + len : i;
-}
-
 int SumAt(const uint16_t* stops, const ByteStrips& strips, int offset) {
   int total = 0;
   for (int reel = 0; reel < kMainReels; ++reel) total += GetSymbolAt(stops, strips, reel, offset);
@@ -54,16 +47,11 @@ int SumAt(const uint16_t* stops, const ByteStrips& strips, int offset) {
 
 }  // namespace
 
-int GetSymbol(const uint16_t* stops, const ByteStrips& strips, int reel) { return GetSymbolAt(stops, strips, reel, 0); }
 int GetSymbolAbove(const uint16_t* stops, const ByteStrips& strips, int reel) {
   return GetSymbolAt(stops, strips, reel, -1);
 }
 int GetSymbolBelow(const uint16_t* stops, const ByteStrips& strips, int reel) {
   return GetSymbolAt(stops, strips, reel, 1);
-}
-int GetSymbolAt(const uint16_t* stops, const ByteStrips& strips, int reel, int offset) {
-  if (!stops || reel < 0 || reel >= 5) return 0;
-  return strips[static_cast<size_t>(reel)][static_cast<size_t>(StopIndex(stops, reel, offset))];
 }
 
 int EvaluateWin(const uint16_t* stops) {

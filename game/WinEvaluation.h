@@ -2,9 +2,11 @@
 // Win evaluation ("FINDPAY"): what a set of main reel stops pays on the one
 // win line, the prize tables, the trail and heart marks the stops bring, the
 // board entry level and the limit-win meters.
+#include <cstddef>
 #include <cstdint>
 
 #include "game/Reels.h"
+#include "game/StepModel.h"
 
 struct PayTableRow {
   int symbol;
@@ -48,10 +50,26 @@ uint16_t GetWinIndex();
 // number outside 0-9.
 const char* SymbolName(int symbol);
 
-int GetSymbol(const uint16_t* stops, const ByteStrips& strips, int reel);
+// The strip index offset positions from a reel's stop, wrapped. The usual
+// case, a stop on its strip and a neighbour, needs no division: the nudge
+// analysis reads every stop of thousands of splits in one frame.
+inline int StripIndexAt(const uint16_t* stops, int reel, int offset) {
+  const int len = StripLengths[reel];
+  if (len <= 0) return 0;
+  int i = static_cast<int>(stops[reel]) + offset;
+  if (i >= -len && i < 2 * len) return i < 0 ? i + len : (i >= len ? i - len : i);
+  i %= len;
+  return i < 0 ? i + len : i;
+}
+inline int GetSymbolAt(const uint16_t* stops, const ByteStrips& strips, int reel, int offset) {
+  if (!stops || reel < 0 || reel >= 5) return 0;
+  return strips[static_cast<size_t>(reel)][static_cast<size_t>(StripIndexAt(stops, reel, offset))];
+}
+inline int GetSymbol(const uint16_t* stops, const ByteStrips& strips, int reel) {
+  return GetSymbolAt(stops, strips, reel, 0);
+}
 int GetSymbolAbove(const uint16_t* stops, const ByteStrips& strips, int reel);
 int GetSymbolBelow(const uint16_t* stops, const ByteStrips& strips, int reel);
-int GetSymbolAt(const uint16_t* stops, const ByteStrips& strips, int reel, int offset);
 
 int CountTrailMarks(const uint16_t* stops);
 int CountTrailMarksInView(const uint16_t* stops);

@@ -38,18 +38,6 @@ void ResetStandinCalls() {
   Calls().clear();
 }
 
-// --- Reel bonus games: stand-in, one trail step ---------------------------------
-bool ReelBonusRowStandin(float dt) {
-  static bool started = false;
-  if (!started) {
-    started = true;
-    CallTrailSetAward(1);
-  }
-  if (!CallTrailUpdate(dt)) return false;
-  started = false;
-  return true;
-}
-
 // --- Feature games: stand-in, done at once without a win -------------------
 bool NeutralFeatureRun(float) {
   Count("NeutralFeatureRun");

@@ -6,11 +6,6 @@
 #include <array>
 #include <cstdint>
 
-// --- Reel bonus games (stand-in) -------------------------------------------------
-// Every bonus game: one trail step added, then done (a game that left the
-// trail at 4 would start the bonus again for ever).
-bool ReelBonusRowStandin(float dt);
-
 // --- Feature games (stand-in) -----------------------------------------------
 // The run of every feature row not built yet: done on its first frame with no
 // win and no sounds.

@@ -83,6 +83,31 @@ TEST_F(FeatureButtonClaim, NoLampTestTakesEveryPressInOrder) {
   EXPECT_EQ(FeatureButtons::Take(), buttons[0]);  // no values: the button index
 }
 
+// A claim may leave the lamp test off for some buttons only: the first waits
+// for its lamp, the second takes presses with its lamp off.
+TEST_F(FeatureButtonClaim, LampTestPerButton) {
+  const bool noLampTest[2] = {false, true};
+  FeatureButtons::Claim claim;
+  claim.buttons = buttons;
+  claim.values = values;
+  claim.count = 2;
+  claim.noLampTestEach = noLampTest;
+  FeatureButtons::Set(claim);
+  Press(buttons[0]);
+  EXPECT_EQ(FeatureButtons::Peek(), FeatureButtons::kNoPress);
+  Press(buttons[1]);
+  Press(buttons[1]);
+  EXPECT_EQ(FeatureButtons::Take(), 4);
+  EXPECT_EQ(FeatureButtons::Take(), 4);
+  SetButtonLampOn(buttons[0]);
+  Press(buttons[0]);
+  EXPECT_EQ(FeatureButtons::Take(), 3);
+  // The next claim tests every lamp again.
+  FeatureButtons::Set({buttons, values, 2, false, false});
+  Press(buttons[1]);
+  EXPECT_EQ(FeatureButtons::Peek(), FeatureButtons::kNoPress);
+}
+
 TEST(StepSound, PitchIsComputedInFloat) {
   struct Case {
     int num, den;

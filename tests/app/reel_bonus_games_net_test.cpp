@@ -1,0 +1,73 @@
+// A reel bonus game as a person meets it: the game in-process against the
+// stand-in shell in demo play, TRAIL BONUS chosen from the demo menu, the
+// announcement, the chosen title, the game played out with START pressed on
+// the cabinet whenever it flashes, and the game reported.
+#include <chrono>
+#include <string>
+
+#include "engine/TouchButtons.h"
+#include "features/ReelBonus.h"
+#include "game/AlphaMessages.h"
+#include "game/DemoMenu.h"
+#include "game/FeatureState.h"
+#include "support/InProcessGame.h"
+
+namespace {
+
+class ReelBonusGamePlay : public InProcessGame {
+ protected:
+  static std::string DisplayText() {
+    std::string text;
+    const uint8_t* cells = GameAlphaDisplay.cells;
+    for (int i = 0; cells != nullptr && i < GameAlphaDisplay.chars; ++i) {
+      text += cells[i] == 0 ? ' ' : static_cast<char>(cells[i] & 0x7F);
+    }
+    return text;
+  }
+  // Each frame: START held on the cabinet for 0.2 s whenever its lamp flashes
+  // in the bonus (the names, then the game's own START).
+  void Frame() override {
+    InProcessGame::Frame();
+    const auto now = Clock::now();
+    if (pressed) {
+      if (now - pressedAt > std::chrono::milliseconds(200)) {
+        shell->Release("START");
+        pressed = false;
+      }
+    } else if (GameState.Is(GS_BONUS) && (ButtonTable[kButtonStart].lampState & 0x8) != 0) {
+      pressed = shell->Press("START");
+      pressedAt = now;
+      presses += pressed ? 1 : 0;
+    }
+  }
+  bool pressed = false;
+  Clock::time_point pressedAt;
+  int presses = 0;
+};
+
+TEST_F(ReelBonusGamePlay, TrailBonusPlaysAGameToTheEnd) {
+  ASSERT_NO_FATAL_FAILURE(OpenGame(500));
+  Touch(1870, 40);  // the demo menu's corner
+  ASSERT_TRUE(RunUntil([] { return DemoMenu::IsOpen(); }, 5)) << "the demo menu did not open";
+  Touch(1400, 360);  // TRAIL BONUS
+  ASSERT_TRUE(RunUntil([] { return DisplayText() == "     BONUS      "; }, 60))
+      << "no announcement; state " << GameState.Poll() << ", display \"" << DisplayText() << "\"";
+  EXPECT_TRUE(GameState.Is(GS_BONUS));
+  EXPECT_EQ(TrailPosition, 4);
+  ASSERT_TRUE(RunUntil([] { return Bonus::State() == 3; }, 30)) << "the names never ended";
+  const int chosen = Bonus::chosen;
+  EXPECT_EQ(DisplayText(), ReelBonusTitles[chosen]);
+  EXPECT_EQ(GameAlphaDisplay.flashMode, 3);
+  const int playId = shell->PlayId();
+  ASSERT_TRUE(RunUntil([] { return Bonus::State() == 4; }, 5));
+  ASSERT_TRUE(RunUntil([] { return !GameState.Is(GS_BONUS) || Bonus::State() != 4; }, 90))
+      << ReelBonusTitles[chosen] << " did not end";
+  if (pressed) shell->Release("START");
+  ASSERT_NO_FATAL_FAILURE(FinishGame());
+  EXPECT_TRUE(shell->WaitForFrame("endp?pId=" + std::to_string(playId) + "&win=", 5)) << ReelBonusTitles[chosen];
+  EXPECT_GE(presses, 1);
+  for (int b = 0; b < kButtonCount; ++b) EXPECT_EQ(GetButtonHandlerOverride(b), nullptr) << b;
+  std::printf("played \"%s\" with %d START presses, trail %d\n", ReelBonusTitles[chosen], presses, TrailPosition);
+}
+
+}  // namespace
