@@ -55,6 +55,8 @@ int16_t maxHeartMarks = 0;
 namespace {
 
 // --- Module state ------------------------------------------------------------
+// Chance of a generous bonus, percent: a row per stake (25, 30, 50, 100 and
+// 200p), a column per level 0-6 of the current stake's pool.
 constexpr int kGenerousChance[5][7] = {
     {5, 12, 15, 30, 40, 62, 70}, {5, 15, 25, 45, 55, 62, 70}, {5, 15, 25, 45, 55, 62, 70},
     {8, 20, 30, 50, 57, 62, 70}, {10, 25, 40, 52, 57, 62, 70},
@@ -162,10 +164,6 @@ void Names(float dt, bool entered) {
 
 namespace Bonus {
 
-int GenerousChance(int stakeRow, int level) {
-  return kGenerousChance[std::clamp(stakeRow, 0, 4)][std::clamp(level, 0, 6)];
-}
-
 void LookAhead() {
   maxWinIndex = maxTrailMarks = maxHeartMarks = 0;
   ClearReelSteps();
@@ -188,7 +186,8 @@ int16_t Choose() {
   const int H = HeartsCount;
   const int T = TrailPosition;
   const bool heartsAllowed = h + H < 4 || BonusPoolsReady();
-  if (RandomInt(100) < GenerousChance(StakeRow(), GetPoolLevel(PoolStake))) {
+  // StakeRow is the one clamp of a stake outside the table (StakeOffset -1).
+  if (RandomInt(100) < kGenerousChance[StakeRow()][CurrentStakePoolLevel()]) {
     available[kRespin] = t != 0 && heartsAllowed;
     available[kBoost] = true;
     available[kStoppa] = true;
@@ -217,7 +216,7 @@ int16_t Choose() {
     if (draws >= kDrawLimit) {
       GameLog().Printf("BONUS - DRAW LIMIT - ROW\n");
       const bool* first = std::find(available, available + kReelBonusRows, true);
-      return static_cast<int16_t>(first == available + kReelBonusRows ? kBoost : first - available);
+      return static_cast<int16_t>(first == available + kReelBonusRows ? int{kBoost} : first - available);
     }
   }
 }

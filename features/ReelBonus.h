@@ -27,8 +27,6 @@ extern int16_t maxWinIndex;
 extern int16_t maxTrailMarks;
 extern int16_t maxHeartMarks;
 
-// Generous chance, percent, by stake row and stake pool level.
-int GenerousChance(int stakeRow, int level);
 void LookAhead();
 int16_t Choose();
 // One frame of main state 15; true when the bonus has ended.

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int kSlowFlash = 5;
-constexpr int kLampOff = 0;
-
 class ReelBonusRun : public GameRun {
  protected:
   void SetUp() override { setenv("KH_TEST_DEMO", "1", 1); }
@@ -20,8 +17,8 @@ class ReelBonusRun : public GameRun {
     GameRun::TearDown();
     unsetenv("KH_TEST_DEMO");
   }
-  // From WAIT START: the menu opened at the corner, TRAIL BONUS chosen; the
-  // game starts at once. Returns its play id.
+  // From WAIT START: the menu opened at the corner, TRAIL BONUS chosen (row
+  // 3, 1167-1792 x 330-390); the game starts at once. Returns its play id.
   int ChooseTrailBonus() {
     EXPECT_TRUE(WaitLamp(kStartOutput, kLampFlash, 30)) << shell->Describe() << LogText();
     EXPECT_TRUE(game->SendInput("click 1870 50"));
@@ -39,9 +36,8 @@ TEST_F(ReelBonusRun, StartEndsTheNamesAndTheGameEnds) {
   const int playId = ChooseTrailBonus();
   ASSERT_TRUE(WaitLamp(kStartOutput, kSlowFlash, 60)) << "the bonus names never ran\n"
                                                       << shell->Describe() << LogText();
-  ASSERT_TRUE(shell->Press("START"));
+  ASSERT_TRUE(shell->Tap("START"));
   ASSERT_TRUE(WaitLamp(kStartOutput, kLampOff, 5)) << shell->Describe();
-  ASSERT_TRUE(shell->Release("START"));
   ExpectGameEnd("endp?pId=" + std::to_string(playId) + "&win=");
   shell->SendTerm();
   WaitEnd();
