@@ -254,7 +254,7 @@ TEST_F(ReelBonusTest, FrameTiming) {
     ASSERT_GE(nameFrames.size(), 3u);
     for (size_t i = 2; i < nameFrames.size(); ++i) EXPECT_NEAR(nameFrames[i] - nameFrames[i - 1], 8, 1) << i;
     EXPECT_EQ(Bonus::chosen, kBoost);
-    EXPECT_EQ(TrailPosition, 9) << "the bonus game's step";
+    EXPECT_EQ(TrailPosition, 10) << "BOOST's two steps (stake pool level 0)";
     EXPECT_EQ(GameMeters().Get(meter::kBonusEndTrail9), 1);
     EXPECT_EQ(GameAlphaDisplay.flashMode, 0);
     EXPECT_TRUE(AlphaRefreshCredit);
@@ -352,7 +352,7 @@ TEST_F(ReelBonusTest, BoardTrailMeter) {
     TrailPosition = static_cast<int16_t>(trail);
     ScriptedDraws draws(c.draws);
     ASSERT_TRUE(RunBonus(0).done);
-    // Every bonus game keeps or raises the trail; the stand-ins add a step.
+    // BOOST adds its steps: the meter counts the trails that reach 9.
     EXPECT_EQ(GameMeters().Get(meter::kBonusEndTrail9), TrailPosition >= 9 ? 1 : 0) << trail;
   }
 }
