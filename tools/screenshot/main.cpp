@@ -22,7 +22,8 @@
 //   sleep MS                  frames run for MS milliseconds
 //   shot NAME                 NAME-bottom.png and NAME-top.png are written
 //   anything else             a command of the shell's console ("credit 500",
-//                             "tap START", "quit" ends the script early)
+//                             "tap START"; "quit" ends the script early, and
+//                             after "term" no line may follow)
 // One frame runs after each line. A failing line ends the run with status 1.
 #include <GL/gl.h>
 #include <unistd.h>
@@ -163,23 +164,21 @@ class ScriptRun {
       return false;
     }
     int number = 0;
+    bool ended = false;  // the game has quit ("term"): only blank lines may follow
     for (std::string line; std::getline(in, line);) {
       ++number;
       while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
       const size_t first = line.find_first_not_of(" \t");
       if (first == std::string::npos || line[first] == '#') continue;
       line.erase(0, first);
-      std::string error;
+      std::string error = "the game has ended";
       bool quit = false;
-      if (!RunLine(line, &error, &quit)) {
+      if (ended || !RunLine(line, &error, &quit)) {
         std::fprintf(stderr, "screenshot: %s:%d: %s: %s\n", file.c_str(), number, line.c_str(), error.c_str());
         return false;
       }
       if (quit) break;
-      if (!Frame()) {
-        std::fprintf(stderr, "screenshot: %s:%d: the game ended\n", file.c_str(), number);
-        return false;
-      }
+      ended = !Frame();
     }
     return true;
   }
