@@ -123,6 +123,18 @@ TEST_F(LampsAndDisplay, DisplayShowsMoneyAndReelCellsClearOnCredit) {
   ASSERT_TRUE(shell->WaitForConnection(20));
   window = EngineInit(GameEngineOptions());
   ASSERT_NE(window, nullptr);
+
+  // Game open leaves the idle text on the display until the wait for credit
+  // writes the money fields over it.
+  for (int frame = 0; frame < 600 && GameState.Is(GS_OPEN); ++frame) {
+    FrameUpdate(window);
+    RenderGame();
+  }
+  ASSERT_FALSE(GameState.Is(GS_OPEN));
+  ASSERT_NE(GameAlphaDisplay.cells, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(GameAlphaDisplay.cells), 15), "  KESTREL HOP  ");
+  EXPECT_GT(CyanDots(ReadScreen(0)), 200) << "the idle text is not lit";
+
   ASSERT_TRUE(RunUntil(WAITFORCREDIT, 600)) << "state " << GameState.Poll();
   RunFrames(3);
 
@@ -133,7 +145,6 @@ TEST_F(LampsAndDisplay, DisplayShowsMoneyAndReelCellsClearOnCredit) {
   const Frame topBefore = ReadScreen(1);
   EXPECT_GT(CyanDots(before), 200) << "no lit dots in the display window";
   const uint8_t bank[4] = {'0' | 0x80, '0', '0', ' '};  // "0.00 "
-  ASSERT_NE(GameAlphaDisplay.cells, nullptr);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(GameAlphaDisplay.cells[i], bank[i]) << "cell " << i;
 
   shell->InsertCredit(500);
