@@ -18,6 +18,7 @@
 #include "game/AlphaMessages.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
+#include "game/ScreenLamps.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -181,6 +182,22 @@ TEST_F(LampsAndDisplay, DisplayShowsMoneyAndReelCellsClearOnCredit) {
   for (const Lamp& lamp : lamps) {
     EXPECT_GT(topAfter.Brightness(lamp.x, lamp.y), topBefore.Brightness(lamp.x, lamp.y) + 30) << lamp.name;
   }
+
+  // The hi-lo reel's cell on the top screen is shaded while lamp 13 is off
+  // (it stays off until a spin ends) and clear once it is lit.
+  auto hiloCell = [](const Frame& frame) {
+    int64_t sum = 0;
+    for (int y = 369; y < 539; ++y) {
+      for (int x = 878; x < 1048; ++x) sum += frame.Brightness(x, y);
+    }
+    return static_cast<double>(sum) / (170.0 * 170.0);
+  };
+  ASSERT_FALSE(IsLampLit(13));
+  const double shaded = hiloCell(topAfter);
+  SetLampOn(13);
+  const double clear = hiloCell(ReadScreen(1));
+  EXPECT_GT(clear, 100.0);
+  EXPECT_NEAR(shaded, clear * 0.6, clear * 0.05);
 }
 
 }  // namespace
