@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/FastMode.h"
 #include "engine/Meters.h"
 #include "engine/Random.h"
 #include "engine/TouchButtons.h"
 #include "features/ReelBonus.h"
+#include "game/Dashboard.h"
 #include "game/LampGroups.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
@@ -398,5 +400,23 @@ TEST_F(ReelBonusTest, DrawLimits) {
   StakeOffset = static_cast<int16_t>(GetStakeOffset(50));
 }
 
-}  // namespace
+// In fast mode the names queue a START press, which the dashboard's next
+// poll delivers: the names end on their second frame.
+TEST_F(ReelBonusTest, FastModeQueuesStart) {
+  Stops({kQuiet.stops[0], kQuiet.stops[1], kQuiet.stops[2], kQuiet.stops[3]});
+  ShowButton(kButtonStart);
+  TrailPosition = 0;
+  SeedGameDraws(5u);
+  FastMode = true;
+  int namesFrames = 0;
+  for (int frame = 0; frame < 1000 && Bonus::State() <= 2; ++frame) {
+    PollGameButtons();
+    Bonus::Update(kDt);
+    if (Bonus::State() == 2 && IsButtonLampOn(kButtonStart)) ++namesFrames;
+  }
+  FastMode = false;
+  EXPECT_EQ(Bonus::State(), 3);
+  EXPECT_EQ(namesFrames, 1);
+}
 
+}  // namespace
