@@ -66,6 +66,27 @@ class FeatureRun : public GameRun {
     return false;
   }
 
+  // Waits for the log line, touching a HOLD button meanwhile: a nudge award
+  // before the board waits for one.
+  bool TouchHoldsUntil(const std::string& line, int seconds = 40) {
+    for (int wait = 0; wait < seconds; ++wait) {
+      if (game->WaitForLog(line, 1.0)) return true;
+      TouchHold(wait % 4);
+    }
+    return false;
+  }
+
+  // Waits until the shell has the cabinet lamp lit in any way (on, or
+  // flashing at either rate).
+  bool WaitLampLit(int output, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (shell->Lamp(output) == kLampOff) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
   // Each line begins a log line after the one before, in this order.
   void ExpectInOrder(const std::vector<std::string>& lines, double seconds) {
     size_t from = 0;
