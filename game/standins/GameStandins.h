@@ -10,18 +10,3 @@
 // Every bonus game: one trail step added, then done (a game that left the
 // trail at 4 would start the bonus again for ever).
 bool ReelBonusRowStandin(float dt);
-
-// --- Feature games (stand-in) -----------------------------------------------
-// The run of every feature row not built yet: done on its first frame with no
-// win and no sounds.
-bool NeutralFeatureRun(float dt);
-
-// --- PICK A BOXER (stand-in) ------------------------------------------------
-namespace PickABoxer {
-void OnButton(int button, int x, int y);
-}
-
-// The stand-ins' call log, for the game's own tests: each stand-in that acts
-// on game flow counts its calls here.
-int StandinCallCount(const char* name);
-void ResetStandinCalls();
