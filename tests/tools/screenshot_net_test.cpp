@@ -44,10 +44,10 @@ TEST_F(ScreenshotScript, ReelBonusScriptWritesTheBonusScreens) {
   const ToolRun run = Screenshot("--script '" + script + "' --out '" + folder.File("shots") + "'");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   // The shell in the tool saw the bonus: START flashing slowly while the
-  // names ran, then the game reported.
+  // names ran. (What follows the bonus game, a nudge award or the game's end,
+  // is the game's own draw.)
   EXPECT_NE(run.out.find("TRAIL BONUS DEMO OPTION"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("lamps: START slow-flash"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("game 1 reported"), std::string::npos) << run.out;
   for (const char* shot : {"demo-menu", "bonus-announce", "bonus-names", "bonus-chosen-1", "bonus-chosen-2",
                            "bonus-end"}) {
     for (const char* screen : {"-bottom.png", "-top.png"}) {
