@@ -89,8 +89,8 @@ TEST_P(FeatureGameRun, SuperBoardGameFeaturePaysInItsRange) {
 INSTANTIATE_TEST_SUITE_P(
     Features, FeatureGameRun,
     ::testing::Values(
-        // Three boxes of whole pounds, none above 15 pounds.
-        FeatureCase{"DuckAndWeave", 3, "  DUCK & WEAVE  ", Play::kCollect, 100, 4500, 100},
+        // Three boxes of whole pounds, each 1 to 15 pounds.
+        FeatureCase{"DuckAndWeave", 3, "  DUCK & WEAVE  ", Play::kCollect, 300, 4500, 100},
         // A wrong guess pays what was held (0 from rung 1); past the top, MaxWin.
         FeatureCase{"HiloCash", 5, "    HILO CASH   ", Play::kGuess, 0, 15000, 1},
         // A rung below the payout limit (no jackpot release in a fresh game).
