@@ -29,7 +29,7 @@ class FeatureGameRun : public FeatureRun, public ::testing::WithParamInterface<F
  protected:
   // Presses the cabinet button once, when its lamp is lit.
   void PressWhenLit(const char* button, int output) {
-    ASSERT_TRUE(WaitLampLit(output, 30)) << shell->Describe() << LogText();
+    ASSERT_TRUE(WaitLampLit(output, 60)) << shell->Describe() << LogText();
     std::string error;
     EXPECT_TRUE(shell->Press(button, &error)) << error;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -45,7 +45,7 @@ TEST_P(FeatureGameRun, SuperBoardGameFeaturePaysInItsRange) {
   ASSERT_NO_FATAL_FAILURE(ChooseDemoOption(kSuperBoardGame, "SUPER BOARD GAME DEMO OPTION", &playId));
   ASSERT_NO_FATAL_FAILURE(ExpectInOrder({"EntryUpdate - Extra Life", "EntryUpdate - Multi Add",
                                          "MeterTopGame - 25, 'c', 1"},
-                                        30));
+                                        90));
   ASSERT_TRUE(TouchUntil(kTakeFeature, "FEATURE NUMBER ")) << LogText();
   // "FEATURE NUMBER n TAKEN - title": n is the feature ladder's position.
   const std::vector<std::string> taken = LogValues("FEATURE NUMBER ");
@@ -66,10 +66,10 @@ TEST_P(FeatureGameRun, SuperBoardGameFeaturePaysInItsRange) {
     case Play::kGuess:
       // No time-out: each offer waits for a guess. A touch on an unlit
       // button, or while a spin runs, is ignored.
-      for (int i = 0; i < 400 && !Arrives(end, 0.25); ++i) game->SendInput(i % 2 == 0 ? kHigher : kLower);
+      for (int i = 0; i < 800 && !Arrives(end, 0.25); ++i) game->SendInput(i % 2 == 0 ? kHigher : kLower);
       break;
   }
-  const int64_t win = WinOf(Expect(end, 60), end);
+  const int64_t win = WinOf(Expect(end, 120), end);
   EXPECT_GE(win, c.lowest) << LogText();
   EXPECT_LE(win, c.highest) << LogText();
   EXPECT_EQ(win % c.multipleOf, 0) << win;

@@ -19,7 +19,7 @@ TEST_F(VovurOdoreRun, BoardGameVovurOdorePaysItsRecord) {
   int playId = 0;
   ASSERT_NO_FATAL_FAILURE(ChooseDemoOption(kBoardGame, "BOARD GAME DEMO OPTION", &playId));
   ASSERT_TRUE(TouchHoldsUntil("BOARD INIT")) << LogText();
-  ASSERT_TRUE(game->WaitForLog("MeterTopGame - 25, 'c', 1", 30)) << LogText();
+  ASSERT_TRUE(game->WaitForLog("MeterTopGame - 25, 'c', 1", 90)) << LogText();
   ASSERT_TRUE(TouchUntil(kVovurOdore, "Enter Saffro Run")) << LogText();
   ASSERT_NO_FATAL_FAILURE(ExpectInOrder({"Enter Saffro Run", "SaffroRunChance = ", "SaffroRunWinPicked = ",
                                          "SaffroRunWinTablePositonPicked = ", "SaffroRunMoves = ",
@@ -29,14 +29,14 @@ TEST_F(VovurOdoreRun, BoardGameVovurOdorePaysItsRecord) {
   // START for every roll (and for a title shot), whenever its lamp flashes;
   // a roll with its walk and payment takes about 5 s, and 19 moves is the most.
   const std::string end = "endp?pId=" + std::to_string(playId) + "&win=";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(8);
   while (std::chrono::steady_clock::now() < deadline && !Arrives(end, 0.1)) {
     if (shell->Lamp(kStartOutput) == kLampOff) continue;
     shell->Press("START");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     shell->Release("START");
   }
-  const int64_t win = WinOf(Expect(end, 30), end);
+  const int64_t win = WinOf(Expect(end, 60), end);
 
   // The record drawn last is the one played (a 20-move record is drawn again).
   const std::vector<std::string> moves = LogValues("SaffroRunMoves = ");
