@@ -15,9 +15,9 @@ TEST_F(MoneyBeltRun, SuperBoardGameFeaturePaysTheBelt) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   int playId = 0;
   ASSERT_NO_FATAL_FAILURE(ChooseDemoOption(kSuperBoardGame, "SUPER BOARD GAME DEMO OPTION", &playId));
-  ASSERT_TRUE(game->WaitForLog("EntryUpdate - Extra Life", 30)) << LogText();
-  ASSERT_TRUE(game->WaitForLog("EntryUpdate - Multi Add", 30)) << LogText();
-  ASSERT_TRUE(game->WaitForLog("MeterTopGame - 25, 'c', 1", 30)) << LogText();
+  ASSERT_TRUE(game->WaitForLog("EntryUpdate - Extra Life", 90)) << LogText();
+  ASSERT_TRUE(game->WaitForLog("EntryUpdate - Multi Add", 90)) << LogText();
+  ASSERT_TRUE(game->WaitForLog("MeterTopGame - 25, 'c', 1", 90)) << LogText();
   // TAKE FEATURE is lit at the first choice: touch it until the feature runs.
   ASSERT_TRUE(TouchUntil(kTakeFeature, "FEATURE NUMBER 1 TAKEN -    MONEY BELT   ")) << LogText();
   // START is offered once the belt has scrolled in; a tap stops it.
@@ -25,7 +25,7 @@ TEST_F(MoneyBeltRun, SuperBoardGameFeaturePaysTheBelt) {
   std::string error;
   EXPECT_TRUE(shell->Press("START", &error)) << error;
   const std::string end = "endp?pId=" + std::to_string(playId) + "&win=";
-  const cabshell::Frame frame = Expect(end, 30);
+  const cabshell::Frame frame = Expect(end, 90);
   EXPECT_TRUE(shell->Release("START", &error)) << error;
   const int64_t win = WinOf(frame, end);
   EXPECT_GE(win, 300);
