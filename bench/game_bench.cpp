@@ -11,6 +11,11 @@
 //   rescaled to powers of two with mipmaps) and the second copies of the
 //   fonts used twice, which together are "parts_ms"; "rest_ms" is all the
 //   other work from start to WAIT FOR CREDIT.
+// BM_WaitForCreditCpu: the program's CPU use (user + system, % of one core)
+//   over 5 s of WAIT FOR CREDIT once open is complete. Run it under a display
+//   (e.g. xvfb-run) to measure a visible display; without one the program
+//   falls back to the offscreen driver, which has no vertical blank to wait
+//   for. The counter visible_display says which it was.
 // BM_WaitForCreditFrame: one frame of the message loop (FrameUpdate and
 //   RenderGame) in WAIT FOR CREDIT on two 1920 x 1080 screens; fps counter.
 // BM_VovurOdoreFrame: the same frame while the board's Vovur Odore shows its
@@ -27,6 +32,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -74,10 +81,16 @@ fs::path MakeGameFolder() {
   return folder;
 }
 
+// Whether the person running the benchmarks chose the video driver; when not,
+// the in-process benchmarks use the offscreen one and the spawned program
+// picks its own (a visible display when DISPLAY is set).
+bool videoDriverGiven = false;
+
 pid_t Spawn(const fs::path& program, const fs::path& folder, const char* const* args) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(126);
+    if (!videoDriverGiven) unsetenv("SDL_VIDEODRIVER");
     const int null = open("/dev/null", O_RDWR);
     if (null >= 0) {
       dup2(null, 0);
@@ -153,6 +166,58 @@ void BM_StartToWaitForCredit(benchmark::State& state) {
   state.counters["rss_MB"] = rssMb;
 }
 BENCHMARK(BM_StartToWaitForCredit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// User plus system time of a process, in clock ticks.
+long long CpuTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  // After the name: state is field 3; utime and stime are fields 14 and 15.
+  for (int n = 3; n <= 15 && fields >> field; ++n) {
+    if (n == 14) utime = std::atoll(field.c_str());
+    if (n == 15) stime = std::atoll(field.c_str());
+  }
+  return utime + stime;
+}
+
+void BM_WaitForCreditCpu(benchmark::State& state) {
+  const fs::path program = BuildDir() / "kestrelhop";
+  double percent = 0;
+  for (auto _ : state) {
+    const fs::path folder = MakeGameFolder();
+    const fs::path log = folder / "System" / "TraceOutput.txt";
+    const char* args[] = {program.c_str(), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = Spawn(program, folder, args);
+    bool open = false;
+    while (!open && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+      open = LogHolds(log, kOpenComplete);
+      if (!open) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!open) state.SkipWithError("the game never reached WAIT FOR CREDIT");
+    // The first frames after open settle the lamps and the attract timers.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long long ticksBefore = CpuTicks(pid);
+    const auto measureStart = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const long long ticks = CpuTicks(pid) - ticksBefore;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - measureStart).count();
+    state.SetIterationTime(wall);
+    percent = 100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  state.counters["cpu_percent"] = percent;
+  const char* display = std::getenv("DISPLAY");
+  state.counters["visible_display"] = (display != nullptr && *display != '\0' && !videoDriverGiven) ? 1 : 0;
+}
+BENCHMARK(BM_WaitForCreditCpu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 HWND window = nullptr;
 
@@ -320,6 +385,7 @@ BENCHMARK(BM_VovurOdoreFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
 }  // namespace
 
 int main(int argc, char** argv) {
+  videoDriverGiven = std::getenv("SDL_VIDEODRIVER") != nullptr;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
   benchmark::Initialize(&argc, argv);

@@ -185,6 +185,13 @@ void LogReadRefusal(platform::ReadRefusal why, size_t maxBytes, const char* host
   }
 }
 
+bool RefuseIfNotRegular(const std::string& hostPath) {
+  struct stat st;
+  if (::stat(hostPath.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
+  LogReadRefusal(platform::ReadRefusal::kNotRegular, 0, hostPath.c_str());
+  return true;
+}
+
 bool ReadDataFile(const std::string& hostPath, std::string& out, size_t maxBytes) {
   platform::ReadRefusal why = platform::ReadRefusal::kNone;
   if (platform::ReadWholeFile(hostPath, out, maxBytes, &why)) return true;

@@ -46,6 +46,11 @@ bool ReadDataFile(const std::string& hostPath, std::string& out, size_t maxBytes
 bool ReadOwnFile(const char* gamePath, std::string& out, size_t maxBytes, bool* refused);
 // The one game-log line of a refused read.
 void LogReadRefusal(platform::ReadRefusal why, size_t maxBytes, const char* hostPath);
+// For files read as a stream (sounds, clips): true, with the refusal's
+// game-log line, when something other than a regular file is there (opening
+// a FIFO waits for a writer, a device may never end). A missing file is not
+// refused: the caller's open fails as usual.
+bool RefuseIfNotRegular(const std::string& hostPath);
 
 class PersistentBlock {
  public:

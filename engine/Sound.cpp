@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/FastMode.h"
+#include "engine/Files.h"
 #include "engine/GameTimer.h"
 #include "engine/Log.h"
 #include "engine/WaveFile.h"
@@ -90,7 +91,9 @@ struct DeviceList {
 };
 
 bool LoadOggData(const char* file, ALuint buffer) {
-  FILE* f = std::fopen(platform::HostPath(file).c_str(), "rb");
+  const std::string host = platform::HostPath(file);
+  if (RefuseIfNotRegular(host)) return false;
+  FILE* f = std::fopen(host.c_str(), "rb");
   if (!f) {
     TracePrintf("Failed to open \"%s\"\n", file);
     return false;

@@ -16,6 +16,7 @@ extern "C" {
 }
 
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "platform/HostPath.h"
 
@@ -24,6 +25,7 @@ extern "C" {
 VideoDecoder* VideoDecoder::Open(const char* path, int targetPixelFormat) {
   if (!path) return nullptr;
   const std::string hostPath = platform::HostPath(path);
+  if (RefuseIfNotRegular(hostPath)) return nullptr;
   VideoDecoder* d = new VideoDecoder;
   d->targetFormat = targetPixelFormat;
   if (avformat_open_input(&d->format, hostPath.c_str(), nullptr, nullptr) < 0) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/Files.h"
 #include "platform/HostPath.h"
 
 namespace {
@@ -113,24 +114,15 @@ CWaves::~CWaves() = default;
 
 WaveError CWaves::LoadWaveFile(const char* name, WAVEID* id) {
   if (!name || !id) return WaveError::kCannotOpen;
-  std::string host = platform::HostPath(name);
-  FILE* f = std::fopen(host.c_str(), "rb");
-  if (!f) return WaveError::kCannotOpen;
-  struct stat st;
-  if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(f);
-    return WaveError::kCannotOpen;
+  const std::string host = platform::HostPath(name);
+  std::string bytes;
+  platform::ReadRefusal why = platform::ReadRefusal::kNone;
+  if (!platform::ReadWholeFile(host, bytes, maxFileSize, &why)) {
+    // A FIFO or a device in a sound's place is refused without waiting on it.
+    LogReadRefusal(why, maxFileSize, host.c_str());
+    return why == platform::ReadRefusal::kTooLarge ? WaveError::kTooLarge : WaveError::kCannotOpen;
   }
-  if (static_cast<uint64_t>(st.st_size) > maxFileSize) {
-    std::fclose(f);
-    return WaveError::kTooLarge;
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
-  size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  // A file that shrank while being read is cut short, like any truncated file.
-  bytes.resize(got);
-  return LoadWaveBytes(bytes.data(), bytes.size(), id);
+  return LoadWaveBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), id);
 }
 
 WaveError CWaves::LoadWaveBytes(const uint8_t* bytes, size_t size, WAVEID* id) {

@@ -18,6 +18,7 @@
 #include "game/AlphaMessages.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
+#include "game/ScreenLamps.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -123,6 +124,18 @@ TEST_F(LampsAndDisplay, DisplayShowsMoneyAndReelCellsClearOnCredit) {
   ASSERT_TRUE(shell->WaitForConnection(20));
   window = EngineInit(GameEngineOptions());
   ASSERT_NE(window, nullptr);
+
+  // Game open leaves the idle text on the display until the wait for credit
+  // writes the money fields over it.
+  for (int frame = 0; frame < 600 && GameState.Is(GS_OPEN); ++frame) {
+    FrameUpdate(window);
+    RenderGame();
+  }
+  ASSERT_FALSE(GameState.Is(GS_OPEN));
+  ASSERT_NE(GameAlphaDisplay.cells, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(GameAlphaDisplay.cells), 15), "  KESTREL HOP  ");
+  EXPECT_GT(CyanDots(ReadScreen(0)), 200) << "the idle text is not lit";
+
   ASSERT_TRUE(RunUntil(WAITFORCREDIT, 600)) << "state " << GameState.Poll();
   RunFrames(3);
 
@@ -133,7 +146,6 @@ TEST_F(LampsAndDisplay, DisplayShowsMoneyAndReelCellsClearOnCredit) {
   const Frame topBefore = ReadScreen(1);
   EXPECT_GT(CyanDots(before), 200) << "no lit dots in the display window";
   const uint8_t bank[4] = {'0' | 0x80, '0', '0', ' '};  // "0.00 "
-  ASSERT_NE(GameAlphaDisplay.cells, nullptr);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(GameAlphaDisplay.cells[i], bank[i]) << "cell " << i;
 
   shell->InsertCredit(500);
@@ -170,6 +182,22 @@ TEST_F(LampsAndDisplay, DisplayShowsMoneyAndReelCellsClearOnCredit) {
   for (const Lamp& lamp : lamps) {
     EXPECT_GT(topAfter.Brightness(lamp.x, lamp.y), topBefore.Brightness(lamp.x, lamp.y) + 30) << lamp.name;
   }
+
+  // The hi-lo reel's cell on the top screen is shaded while lamp 13 is off
+  // (it stays off until a spin ends) and clear once it is lit.
+  auto hiloCell = [](const Frame& frame) {
+    int64_t sum = 0;
+    for (int y = 369; y < 539; ++y) {
+      for (int x = 878; x < 1048; ++x) sum += frame.Brightness(x, y);
+    }
+    return static_cast<double>(sum) / (170.0 * 170.0);
+  };
+  ASSERT_FALSE(IsLampLit(13));
+  const double shaded = hiloCell(topAfter);
+  SetLampOn(13);
+  const double clear = hiloCell(ReadScreen(1));
+  EXPECT_GT(clear, 100.0);
+  EXPECT_NEAR(shaded, clear * 0.6, clear * 0.05);
 }
 
 }  // namespace

@@ -146,9 +146,14 @@ TEST_F(ShellMoneyTest, MoneyKeysChangeNothingOutsideDemoMode) {
   ASSERT_TRUE(game->SendInput("key s"));  // handled after C and R
   ASSERT_TRUE(game->WaitForLog("KEYBOARD PRESS - S = STAKE CHANGED", 10)) << LogText();
   ASSERT_TRUE(game->WaitForLog("STAKE OFFSET NOW 2, STAKE = 100", 10)) << LogText();
-  PlayOneGame(100);  // its report carries win=0
-  EXPECT_EQ(shell->Bank(), 0);
+  PlayOneGame(100);
   Terminate();
+  // The report carries the game's own win (its money-out meter), whatever
+  // the reels gave, and nothing the keys would have added or cleared.
+  const std::vector<int64_t> meters = game->Meters();
+  ASSERT_GE(meters.size(), 3u);
+  EXPECT_EQ(totalWins, meters[2]);
+  EXPECT_EQ(shell->Bank(), meters[2]);
   for (const std::string& line : game->LogLines()) {
     EXPECT_NE(line.rfind("KEYBOARD PRESS - C", 0), 0u) << line;
     EXPECT_NE(line.rfind("KEYBOARD PRESS - R", 0), 0u) << line;

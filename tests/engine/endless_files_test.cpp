@@ -15,7 +15,10 @@
 #include "engine/Images.h"
 #include "engine/Log.h"
 #include "engine/Meters.h"
+#include "engine/Sound.h"
 #include "engine/StripFont.h"
+#include "engine/VideoPlayer.h"
+#include "engine/WaveFile.h"
 #include "platform/HostPath.h"
 #include "support/TempFolder.h"
 
@@ -83,6 +86,30 @@ const Kind kKinds[] = {
        return font.Load("Graphics\\Endless.fnt", false, false);
      },
      [] {}},
+    // Sounds and clips are read as streams, but opening a FIFO would wait
+    // just the same.
+    {"wave sound", "Sounds/Endless.wav",
+     [] {
+       CWaves reader;
+       CWaves::WAVEID id = -1;
+       return reader.LoadWaveFile("Sounds\\Endless.wav", &id) == WaveError::kOk;
+     },
+     [] {}},
+    {"ogg sound", "Sounds/Endless.ogg",
+     [] {
+       EXPECT_TRUE(FWInit(0.5f));
+       const bool loaded = LoadSound("Sounds\\Endless.ogg") != 0;
+       FWShutdown();
+       return loaded;
+     },
+     [] {}},
+    {"video clip", "Graphics/Endless.bik",
+     [] {
+       VideoDecoder* clip = VideoDecoder::Open("Graphics\\Endless.bik", 0);
+       VideoDecoder::Free(clip);
+       return clip != nullptr;
+     },
+     [] {}},
 };
 
 enum class Endless { kFifo, kZeroDevice };
@@ -96,6 +123,7 @@ TEST_P(EndlessFiles, EachKindOfFileIsRefusedAtOnce) {
     ::mkdir("System", 0777);
     ::mkdir("variable", 0777);
     ::mkdir("Graphics", 0777);
+    ::mkdir("Sounds", 0777);
     GameLog().ResetRun();
     if (GetParam() == Endless::kFifo) {
       ASSERT_EQ(::mkfifo(kind.file, 0666), 0);
