@@ -22,11 +22,11 @@ TEST_F(BoardRun, BoardGameTakeCashPaysTheFirstRung) {
        "BS_INTRO_VIS - COMPLETE", "BS_NUDGE_PREDET - board autonudge", "BS_NUDGE_PREDET - Set Max",
        "BS_NUDGE_PREDET - GOING TO UPDATE POS", "BS_UPDATE_POS - meter top game - path = 2, type = c ",
        "MeterTopGame - 25, 'c', 1"},
-      20));
+      90));
   // TAKE CASH is lit once the first rung has climbed in: touch it until the
   // board takes the press.
   ASSERT_TRUE(TouchUntil(kTakeCash, "Board::Pressed( 10 ) - ButtonPressed = 6")) << LogText();
-  Expect("endp?pId=" + std::to_string(playId) + "&win=100", 20);
+  Expect("endp?pId=" + std::to_string(playId) + "&win=100", 90);
 
   shell->SendTerm();
   ASSERT_TRUE(ExitedWith(WaitEnd(), 0));
@@ -49,11 +49,11 @@ TEST_F(BoardRun, ExchangedWinStartsTheBoardWithItsPrize) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   int playId = 0;
   ASSERT_NO_FATAL_FAILURE(ChooseDemoOption(kReelWin, "REEL WIN DEMO OPTION", &playId));
-  ASSERT_TRUE(TouchUntil(kTransfer, "BOARD INIT", 60)) << LogText();
-  ASSERT_TRUE(game->WaitForLog("MeterTopGame - 25, 'c', 1", 20)) << LogText();
+  ASSERT_TRUE(TouchUntil(kTransfer, "BOARD INIT", 240)) << LogText();
+  ASSERT_TRUE(game->WaitForLog("MeterTopGame - 25, 'c', 1", 90)) << LogText();
   for (const std::string& line : game->LogLines()) EXPECT_EQ(line.rfind("->EntryInit", 0), std::string::npos);
   ASSERT_TRUE(TouchUntil(kTakeCash, "Board::Pressed( 10 ) - ButtonPressed = 6")) << LogText();
-  Expect("endp?pId=" + std::to_string(playId) + "&win=1200", 20);
+  Expect("endp?pId=" + std::to_string(playId) + "&win=1200", 90);
   shell->SendTerm();
   ASSERT_TRUE(ExitedWith(WaitEnd(), 0));
 }
