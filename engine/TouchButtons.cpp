@@ -16,13 +16,6 @@ int NextIndex() {
   return next++;
 }
 
-int ScalePosX(int x) {
-  return WindowSizeDiffers ? static_cast<int>(static_cast<float>(x) * WindowScaleX) : x;
-}
-int ScalePosY(int y) {
-  return WindowSizeDiffers ? static_cast<int>(static_cast<float>(y) * WindowScaleY) : y;
-}
-
 bool ValidIndex(int i) { return i >= 0 && i < kButtonCount; }
 
 bool SpriteLoaded(int id) {
@@ -43,6 +36,13 @@ void DrawOnScreen(int screen, int id, int x, int y, float grey, float alpha) {
 }
 
 }  // namespace
+
+int ScalePosX(int x) {
+  return WindowSizeDiffers ? static_cast<int>(static_cast<float>(x) * WindowScaleX) : x;
+}
+int ScalePosY(int y) {
+  return WindowSizeDiffers ? static_cast<int>(static_cast<float>(y) * WindowScaleY) : y;
+}
 
 // The game fills in the handlers at start-up; the whole-screen hot spot
 // only swallows presses.

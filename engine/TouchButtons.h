@@ -109,6 +109,10 @@ ButtonHandler GetButtonHandlerOverride(int i);
 void PressButton(int i, float seconds);
 void SetButtonPressed(int i, bool on);
 
+// A design-pixel position in the window's pixels, as the buttons place theirs.
+int ScalePosX(int x);
+int ScalePosY(int y);
+
 // The window procedure's press dispatch: the first button, in index order,
 // that has a handler, is on the message's window (onWindow(screen) says
 // whether the button's screen is that window), is visible, is lit or always

@@ -11,6 +11,7 @@
 #include "features/HiloCash.h"
 #include "features/Kinds.h"
 #include "features/MoneyBelt.h"
+#include "features/PickABoxer.h"
 #include "features/ReelRoulette.h"
 #include "features/SkillStopper.h"
 #include "features/StickAndMove.h"
@@ -20,7 +21,6 @@
 #include "game/Holds.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 
 namespace {
 // The rows whose ladder positions are worth one and a half at 100p; above
@@ -45,7 +45,7 @@ const FeatureEntry FeatureTable[kFeatureCount] = {
     {HiloCash::Update, nullptr, HiloCash::LoadSounds, HiloCash::FreeSounds, nullptr, 1000, "    HILO CASH   "},
     {SkillStopper::Update, nullptr, SkillStopper::LoadSounds, SkillStopper::FreeSounds, nullptr, 1500, "  SKILL STOPPER "},
     {StickAndMove::Update, nullptr, StickAndMove::LoadSounds, StickAndMove::FreeSounds, nullptr, 2000, "  STICK & MOVE  "},
-    {NeutralFeatureRun, nullptr, nullptr, nullptr, nullptr, 3000, "  PICK A BOXER  "},
+    {PickABoxer::Run, PickABoxer::Draw, PickABoxer::LoadSounds, PickABoxer::FreeSounds, PickABoxer::Click, 3000, "  PICK A BOXER  "},
     {TurboWin::Run, nullptr, TurboWin::LoadSounds, TurboWin::FreeSounds, nullptr, 3500, "   TURBO WIN    "},
     {Kinds::RunFour, nullptr, nullptr, nullptr, nullptr, 4000, "  4 OF A KIND   "},
     {GarvonGreed::Update, nullptr, GarvonGreed::LoadSounds, GarvonGreed::FreeSounds, nullptr, 5000, "  GARVON GREED  "},

@@ -6,6 +6,7 @@
 #include "features/Board.h"
 #include "features/FeatureTable.h"
 #include "features/Hearts.h"
+#include "features/PickABoxer.h"
 #include "features/PrizeFight.h"
 #include "features/PunchPick.h"
 #include "features/Trail.h"
@@ -62,6 +63,9 @@ void RegisterFeatureGames() {
   prizeFight.loadSounds = PrizeFight::LoadSounds;
   prizeFight.freeSounds = PrizeFight::FreeSounds;
   RegisterPrizeFightHooks(prizeFight);
+  PickABoxerHooks pickABoxer;
+  pickABoxer.onButton = PickABoxer::OnButton;
+  RegisterPickABoxerHooks(pickABoxer);
 
   ExchangeHooks exchange;
   exchange.reset = Exchange::Reset;

@@ -178,3 +178,14 @@ void CallPrizeFightLoadSounds() {
 void CallPrizeFightFreeSounds() {
   if (prizeFightHooks.freeSounds != nullptr) prizeFightHooks.freeSounds();
 }
+
+// --- PICK A BOXER ------------------------------------------------------------
+namespace {
+PickABoxerHooks pickABoxerHooks;
+}  // namespace
+
+void RegisterPickABoxerHooks(const PickABoxerHooks& h) { pickABoxerHooks = h; }
+
+void CallPickABoxerOnButton(int button, int x, int y) {
+  if (pickABoxerHooks.onButton != nullptr) pickABoxerHooks.onButton(button, x, y);
+}

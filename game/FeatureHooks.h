@@ -131,3 +131,13 @@ void RegisterPrizeFightHooks(const PrizeFightHooks& hooks);
 void CallPrizeFightOnButton(int button, int x, int y);
 void CallPrizeFightLoadSounds();
 void CallPrizeFightFreeSounds();
+
+// --- PICK A BOXER ------------------------------------------------------------
+// Touch buttons 14 (TAKE IT) and 15 (LEAVE IT), bound with the button table.
+// While nothing is registered a press does nothing.
+struct PickABoxerHooks {
+  void (*onButton)(int button, int x, int y) = nullptr;
+};
+
+void RegisterPickABoxerHooks(const PickABoxerHooks& hooks);
+void CallPickABoxerOnButton(int button, int x, int y);

@@ -126,13 +126,13 @@ void SetAutoplayMode(const char* text) {
 
 void BindGameButtonHandlers() {
   // Row order of the touch-button table; the whole-screen hot spot (row 22)
-  // keeps the engine's own handler. The Vovur Odore's rows (16-17) reach it
-  // through its feature hook.
+  // keeps the engine's own handler. PICK A BOXER's rows (14-15) and the Vovur
+  // Odore's (16-17) reach their features through the feature hooks.
   constexpr ButtonHandler kHandlers[kButtonCount] = {
       OnExitButton,         OnHelpButton,         OnCollectButton,  OnStakeButton,
       OnHoldButton,         OnHoldButton,         OnHoldButton,     OnHoldButton,
       OnTransferButton,     OnStartButton,        OnTakeButton,     OnTakeButton,
-      OnTakeButton,         OnTakeButton,         PickABoxer::OnButton, PickABoxer::OnButton,
+      OnTakeButton,         OnTakeButton,         CallPickABoxerOnButton, CallPickABoxerOnButton,
       CallPrizeFightOnButton, CallPrizeFightOnButton, OnDemoMenuButton, OnDemoMenuButton,
       OnAddCreditArea,      OnSimulateButton,     nullptr,          OnPlayButton,
   };

@@ -13,18 +13,3 @@ bool Update(float dt);
 // The reel bonus's sounds that the trail loads with its own: none yet.
 void LoadBonusSharedSounds();
 void FreeBonusSharedSounds();
-
-// --- Feature games (stand-in) -----------------------------------------------
-// The run of every feature row not built yet: done on its first frame with no
-// win and no sounds.
-bool NeutralFeatureRun(float dt);
-
-// --- PICK A BOXER (stand-in) ------------------------------------------------
-namespace PickABoxer {
-void OnButton(int button, int x, int y);
-}
-
-// The stand-ins' call log, for the game's own tests: each stand-in that acts
-// on game flow counts its calls here.
-int StandinCallCount(const char* name);
-void ResetStandinCalls();

@@ -12,7 +12,6 @@
 #include "game/Holds.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 #include "support/GameTestFixture.h"
 
 namespace {
@@ -23,7 +22,6 @@ class FeatureRunner : public GameTestFixture {
     StartGameParts();
     GameMeters().Reset();
     ResetFeatureTableForTest();
-    ResetStandinCalls();
     ForcedFeature = -1;
     BoardOver = false;
     MaxWin = 20000;

@@ -25,7 +25,6 @@
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 #include "game/FeatureState.h"
-#include "game/standins/GameStandins.h"
 #include "platform/Window.h"
 #include "support/DesignWindow.h"
 #include "support/GameTestFixture.h"
@@ -185,7 +184,6 @@ TEST_F(DemoMenuTest, EachOptionPreparesItsStopsAndStartsAGameInDemoPlay) {
     TrailHeld = i == 1;  // BOARD GAME clears it, SUPER BOARD GAME sets it
     HeartsCount = 1;
     LampGroup::On(TrailLamps, -1);
-    ResetStandinCalls();
     DemoCounter = 0;
     SetAutoplay(true);
     SetAutoplayCount(10);

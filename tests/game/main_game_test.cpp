@@ -99,7 +99,7 @@ TEST_F(MainGameTest, StartUpRegistersTheGameWithTheLowerLayers) {
       OnExitButton,         OnHelpButton,         OnCollectButton,  OnStakeButton,
       OnHoldButton,         OnHoldButton,         OnHoldButton,     OnHoldButton,
       OnTransferButton,     OnStartButton,        OnTakeButton,     OnTakeButton,
-      OnTakeButton,         OnTakeButton,         PickABoxer::OnButton, PickABoxer::OnButton,
+      OnTakeButton,         OnTakeButton,         CallPickABoxerOnButton, CallPickABoxerOnButton,
       CallPrizeFightOnButton, CallPrizeFightOnButton, OnDemoMenuButton, OnDemoMenuButton,
       OnAddCreditArea,      OnSimulateButton,     nullptr,          OnPlayButton,
   };

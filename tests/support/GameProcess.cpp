@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,12 +101,17 @@ bool GameProcess::Start(std::string* error) {
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  const pid_t testPid = ::getpid();
   pid_ = ::fork();
   if (pid_ < 0) {
     if (error) *error = std::string("fork: ") + std::strerror(errno);
     return false;
   }
   if (pid_ == 0) {
+    // A test killed by its time-out must not leave its game running (and
+    // drawing flat out) with nobody to stop it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != testPid) ::_exit(126);
     if (::chdir(folder_.c_str()) != 0) ::_exit(126);
     const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {

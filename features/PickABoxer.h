@@ -1,0 +1,71 @@
+#pragma once
+// PICK A BOXER (feature 7): ten boxer portraits on the bottom screen; the one
+// touched reveals a cash amount, which the player takes or leaves for another.
+#include <cstdint>
+
+#include "engine/GameTimer.h"
+
+constexpr int kBoxerSlots = 10;
+constexpr int kBoxerPrizeCount = 90;
+
+struct BoxerSlotPlace {
+  int x, y;  // centre, design pixels
+  float scale;
+};
+
+struct BoxerHitRect {
+  int left, top, right, bottom;  // window pixels, edges included
+};
+
+extern const BoxerSlotPlace BoxerSlotPlaces[kBoxerSlots];
+extern const int BoxerPrizeValues[kBoxerPrizeCount];  // pence
+// The boxer (0..9) standing in each slot, -1 once picked.
+extern int16_t BoxerSlots[kBoxerSlots];
+extern StateVar PickABoxerState;
+
+namespace PickABoxer {
+
+constexpr float kFirstPickSeconds = 30.0f;
+constexpr float kTakeOrLeaveSeconds = 20.0f;
+
+// The five hooks of its feature-table row.
+bool Run(float dt);
+void Draw();
+void LoadSounds();
+void FreeSounds();
+// A press on the bottom screen, window pixels: picks the slot it hits while
+// the player is picking.
+void Click(int x, int y);
+// The first slot still holding a boxer whose portrait contains the point
+// (edges included); -1 none.
+int SlotAt(int x, int y);
+
+// Touch buttons 14 (TAKE IT) and 15 (LEAVE IT), bound with the button table.
+void OnButton(int button, int x, int y);
+// Buttons 14 and 15 shown unless hiding; their lamps off, or flashing while
+// a pick stands (showLamps). Clears the board's press.
+void SetUpButtons(bool showLamps, bool hide);
+
+// The amount behind the next pick, into Prize().
+void DrawPrize();
+// Deals the ten portraits into the slots and computes their hit rectangles.
+void Shuffle();
+
+// Inspection, for tests and the screenshots.
+int Pick();
+uint32_t Prize();
+int BoxersLeft();
+int AutoCounter();
+float PickTimeLeft();
+BoxerHitRect HitRect(int slot);
+// The revealed portrait's sprite; -1 when an automatic pick named a slot
+// already emptied.
+int RevealSprite();
+const char* AmountText();
+bool BottomTextShown();
+int AmountX();
+int AmountY();
+// Start-of-run values (state 0, no pick); for tests.
+void ResetForTest();
+
+}  // namespace PickABoxer
