@@ -25,17 +25,7 @@ struct FeatureCase {
   int64_t multipleOf;       // every win the game can pay is a multiple of this
 };
 
-class FeatureGameRun : public FeatureRun, public ::testing::WithParamInterface<FeatureCase> {
- protected:
-  // Presses the cabinet button once, when its lamp is lit.
-  void PressWhenLit(const char* button, int output) {
-    ASSERT_TRUE(WaitLampLit(output, 60)) << shell->Describe() << LogText();
-    std::string error;
-    EXPECT_TRUE(shell->Press(button, &error)) << error;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(shell->Release(button, &error)) << error;
-  }
-};
+class FeatureGameRun : public FeatureRun, public ::testing::WithParamInterface<FeatureCase> {};
 
 TEST_P(FeatureGameRun, SuperBoardGameFeaturePaysInItsRange) {
   const FeatureCase& c = GetParam();
