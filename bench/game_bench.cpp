@@ -4,7 +4,8 @@
 //
 // BM_StartToWaitForCredit: process start of kestrelhop until its game log
 //   holds "MAIN GAME - OPEN GAME COMPLETE, GOING TO WAIT FOR CREDIT"; the
-//   counter rss_MB is its resident memory at that moment.
+//   counter rss_MB is its resident memory at that moment, cpu_ms the CPU
+//   time (user + system, all threads) it used to get there.
 // BM_StartUpBreakdown: the same start-up inside this process, step by step
 //   (counters in ms): the loading pictures (read, mipmapped), the loading
 //   redraws (how many, and the time spent in them), the strip fonts (read and
@@ -141,35 +142,6 @@ void StopShell() {
   }
 }
 
-void BM_StartToWaitForCredit(benchmark::State& state) {
-  const fs::path program = BuildDir() / "kestrelhop";
-  double rssMb = 0;
-  for (auto _ : state) {
-    const fs::path folder = MakeGameFolder();
-    const fs::path log = folder / "System" / "TraceOutput.txt";
-    const char* args[] = {program.c_str(), nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = Spawn(program, folder, args);
-    bool open = false;
-    while (!open && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
-      open = LogHolds(log, kOpenComplete);
-      if (!open) std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    if (!open) state.SkipWithError("the game never reached WAIT FOR CREDIT");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    rssMb = ResidentKb(pid) / 1024.0;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-  state.counters["rss_MB"] = rssMb;
-}
-BENCHMARK(BM_StartToWaitForCredit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-
 // User plus system time of a process, in clock ticks.
 long long CpuTicks(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -186,6 +158,40 @@ long long CpuTicks(pid_t pid) {
   }
   return utime + stime;
 }
+
+void BM_StartToWaitForCredit(benchmark::State& state) {
+  const fs::path program = BuildDir() / "kestrelhop";
+  double rssMb = 0;
+  double cpuMs = 0;
+  for (auto _ : state) {
+    const fs::path folder = MakeGameFolder();
+    const fs::path log = folder / "System" / "TraceOutput.txt";
+    const char* args[] = {program.c_str(), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = Spawn(program, folder, args);
+    bool open = false;
+    while (!open && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+      open = LogHolds(log, kOpenComplete);
+      if (!open) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    // The CPU the program used to get there (all its threads): on a busy
+    // machine it says more than the wall time does.
+    cpuMs += 1000.0 * static_cast<double>(CpuTicks(pid)) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    if (!open) state.SkipWithError("the game never reached WAIT FOR CREDIT");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    rssMb = ResidentKb(pid) / 1024.0;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  state.counters["rss_MB"] = rssMb;
+  state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StartToWaitForCredit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_WaitForCreditCpu(benchmark::State& state) {
   const fs::path program = BuildDir() / "kestrelhop";

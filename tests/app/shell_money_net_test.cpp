@@ -113,7 +113,10 @@ TEST_F(ShellMoneyTest, ALostShellIsLoggedOnce) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   shell->DropClient();
   ASSERT_TRUE(game->WaitForLog("SHELL LINK - CONNECTION LOST", 30)) << LogText();
-  // The game goes on without its shell; its lamps and keys still try the link.
+  // The game goes on without its shell; its lamps and keys still try the
+  // link. Keys act only once it waits for credit, which may come after the
+  // loss.
+  ASSERT_TRUE(game->WaitForLog("WAIT CREDIT - INSERT CREDIT ANIM SHOWING", 30)) << LogText();
   ASSERT_TRUE(game->SendInput("key s"));
   ASSERT_TRUE(game->WaitForLog("STAKE OFFSET NOW", 30)) << LogText();
   game->Signal(SIGTERM);
