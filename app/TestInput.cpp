@@ -49,28 +49,6 @@ void PushKey(int code) {
   }
 }
 
-void HandleLine(const std::string& line) {
-  std::istringstream in(line);
-  std::string verb;
-  in >> verb;
-  if (verb == "key") {
-    std::string name;
-    in >> name;
-    if (int code = KeyCode(name)) PushKey(code);
-  } else if (verb == "click") {
-    int x = 0, y = 0, screen = 0;
-    in >> x >> y >> screen;
-    if (HWND window = GetScreenWindow(screen)) {
-      platform::PostMessage(window, WM_LBUTTONDOWN, 0, MakePointParam(x, y));
-      platform::PostMessage(window, WM_LBUTTONUP, 0, MakePointParam(x, y));
-    }
-  } else if (verb == "close") {
-    int screen = 0;
-    in >> screen;
-    if (HWND window = GetScreenWindow(screen)) platform::PostMessage(window, WM_CLOSE, 0, 0);
-  }
-}
-
 void ReadLines(std::string path) {
   // Non-blocking open of a FIFO succeeds before a writer exists.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -89,7 +67,7 @@ void ReadLines(std::string path) {
     pending.append(buffer, static_cast<size_t>(n));
     size_t end;
     while ((end = pending.find('\n')) != std::string::npos) {
-      HandleLine(pending.substr(0, end));
+      HandleTestInputLine(pending.substr(0, end));
       pending.erase(0, end + 1);
     }
   }
@@ -109,4 +87,32 @@ void StopTestInput() {
   if (!reader.joinable()) return;
   stopReader.store(true);
   reader.join();
+}
+
+bool HandleTestInputLine(const std::string& line) {
+  std::istringstream in(line);
+  std::string verb;
+  in >> verb;
+  if (verb == "key") {
+    std::string name;
+    in >> name;
+    const int code = KeyCode(name);
+    if (code == 0) return false;
+    PushKey(code);
+  } else if (verb == "click") {
+    int x = 0, y = 0, screen = 0;
+    if (!(in >> x >> y)) return false;
+    in >> screen;
+    if (HWND window = GetScreenWindow(screen)) {
+      platform::PostMessage(window, WM_LBUTTONDOWN, 0, MakePointParam(x, y));
+      platform::PostMessage(window, WM_LBUTTONUP, 0, MakePointParam(x, y));
+    }
+  } else if (verb == "close") {
+    int screen = 0;
+    in >> screen;
+    if (HWND window = GetScreenWindow(screen)) platform::PostMessage(window, WM_CLOSE, 0, 0);
+  } else {
+    return false;
+  }
+  return true;
 }

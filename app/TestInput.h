@@ -8,6 +8,11 @@
 //   click <x> <y> [s]   the left button pressed and released on screen s
 //   close [s]           the window of screen s closed
 // Without the variable nothing is started.
+#include <string>
+
 void StartTestInput();
+// One such line, delivered at once (tools that run the game in-process use
+// it too); false when the line is not one of the forms above.
+bool HandleTestInputLine(const std::string& line);
 // Stops and joins the reader; safe to call when it never started.
 void StopTestInput();

@@ -9,6 +9,7 @@
 #include "features/PickABoxer.h"
 #include "features/PrizeFight.h"
 #include "features/PunchPick.h"
+#include "features/ReelBonus.h"
 #include "features/Trail.h"
 #include "game/FeatureHooks.h"
 
@@ -49,6 +50,12 @@ void RegisterHearts() {
   hooks.punchPickLoadSounds = PunchPick::LoadSounds;
   hooks.punchPickFreeSounds = PunchPick::FreeSounds;
   RegisterHeartsHooks(hooks);
+}
+
+void RegisterBonus() {
+  BonusHooks hooks;
+  hooks.update = Bonus::Update;
+  RegisterBonusHooks(hooks);
 }
 
 }  // namespace
@@ -92,4 +99,5 @@ void RegisterFeatureGames() {
   RegisterBoardHooks(board);
   RegisterTrail();
   RegisterHearts();
+  RegisterBonus();
 }

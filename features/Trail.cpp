@@ -13,6 +13,7 @@
 #include "engine/Sound.h"
 #include "features/FeatureSounds.h"
 #include "features/LampDrain.h"
+#include "features/ReelBonus.h"
 #include "game/AlphaMessages.h"
 #include "game/FeatureState.h"
 #include "game/Holds.h"

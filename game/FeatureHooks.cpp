@@ -160,6 +160,14 @@ void CallPunchPickFreeSounds() {
   if (heartsHooks.punchPickFreeSounds != nullptr) heartsHooks.punchPickFreeSounds();
 }
 
+// --- Reel bonus ----------------------------------------------------------------
+namespace {
+BonusHooks bonusHooks;
+}  // namespace
+
+void RegisterBonusHooks(const BonusHooks& h) { bonusHooks = h; }
+bool CallBonusUpdate(float dt) { return bonusHooks.update == nullptr || bonusHooks.update(dt); }
+
 // --- Vovur Odore -------------------------------------------------------------
 namespace {
 PrizeFightHooks prizeFightHooks;

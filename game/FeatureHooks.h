@@ -120,6 +120,14 @@ void CallPunchPickClick(int x, int y);
 void CallPunchPickLoadSounds();
 void CallPunchPickFreeSounds();
 
+// --- Reel bonus ----------------------------------------------------------------
+// While nothing is registered the bonus ends at once.
+struct BonusHooks {
+  bool (*update)(float dt) = nullptr;  // main state 15; true when the bonus ended
+};
+void RegisterBonusHooks(const BonusHooks& hooks);
+bool CallBonusUpdate(float dt);
+
 // --- Vovur Odore -------------------------------------------------------------
 struct PrizeFightHooks {
   void (*onButton)(int button, int x, int y) = nullptr;  // START while a roll waits; buttons 16, 17

@@ -474,7 +474,7 @@ void RunState(HWND window, float dt) {
       if (CallTrailUpdate(dt)) GameState.Goto(TrailPosition == 4 ? GS_BONUS : GS_NUDGE_CHECK);
       break;
     case GS_BONUS:
-      if (Bonus::Update(dt)) {
+      if (CallBonusUpdate(dt)) {
         if (HasWin()) {
           GameState.Goto(GS_RESULT);
         } else if (TrailPosition == 4) {

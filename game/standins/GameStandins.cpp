@@ -3,16 +3,16 @@
 // replaced, one part at a time, by the real code.
 #include "game/standins/GameStandins.h"
 
-#include "game/FeatureState.h"
+#include "game/FeatureHooks.h"
 
-// --- Reel bonus: stand-in, ends at once -------------------------------------
-namespace Bonus {
-// The trail would stand at 4 again and the game would play the bonus for
-// ever: the stand-in moves it one step on, the least a bonus gives.
-bool Update(float) {
-  if (TrailPosition == 4) TrailPosition = 5;
+// --- Reel bonus games: stand-in, one trail step ---------------------------------
+bool ReelBonusRowStandin(float dt) {
+  static bool started = false;
+  if (!started) {
+    started = true;
+    CallTrailSetAward(1);
+  }
+  if (!CallTrailUpdate(dt)) return false;
+  started = false;
   return true;
 }
-}
-void LoadBonusSharedSounds() {}
-void FreeBonusSharedSounds() {}

@@ -6,10 +6,7 @@
 #include <array>
 #include <cstdint>
 
-// --- Reel bonus (stand-in) --------------------------------------------------
-namespace Bonus {
-bool Update(float dt);
-}
-// The reel bonus's sounds that the trail loads with its own: none yet.
-void LoadBonusSharedSounds();
-void FreeBonusSharedSounds();
+// --- Reel bonus games (stand-in) -------------------------------------------------
+// Every bonus game: one trail step added, then done (a game that left the
+// trail at 4 would start the bonus again for ever).
+bool ReelBonusRowStandin(float dt);

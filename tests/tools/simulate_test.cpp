@@ -2,10 +2,8 @@
 // of the game's pool accounting and its refusal of bad options.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -13,29 +11,12 @@
 #include <vector>
 
 #include "support/TempFolder.h"
+#include "support/ToolRun.h"
 
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 ToolRun Simulate(const std::string& args) {
-  TempFolder folder;
-  ToolRun run;
-  const std::string tool = std::string(KH_BINARY_DIR) + "/simulate";
-  const std::string command = "'" + tool + "' " + args + " 2> '" + folder.File("err.txt") + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = ReadFileBytes(folder.File("err.txt"));
-  return run;
+  return RunTool(std::string(KH_BINARY_DIR) + "/simulate", args);
 }
 
 // The report without its timing lines, which alone may differ between runs.
