@@ -18,7 +18,12 @@
 //   falls back to the offscreen driver, which has no vertical blank to wait
 //   for. The counter visible_display says which it was.
 // BM_WaitForCreditFrame: one frame of the message loop (FrameUpdate and
-//   RenderGame) in WAIT FOR CREDIT on two 1920 x 1080 screens; fps counter.
+//   RenderGame) in WAIT FOR CREDIT on two 1920 x 1080 screens; fps counter,
+//   and frame_cpu_ms, the CPU of the whole process per frame (the software
+//   renderer's threads included), which a busy machine disturbs less.
+// BM_VovurOdoreFrame: the same frame while the board's Vovur Odore shows its
+//   ring on the top screen (rings, lit squares, dice reel, its own display),
+//   waiting for a roll; the same counters, to set beside the base screen's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -28,6 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,6 +50,9 @@
 #include "engine/Random.h"
 #include "engine/Screens.h"
 #include "engine/StripFont.h"
+#include "features/Board.h"
+#include "features/Features.h"
+#include "features/PrizeFight.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "platform/Window.h"
@@ -253,6 +262,7 @@ bool OpenInProcess() {
   if (folder.empty() || chdir(folder.c_str()) != 0) return false;
   auto step = std::chrono::steady_clock::now();
   CreateStartUpObjects();
+  RegisterFeatureGames();
   CreateCabinetInterface(OnShutDown);
   startUpTimes.startUp = MsSince(step);
   step = std::chrono::steady_clock::now();
@@ -333,6 +343,21 @@ void BM_StartUpBreakdown(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpBreakdown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// The frames of a frame benchmark, with their counters.
+void MeasureFrames(benchmark::State& state) {
+  const double cpuStart = ProcessCpuSeconds();
+  for (auto _ : state) Frame();
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+  state.counters["frame_cpu_ms"] = frames > 0 ? (ProcessCpuSeconds() - cpuStart) * 1000.0 / frames : 0;
+}
+
 void BM_WaitForCreditFrame(benchmark::State& state) {
   if (!OpenInProcess()) {
     state.SkipWithError("EngineInit failed");
@@ -343,12 +368,39 @@ void BM_WaitForCreditFrame(benchmark::State& state) {
     state.SkipWithError("the game never reached WAIT FOR CREDIT");
     return;
   }
-  for (auto _ : state) Frame();
-  state.counters["fps"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  MeasureFrames(state);
   if (!GameState.Is(WAITFORCREDIT)) state.SkipWithError("left WAIT FOR CREDIT");
 }
 BENCHMARK(BM_WaitForCreditFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The ring is reached as the board reaches it (its VOVUR ODORE choice), from
+// WAIT FOR CREDIT; the frames are measured once the ring has been revealed
+// and the first roll is awaited. With no START the roll waits 10 s, and every
+// record has at least three moves, so the run outlasts the measurement.
+// (The library runs the benchmark more than once; the ring is set up once.)
+bool ShowRing() {
+  if (GameState.Is(GS_BOARD_GAME) && PrizeFight::View().state == 5) return true;
+  for (int i = 0; i < 1000 && !GameState.Is(WAITFORCREDIT); ++i) Frame();
+  if (!GameState.Is(WAITFORCREDIT)) return false;
+  GameState.Goto(GS_BOARD_GAME);
+  BoardState.Goto(12);  // the board's Vovur Odore state
+  for (int i = 0; i < 5000 && PrizeFight::View().state != 5; ++i) Frame();
+  return PrizeFight::View().state == 5;
+}
+
+void BM_VovurOdoreFrame(benchmark::State& state) {
+  if (!OpenInProcess()) {
+    state.SkipWithError("EngineInit failed");
+    return;
+  }
+  if (!ShowRing()) {
+    state.SkipWithError("the ring never waited for a roll");
+    return;
+  }
+  MeasureFrames(state);
+  if (!GameState.Is(GS_BOARD_GAME) || PrizeFight::View().state == 0) state.SkipWithError("the run ended");
+}
+BENCHMARK(BM_VovurOdoreFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 

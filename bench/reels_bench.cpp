@@ -9,13 +9,17 @@
 //   generated data (build/game): the four main reels and the hi-lo reel
 //   spinning with their symbols and overlays, drawn as the render sequence
 //   draws them (reel background, reels, overlays, window shades; the hi-lo
-//   reel on the top screen). "vs_engine" is its rate over the engine's.
+//   reel on the top screen). The bench gives every reel the same long run
+//   so that, as in BM_ReelsSpinningFrame, nearly every frame has all of them
+//   moving ("all5_spinning_share"). "vs_engine" is its rate over the engine's;
+//   "vs_engine_cpu" the same from the processor time per frame.
 // BM_EvaluateWinSweep: EvaluateWin over all 65536 stop sets of the bands;
 //   "total_prize" is the sum paid at 25p (779040 on the rows as shipped, B4).
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -161,6 +165,7 @@ bool g_ready = false;
 bool g_gameOpen = false;
 std::unique_ptr<Scene> g_scene;
 double g_engineFps = 0.0;
+double g_engineCpuMs = 0.0;
 
 // The generated game data beside this program (build/game).
 std::filesystem::path GameData() {
@@ -219,9 +224,20 @@ bool OpenGame() {
   return g_gameOpen;
 }
 
-void ReportFps(benchmark::State& state, std::chrono::steady_clock::duration elapsed) {
+// Processor time of the whole program, the renderer's threads included.
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// "fps" is frames per second of wall time; "cpu_ms" the processor time that
+// a frame took over all threads, which a busy machine disturbs far less.
+void ReportFps(benchmark::State& state, std::chrono::steady_clock::duration elapsed, double cpuStart) {
   const double seconds = std::chrono::duration<double>(elapsed).count();
+  const double frames = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   if (seconds > 0) state.counters["fps"] = static_cast<double>(state.iterations()) / seconds;
+  state.counters["cpu_ms"] = (ProcessSeconds() - cpuStart) * 1000.0 / frames;
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
@@ -229,13 +245,14 @@ void BM_EmptyFrame(benchmark::State& state) {
     state.SkipWithError("no OpenGL screens");
     return;
   }
+  const double cpuStart = ProcessSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     BeginFrame();
     EndFrame();
   }
   glFinish();
-  ReportFps(state, std::chrono::steady_clock::now() - start);
+  ReportFps(state, std::chrono::steady_clock::now() - start, cpuStart);
 }
 
 void BM_ReelsSpinningFrame(benchmark::State& state) {
@@ -246,6 +263,7 @@ void BM_ReelsSpinningFrame(benchmark::State& state) {
   Scene& scene = *g_scene;
   scene.Spin();
   int64_t spinningFrames = 0;
+  const double cpuStart = ProcessSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     BeginFrame();
@@ -259,8 +277,9 @@ void BM_ReelsSpinningFrame(benchmark::State& state) {
     EndFrame();
   }
   glFinish();
-  ReportFps(state, std::chrono::steady_clock::now() - start);
+  ReportFps(state, std::chrono::steady_clock::now() - start, cpuStart);
   g_engineFps = state.counters["fps"];
+  g_engineCpuMs = state.counters["cpu_ms"];
   state.counters["all4_spinning_share"] =
       static_cast<double>(spinningFrames) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
@@ -270,6 +289,20 @@ void BM_ReelsSpinningFrame(benchmark::State& state) {
 void NextSpinStops(int spin) {
   for (int reel = 0; reel < kMainReels; ++reel) NextStops[reel] = static_cast<uint16_t>((spin * (reel + 3) + reel) % kBandStops);
   NextStops[4] = static_cast<uint16_t>(spin % kHiloStops);
+}
+
+// The game's spin flags with a long run added, the same on every reel: the
+// runs still come from the bands (their symbols and overlays), but a spin
+// lasts about 20 s of frames, so that nearly every frame measured has all
+// five reels moving, as in BM_ReelsSpinningFrame. With the game's own short,
+// chained runs the reels stop one after another and only 44 % of the frames
+// had all five moving; the stopped cells draw fewer pictures.
+void LengthenRuns(int type) {
+  constexpr uint32_t kLongRun = 240;
+  uint32_t* flags = GetReelSpinFlags(type);
+  for (int reel = 0; reel < GetReelSet(type).reelCount; ++reel) {
+    flags[reel] = (flags[reel] & ~SPIN_COUNT_MASK) | SPIN_ADD_COUNT | kLongRun;
+  }
 }
 
 void BM_GameReelsFrame(benchmark::State& state) {
@@ -286,6 +319,8 @@ void BM_GameReelsFrame(benchmark::State& state) {
   auto spinMain = [&] {
     NextSpinStops(++spin);
     StartMainReelSpin(GetTargetStops(kReelsMain));
+    LengthenRuns(kReelsMain);
+    LengthenRuns(kReelsHilo);
     main.Spin(GetTargetStops(kReelsMain), GetReelSpinFlags(kReelsMain), GetReelsNum());
     main.SetSpeed(3000.0f);
     SetWindowAlpha(kReelsMain);
@@ -294,10 +329,12 @@ void BM_GameReelsFrame(benchmark::State& state) {
   auto spinHilo = [&] {
     NextSpinStops(++spin);
     StartHiloReelSpin(GetTargetStops(kReelsHilo), kReelsHilo);
+    LengthenRuns(kReelsHilo);
     HiloSpinRequest = true;
   };
   spinMain();
   int64_t spinningFrames = 0;
+  const double cpuStart = ProcessSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     BeginFrame();
@@ -311,8 +348,9 @@ void BM_GameReelsFrame(benchmark::State& state) {
     EndFrame();
   }
   glFinish();
-  ReportFps(state, std::chrono::steady_clock::now() - start);
+  ReportFps(state, std::chrono::steady_clock::now() - start, cpuStart);
   if (g_engineFps > 0) state.counters["vs_engine"] = state.counters["fps"] / g_engineFps;
+  if (state.counters["cpu_ms"] > 0) state.counters["vs_engine_cpu"] = g_engineCpuMs / state.counters["cpu_ms"];
   state.counters["all5_spinning_share"] =
       static_cast<double>(spinningFrames) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }

@@ -71,6 +71,8 @@ int background = -1;
 int stakeOffset = 0;
 uint16_t savedCurrentHilo = 0;  // the hi-lo stop the dice take over
 uint16_t savedNextHilo = 0;
+const int32_t* recordMovesOverride = nullptr;  // tests only: a record the data cannot hold
+const int32_t* recordPositionsOverride = nullptr;
 struct Starburst {
   int sprite = 128;
   float x = 0, y = 0, radius = 0, radiusStep = 30, radiusLimit = 500;
@@ -139,8 +141,12 @@ bool Entering() {
   return e;
 }
 
-const int32_t* Moves() { return PrizeFightMoves::kMoves[recordIndex]; }
-const int32_t* Positions() { return PrizeFightMoves::kPositions[recordIndex]; }
+const int32_t* Moves() {
+  return recordMovesOverride != nullptr ? recordMovesOverride : PrizeFightMoves::kMoves[recordIndex];
+}
+const int32_t* Positions() {
+  return recordPositionsOverride != nullptr ? recordPositionsOverride : PrizeFightMoves::kPositions[recordIndex];
+}
 
 int SquareImage(int r, int s) {
   int id = 236;
@@ -585,6 +591,11 @@ void PickRun() {
   GameLog().Printf("TargetSaffroRunWin = %d \n", Moves()[0]);
   runWin = 0;
   GameLog().Printf("TotalSaffroRunWin = %d \n", runWin);
+}
+
+void PlayRecordForTest(const int32_t* moves, const int32_t* positions) {
+  recordMovesOverride = moves;
+  recordPositionsOverride = moves != nullptr ? positions : nullptr;
 }
 
 void ShowMoney(int32_t pence) {

@@ -35,5 +35,9 @@ RunView View();
 int32_t TableExpectedValue(int table);
 // The win of a row after the game-open lowering.
 int32_t RowWin(int row);
+// Tests only: runs play this record (kRecordInts moves, kRecordInts
+// positions) in place of the drawn one, so a record the generated data never
+// holds can be played; nullptr gives the drawn records back.
+void PlayRecordForTest(const int32_t* moves, const int32_t* positions);
 
 }  // namespace PrizeFight

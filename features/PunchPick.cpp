@@ -97,10 +97,6 @@ void PlayFromStart(int index) {
   PlaySound(sounds[index]);
 }
 
-// Design pixels to the window's, as the touch buttons map them.
-int ToWindowX(int x) { return WindowSizeDiffers ? static_cast<int>(static_cast<float>(x) * WindowScaleX) : x; }
-int ToWindowY(int y) { return WindowSizeDiffers ? static_cast<int>(static_cast<float>(y) * WindowScaleY) : y; }
-
 StripFont* Stencil() { return GetGameStripFont(kStencilFontSlot); }
 int TextWidth(const char* text) {
   const StripFont* font = Stencil();
@@ -390,9 +386,10 @@ void Click(int x, int y) {
   const int h = GetSpriteHeight(kTargetSprite);
   for (int i = 0; i < kTargets; ++i) {
     if (prize[i] >= 0) continue;
-    const int left = ToWindowX(kTargetX[i]);
-    const int top = ToWindowY(kTargetY[i]);
-    if (left <= x && x < left + ToWindowX(w) && top <= y && y < top + ToWindowY(h)) {
+    // Design pixels to the window's, as the touch buttons map them.
+    const int left = ScalePosX(kTargetX[i]);
+    const int top = ScalePosY(kTargetY[i]);
+    if (left <= x && x < left + ScalePosX(w) && top <= y && y < top + ScalePosY(h)) {
       marked = i;
       return;
     }

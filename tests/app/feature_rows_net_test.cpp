@@ -38,27 +38,7 @@ struct RowCase {
 constexpr const char* kBoxerAtSlot0 = "click 320 400";
 constexpr const char* kTakeIt = "click 1538 967";
 
-class FeatureRowRun : public FeatureRun, public ::testing::WithParamInterface<RowCase> {
- protected:
-  // Presses the cabinet button once the feature has lit its lamp (on,
-  // flashing or flashing slowly, as its phase gives it): the runner first
-  // puts out the board's lamps.
-  void PressWhenLit(const char* button, int output) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (shell->Lamp(output) != kLampOff && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (shell->Lamp(output) == kLampOff && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_NE(shell->Lamp(output), kLampOff) << shell->Describe();
-    std::string error;
-    EXPECT_TRUE(shell->Press(button, &error)) << error;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(shell->Release(button, &error)) << error;
-  }
-};
+class FeatureRowRun : public FeatureRun, public ::testing::WithParamInterface<RowCase> {};
 
 TEST_P(FeatureRowRun, SuperBoardGameFeaturePaysOneOfItsWins) {
   const RowCase& c = GetParam();

@@ -273,4 +273,46 @@ TEST_F(PrizeFightTest, WithoutPressesEachRollComesTenSecondsApart) {
   EXPECT_EQ(WinValue, 600);
 }
 
+// A broken record (one the generator never writes) ends the run at the roll
+// whose die no face shows: the win so far is paid and the game is given back.
+TEST_F(PrizeFightTest, ARecordWithoutAPlayableDieEndsTheRun) {
+  SetPoolLevel(2);
+  const struct {
+    const char* name;
+    int32_t secondDie;  // what the record holds where its second move belongs
+  } cases[] = {{"RunsOutOfMoves", 0}, {"DiePastSix", 7}, {"NegativeDie", -3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Claims three moves; the first walks one square to 800, the second is
+    // the broken die.
+    int32_t moves[kRecordInts] = {5000, 3, 1, c.secondDie};
+    int32_t positions[kRecordInts] = {5000, 3, 1, 2};
+    PrizeFight::PlayRecordForTest(moves, positions);
+    GameMeters().Reset();
+    const size_t logStart = Log().size();
+    states.clear();
+    paid.clear();
+    CurrentStops[kHiloReel] = NextStops[kHiloReel] = 4;
+    ScriptedDraws script(PickDraws(2, 20, 0));
+    const bool ended = Play();
+    PrizeFight::PlayRecordForTest(nullptr, nullptr);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(paid, (std::vector<int32_t>{100, 900}));
+    EXPECT_EQ(WinValue, 900);
+    EXPECT_EQ(WinMeterValue, 900);
+    EXPECT_EQ(GameMeters().Get(581), 900);
+    EXPECT_EQ(PrizeFight::View().state, 0);
+    const std::string log = Log();
+    const std::string roll = "MoveCount = 1 \nCurrentSaffroMove = " + std::to_string(c.secondDie) + " \n";
+    const size_t at = log.find(roll, logStart);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.compare(at + roll.size(), 27, "SAFFRO RUN - NO MOVE LEFT\n"), 0) << log;
+    // No dice spin for the broken roll: the hi-lo stop is given back as it was.
+    EXPECT_EQ(CurrentStops[kHiloReel], 4);
+    EXPECT_EQ(NextStops[kHiloReel], 4);
+    EXPECT_TRUE(GetReelSet(kReelsHilo).IsVisible());
+    ExpectButtonsReleased({kButtonStart});
+  }
+}
+
 }  // namespace

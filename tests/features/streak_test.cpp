@@ -73,6 +73,16 @@ TEST_F(StreakTest, FirstThreeSpinsNeverPayHalfTheScale) {
     ASSERT_LE(i, 9);
     if (i > 1) EXPECT_LT(GetPrizeValue(i), base / 2) << base << " index " << i;
   }
+  // From the fourth spin the rule is off: half the scale or more comes up.
+  int large = 0;
+  for (int run = 0; run < 3000; ++run) {
+    const int32_t base = 300 + 100 * (run % 40);
+    StreakBanked = 0;
+    StreakSpins = 4;
+    const int16_t i = StreakPick(base, 100000);
+    if (i > 1 && GetPrizeValue(i) >= base / 2) ++large;
+  }
+  EXPECT_GT(large, 0);
 }
 
 TEST_F(StreakTest, PlanningValues) {

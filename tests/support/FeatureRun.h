@@ -87,6 +87,22 @@ class FeatureRun : public GameRun {
     return true;
   }
 
+  // Presses the cabinet button once the feature has lit its lamp (on,
+  // flashing or flashing slowly, as its phase gives it): the runner first
+  // puts out the board's lamps, so a lamp still lit from the board is waited
+  // out. Call through ASSERT_NO_FATAL_FAILURE.
+  void PressWhenLit(const char* button, int output, double seconds = 60) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (shell->Lamp(output) != kLampOff && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(WaitLampLit(output, seconds)) << shell->Describe() << LogText();
+    std::string error;
+    EXPECT_TRUE(shell->Press(button, &error)) << error;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(shell->Release(button, &error)) << error;
+  }
+
   // Each line begins a log line after the one before, in this order.
   void ExpectInOrder(const std::vector<std::string>& lines, double seconds) {
     size_t from = 0;

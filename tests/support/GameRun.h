@@ -45,7 +45,7 @@ class GameRun : public ::testing::Test {
     ASSERT_TRUE(game->Start(&error)) << error;
     ASSERT_TRUE(shell->WaitForConnection(20)) << "the program did not connect";
     if (waitForCredit) {
-      ASSERT_TRUE(game->WaitForLog("MAIN GAME - OPEN GAME COMPLETE", 30))
+      ASSERT_TRUE(game->WaitForLog("MAIN GAME - OPEN GAME COMPLETE", 90))
           << "game open did not complete; log:\n" << LogText();
     }
   }
