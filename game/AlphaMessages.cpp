@@ -11,7 +11,6 @@
 #include "game/Dashboard.h"
 #include "game/MainGame.h"
 #include "game/FeatureHooks.h"
-#include "game/standins/GameStandins.h"
 
 // --- Module state -------------------------------------------------------------------
 namespace {

@@ -9,7 +9,6 @@
 #include "game/ScreenLamps.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 
 namespace {
 

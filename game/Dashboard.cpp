@@ -26,7 +26,6 @@
 #include "game/NudgeFeature.h"
 #include "game/FeatureHooks.h"
 #include "game/FeatureState.h"
-#include "game/standins/GameStandins.h"
 #include "platform/Clock.h"
 
 GameButton GameButtonTable[kGameButtonCount + 1] = {

@@ -15,7 +15,6 @@
 #include "game/MainGame.h"
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 #include "game/FeatureState.h"
 
 int32_t DemoStops[4] = {14, 11, 7, 0};

@@ -40,7 +40,6 @@
 #include "game/WinEvaluation.h"
 #include "game/Predetermination.h"
 #include "game/NudgeFeature.h"
-#include "game/standins/GameStandins.h"
 #include "platform/HostPath.h"
 
 GameFontSlot GameFonts[kGameFontSlots];

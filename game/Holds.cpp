@@ -17,7 +17,6 @@
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
-#include "game/standins/GameStandins.h"
 #include "game/FeatureHooks.h"
 #include "game/FeatureState.h"
 

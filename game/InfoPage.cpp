@@ -17,7 +17,6 @@
 #include "game/MainGame.h"
 #include "game/ScreenLamps.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 
 namespace {
 

@@ -36,7 +36,6 @@
 #include "game/NudgeFeature.h"
 #include "game/FeatureHooks.h"
 #include "game/FeatureState.h"
-#include "game/standins/GameStandins.h"
 #include "game/FeatureHooks.h"
 #include "game/FeatureState.h"
 #include "platform/MessageBox.h"

@@ -10,7 +10,6 @@
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
-#include "game/standins/GameStandins.h"
 #include "game/FeatureState.h"
 
 // --- Results ------------------------------------------------------------------

@@ -20,7 +20,6 @@
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
 #include "game/FeatureState.h"
-#include "game/standins/GameStandins.h"
 #include "game/FeatureHooks.h"
 #include "game/FeatureState.h"
 

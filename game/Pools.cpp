@@ -10,7 +10,6 @@
 #include "engine/Random.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 
 // --- Module state -------------------------------------------------------------
 namespace {

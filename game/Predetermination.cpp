@@ -15,7 +15,6 @@
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
-#include "game/standins/GameStandins.h"
 
 uint8_t JackpotKeep = 1;
 

@@ -25,7 +25,6 @@
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
 #include "game/NudgeFeature.h"
-#include "game/standins/GameStandins.h"
 #include "game/FeatureHooks.h"
 
 namespace {

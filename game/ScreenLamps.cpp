@@ -9,7 +9,6 @@
 #include "engine/Sprites.h"
 #include "game/ArtLayout.h"
 #include "game/Reels.h"
-#include "game/standins/GameStandins.h"
 
 // --- Module state -------------------------------------------------------------------
 namespace {

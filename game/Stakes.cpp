@@ -18,7 +18,6 @@
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
 #include "game/FeatureState.h"
-#include "game/standins/GameStandins.h"
 #include "game/FeatureHooks.h"
 
 const int StakeTable[kStakeTableSize] = {25, 30, 50, 100, 200};

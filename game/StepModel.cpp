@@ -17,7 +17,6 @@
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
-#include "game/standins/GameStandins.h"
 
 // --- Module state -------------------------------------------------------------
 const uint8_t StripLengths[kStepReels] = {16, 16, 16, 16, 6};

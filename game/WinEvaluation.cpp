@@ -13,7 +13,6 @@
 #include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/StepModel.h"
-#include "game/standins/GameStandins.h"
 #include "game/FeatureState.h"
 
 int PrizeTable[20] = {};

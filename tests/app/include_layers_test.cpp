@@ -73,14 +73,14 @@ TEST(IncludeLayers, NoFolderIncludesAHigherOnesHeader) {
 TEST(IncludeLayers, ScanFindsEachFormOfBreach) {
   TempFolder folder;
   const fs::path root = folder.Path();
-  for (const char* f : {"platform", "engine/sub", "cabinet", "game/standins", "features", "app"})
+  for (const char* f : {"platform", "engine/sub", "cabinet", "game/sub", "features", "app"})
     fs::create_directories(root / f);
   const std::vector<std::pair<const char*, const char*>> files = {
       {"engine/Ok.cpp", "#include \"engine/A.h\"\n#include \"platform/B.h\"\n#include <vector>\n"},
       {"engine/sub/Up.h", "#pragma once\n  #  include \"game/Reels.h\"\n"},
       {"cabinet/Angle.cpp", "#include <features/X.h>\n"},
       {"platform/Rel.cpp", "#include \"../engine/Log.h\"\n#include \"./Same.h\"\n"},
-      {"game/standins/S.h", "#include \"features/Y.h\"\n#include \"cabinet/Z.h\"\n"},
+      {"game/sub/S.h", "#include \"features/Y.h\"\n#include \"cabinet/Z.h\"\n"},
       {"app/Top.cpp", "#include \"features/F.h\"\n#include \"game/G.h\"\n"},
       {"features/Note.txt", "#include \"app/H.h\"\n"},
       {"engine/Comment.cpp", "// #include \"game/Reels.h\" is not an include\n"},
@@ -92,7 +92,7 @@ TEST(IncludeLayers, ScanFindsEachFormOfBreach) {
                                "platform/Rel.cpp:1: ../engine/Log.h",
                                "engine/sub/Up.h:2: game/Reels.h",
                                "cabinet/Angle.cpp:1: features/X.h",
-                               "game/standins/S.h:1: features/Y.h",
+                               "game/sub/S.h:1: features/Y.h",
                            }));
 }
 

@@ -15,7 +15,6 @@
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
-#include "game/standins/GameStandins.h"
 #include "support/ScriptedDraws.h"
 #include "support/TempFolder.h"
 

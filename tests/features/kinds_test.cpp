@@ -19,7 +19,6 @@
 #include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 #include "support/GameTestFixture.h"
 #include "support/SeededDraws.h"
 

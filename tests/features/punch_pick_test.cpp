@@ -11,7 +11,6 @@
 #include "engine/TouchButtons.h"
 #include "game/MainGame.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 #include "support/FeatureFixture.h"
 #include "support/ScriptedDraws.h"
 

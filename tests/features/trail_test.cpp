@@ -11,7 +11,6 @@
 #include "features/Board.h"
 #include "game/LampGroups.h"
 #include "game/Stakes.h"
-#include "game/standins/GameStandins.h"
 #include "support/FeatureFixture.h"
 #include "support/GlTestContext.h"
 #include "support/ScriptedDraws.h"

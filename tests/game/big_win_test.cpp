@@ -14,7 +14,6 @@
 #include "game/ScreenLamps.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 #include "support/GameTestFixture.h"
 #include "support/SoundFixtures.h"
 

@@ -10,7 +10,6 @@
 #include "game/MainGame.h"
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include "game/MainGame.h"
 #include "game/ScreenLamps.h"
 #include "game/Stakes.h"
-#include "game/standins/GameStandins.h"
 #include "support/DesignWindow.h"
 #include "support/GameTestFixture.h"
 #include "support/GlTestContext.h"

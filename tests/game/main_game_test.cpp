@@ -28,7 +28,6 @@
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "game/Stakes.h"
-#include "game/standins/GameStandins.h"
 #include "platform/Window.h"
 #include "support/FakeCabinet.h"
 #include "support/GameTestFixture.h"

@@ -12,7 +12,6 @@
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
 #include "game/FeatureState.h"
-#include "game/standins/GameStandins.h"
 
 namespace {
 

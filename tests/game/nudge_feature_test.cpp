@@ -25,7 +25,6 @@
 #include "features/Hearts.h"
 #include "features/Trail.h"
 #include "game/FeatureState.h"
-#include "game/standins/GameStandins.h"
 #include "support/GameTestFixture.h"
 #include "support/SoundFixtures.h"
 

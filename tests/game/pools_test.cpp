@@ -16,7 +16,6 @@
 #include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 #include "support/FakeCabinet.h"
 #include "support/ScriptedDraws.h"
 #include "support/TempFolder.h"

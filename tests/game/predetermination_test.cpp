@@ -18,7 +18,6 @@
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
 #include "game/FeatureState.h"
-#include "game/standins/GameStandins.h"
 #include "support/FakeCabinet.h"
 #include "support/ScriptedDraws.h"
 #include "support/SeededDraws.h"

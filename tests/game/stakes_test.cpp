@@ -9,7 +9,6 @@
 #include "game/Stakes.h"
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 #include "support/FakeCabinet.h"
 #include "support/TempFolder.h"
 

@@ -13,7 +13,6 @@
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
 #include "game/FeatureState.h"
-#include "game/standins/GameStandins.h"
 #include "support/FakeCabinet.h"
 #include "support/TempFolder.h"
 

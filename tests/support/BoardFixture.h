@@ -21,7 +21,6 @@
 #include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 #include "support/GameTestFixture.h"
 
 class BoardFixture : public GameTestFixture {

@@ -23,7 +23,6 @@
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
 #include "game/FeatureState.h"
-#include "game/standins/GameStandins.h"
 #include "support/GameTestFixture.h"
 
 // One reel's stop: the symbol it shows on the line and its trail mark.
