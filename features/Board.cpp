@@ -36,7 +36,6 @@
 #include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 
 // --- Board counters -----------------------------------------------------------
 int16_t BoardPosition = 2;

@@ -17,7 +17,6 @@
 #include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 
 // --- Module state -------------------------------------------------------------
 int32_t BoardBudget = 0;

@@ -24,7 +24,6 @@
 #include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 
 namespace {
 

@@ -30,7 +30,6 @@
 #include "game/VideoClip.h"
 #include "game/WinEvaluation.h"
 #include "features/Board.h"
-#include "game/standins/GameStandins.h"
 
 namespace PunchPick {
 const int kTargetX[kTargets] = {225, 508, 761, 1014, 1276, 225, 508, 761, 1014, 1276};

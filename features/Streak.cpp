@@ -17,7 +17,6 @@
 #include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 
 // --- Module state -------------------------------------------------------------
 StateVar StreakState;

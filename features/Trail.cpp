@@ -25,7 +25,6 @@
 #include "game/StepModel.h"
 #include "game/VideoClip.h"
 #include "features/Board.h"
-#include "game/standins/GameStandins.h"
 
 StateVar TrailState;
 int16_t TrailAward = 0;

@@ -22,7 +22,6 @@
 #include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
-#include "game/standins/GameStandins.h"
 #include "platform/CrtRand.h"
 #include "platform/FileLayer.h"
 #include "platform/MemoryFiles.h"
