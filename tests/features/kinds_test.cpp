@@ -19,30 +19,19 @@
 #include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
-#include "support/GameTestFixture.h"
+#include "support/FeatureRowFixture.h"
 #include "support/SeededDraws.h"
 
 namespace {
 
 constexpr float kDt = 0.01f;
 
-class KindsTest : public GameTestFixture {
+class KindsTest : public FeatureRowFixture {
  protected:
   void SetUp() override {
-    StartGameParts();
-    ApplyStake(StakeSelection);
-    ResetScreenLampsForTest();
-    ResetAlphaMessagesForTest();
-    AlphaInit();
-    OpenReels();
-    ResetStepModelForTest();
-    ResetPoolsForTest();
-    ResetFeatureTableForTest();
-    ResetReelShowsForTest();
+    StartFeatureRowParts();
     Kinds::ResetForTest();
     GameMeters().Reset();
-    for (uint8_t& f : HoldFlags) f = 0;
-    GetJackpotRecord()->released = 0;
     BoardWinSpins = 0;
   }
   void TearDown() override {

@@ -17,29 +17,18 @@
 #include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
-#include "support/GameTestFixture.h"
+#include "support/FeatureRowFixture.h"
 #include "support/SeededDraws.h"
 
 namespace {
 
 constexpr float kDt = 0.01f;
 
-class RouletteTest : public GameTestFixture {
+class RouletteTest : public FeatureRowFixture {
  protected:
   void SetUp() override {
-    StartGameParts();
-    ApplyStake(StakeSelection);
-    ResetScreenLampsForTest();
-    ResetAlphaMessagesForTest();
-    AlphaInit();
-    OpenReels();
-    ResetStepModelForTest();
-    ResetPoolsForTest();
-    ResetFeatureTableForTest();
-    ResetReelShowsForTest();
+    StartFeatureRowParts();
     ReelRoulette::ResetForTest();
-    for (uint8_t& f : HoldFlags) f = 0;
-    GetJackpotRecord()->released = 0;
     CurrentFeature = 3;
   }
   void TearDown() override {

@@ -17,7 +17,7 @@
 #include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
-#include "support/GameTestFixture.h"
+#include "support/FeatureRowFixture.h"
 #include "support/ScriptedDraws.h"
 #include "support/SeededDraws.h"
 
@@ -25,22 +25,11 @@ namespace {
 
 constexpr float kDt = 0.01f;
 
-class TurboWinTest : public GameTestFixture {
+class TurboWinTest : public FeatureRowFixture {
  protected:
   void SetUp() override {
-    StartGameParts();
-    ApplyStake(StakeSelection);
-    ResetScreenLampsForTest();
-    ResetAlphaMessagesForTest();
-    AlphaInit();
-    OpenReels();
-    ResetStepModelForTest();
-    ResetPoolsForTest();
-    ResetFeatureTableForTest();
-    ResetReelShowsForTest();
+    StartFeatureRowParts();
     TurboWin::ResetForTest();
-    for (uint8_t& f : HoldFlags) f = 0;
-    GetJackpotRecord()->released = 0;
   }
   void TearDown() override {
     FeatureButtons::Release();
