@@ -159,6 +159,16 @@ long long CpuTicks(pid_t pid) {
   return utime + stime;
 }
 
+// Polls the game log until game open completes, for up to 60 s from start.
+bool WaitForOpen(const fs::path& log, std::chrono::steady_clock::time_point start,
+                 std::chrono::microseconds poll) {
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+    if (LogHolds(log, kOpenComplete)) return true;
+    std::this_thread::sleep_for(poll);
+  }
+  return false;
+}
+
 void BM_StartToWaitForCredit(benchmark::State& state) {
   const fs::path program = BuildDir() / "kestrelhop";
   double rssMb = 0;
@@ -169,11 +179,7 @@ void BM_StartToWaitForCredit(benchmark::State& state) {
     const char* args[] = {program.c_str(), nullptr};
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = Spawn(program, folder, args);
-    bool open = false;
-    while (!open && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
-      open = LogHolds(log, kOpenComplete);
-      if (!open) std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
+    const bool open = WaitForOpen(log, start, std::chrono::microseconds(500));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
@@ -202,11 +208,7 @@ void BM_WaitForCreditCpu(benchmark::State& state) {
     const char* args[] = {program.c_str(), nullptr};
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = Spawn(program, folder, args);
-    bool open = false;
-    while (!open && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
-      open = LogHolds(log, kOpenComplete);
-      if (!open) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const bool open = WaitForOpen(log, start, std::chrono::milliseconds(5));
     if (!open) state.SkipWithError("the game never reached WAIT FOR CREDIT");
     // The first frames after open settle the lamps and the attract timers.
     std::this_thread::sleep_for(std::chrono::seconds(1));
