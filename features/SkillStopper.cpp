@@ -140,7 +140,9 @@ bool Update(float dt) {
       }
       if (!stepTimer.Tick(dt)) {
         if (direction > 0) {
-          if (rung >= TargetRung() || RandomInt(100) < 30) direction = -1;
+          // The light sets off upwards from rung 1: a turn drawn there would
+          // step it off the ladder onto a rung worth nothing.
+          if ((rung >= TargetRung() || RandomInt(100) < 30) && rung > 1) direction = -1;
         } else {
           if (rung <= 1 || RandomInt(100) < 40) direction = 1;
         }

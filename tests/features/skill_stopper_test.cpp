@@ -150,6 +150,20 @@ TEST_F(SkillStopperTest, LightTurnsAtRungOneAndStopsItselfAtThirtySeconds) {
   }
 }
 
+TEST_F(SkillStopperTest, FirstStepNeverLeavesTheLadderBelowRungOne) {
+  // Every draw 0: the turning point is low and the 30 % turn is drawn at the
+  // very first step, while the light is still on rung 1.
+  ScriptedDraws script(std::vector<int>(12, 0));
+  ASSERT_FALSE(Frame());
+  ASSERT_TRUE(FramesUntil([] { return SkillStopper::Rung() != 1; }, 100));
+  EXPECT_EQ(SkillStopper::Rung(), 2);
+  EXPECT_GT(script.Taken(), 0);
+  Touch(kButtonStart);
+  ASSERT_TRUE(PlayToEnd());
+  EXPECT_EQ(WinValue, GetPrizeValue(2));
+  EXPECT_GT(WinValue, 0);
+}
+
 TEST_F(SkillStopperTest, FastModeKeepsTheRunTimerAndStopsByItsOwnRule) {
   StartFastMode(1);
   SimTakeThreshold = 1000000;  // never content: only the 30 s run timer stops it
