@@ -1,22 +1,48 @@
 # Every tests/<subsystem>/<name>_test.cpp is one test program and one ctest entry.
-# Files named *_net_test.cpp use the shell port 6669 and never run at the same
-# time as each other; *_build_test files run alone. Every test runs headless:
-# offscreen SDL, null OpenAL.
+# Files named *_net_test.cpp use the shell port 6669: each gets a network
+# namespace of its own where the machine allows one (root, as in CI), so they
+# run side by side; elsewhere they take turns on the one port. *_build_test
+# files run alone. Every test runs headless: offscreen SDL, null OpenAL.
 enable_testing()
+
+# A loopback of its own for each *_net_test: "unshare --net" with lo brought up.
+set(KH_NET_WRAPPER "")
+find_program(KH_UNSHARE unshare)
+find_program(KH_IP ip PATHS /usr/sbin /sbin)
+if(KH_UNSHARE AND KH_IP)
+  execute_process(COMMAND ${KH_UNSHARE} --net ${KH_IP} link set lo up
+                  RESULT_VARIABLE kh_unshare_result OUTPUT_QUIET ERROR_QUIET)
+  if(kh_unshare_result EQUAL 0)
+    set(KH_NET_WRAPPER ${KH_UNSHARE} --net sh -c "${KH_IP} link set lo up && exec \"$@\"" kh-net)
+  endif()
+endif()
+if(KH_NET_WRAPPER)
+  message(STATUS "Network tests: one network namespace each, run in parallel")
+else()
+  message(STATUS "Network tests: no network namespace here, they take turns on port 6669")
+endif()
 find_package(GTest REQUIRED)
 file(GLOB_RECURSE test_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*_test.cpp)
 file(GLOB_RECURSE test_support CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
 add_library(kh_test_support STATIC ${test_support} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
 target_link_libraries(kh_test_support PUBLIC kh_all GTest::gtest GTest::gmock)
 target_include_directories(kh_test_support PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+target_compile_options(kh_test_support PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
 foreach(src IN LISTS test_srcs)
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE kh_test_support GTest::gtest_main)
+  # The code under test is built as the program builds it; the test's own
+  # code needs no more than -Og, which halves its compile time.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
   target_compile_definitions(${name} PRIVATE
     KH_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KH_BINARY_DIR="${PROJECT_BINARY_DIR}"
     KH_GAME_DIR="${PROJECT_BINARY_DIR}/game")
-  add_test(NAME ${name} COMMAND ${name})
+  if(name MATCHES "_net_test$" AND KH_NET_WRAPPER)
+    add_test(NAME ${name} COMMAND ${KH_NET_WRAPPER} $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set(env "SDL_VIDEODRIVER=offscreen" "ALSOFT_DRIVERS=null" "SDL_AUDIODRIVER=dummy"
           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp"
           "KH_BINARY_DIR=${PROJECT_BINARY_DIR}")
@@ -25,7 +51,7 @@ foreach(src IN LISTS test_srcs)
   if(name MATCHES "_build_test$")
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
-  if(name MATCHES "_net_test$")
+  if(name MATCHES "_net_test$" AND NOT KH_NET_WRAPPER)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK shell_port_6669)
   endif()
 endforeach()
