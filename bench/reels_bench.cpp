@@ -13,6 +13,9 @@
 //   so that, as in BM_ReelsSpinningFrame, nearly every frame has all of them
 //   moving ("all5_spinning_share"). "vs_engine" is its rate over the engine's;
 //   "vs_engine_cpu" the same from the processor time per frame.
+// BM_GameReelSetsOnlyFrame: the same spins, drawing only the two reel sets
+//   (their symbols and overlays), without the reel background and the window
+//   shades: the layers the engine's frame also draws.
 // BM_EvaluateWinSweep: EvaluateWin over all 65536 stop sets of the bands;
 //   "total_prize" is the sum paid at 25p (779040 on the rows as shipped, B4).
 #include <benchmark/benchmark.h>
@@ -305,7 +308,24 @@ void LengthenRuns(int type) {
   }
 }
 
-void BM_GameReelsFrame(benchmark::State& state) {
+// Draws one frame of the game's reels: the whole reel layer as the render
+// sequence draws it, or the reel sets alone (symbols and overlays), as the
+// engine's frame draws its reels.
+void DrawGameReelLayer() {
+  DrawMainReels();
+  SelectScreen(1);
+  DrawSideReels();
+  SelectScreen(0);
+}
+
+void DrawGameReelSetsOnly() {
+  GetReelSet(kReelsMain).Draw();
+  SelectScreen(1);
+  GetReelSet(kReelsHilo).Draw();
+  SelectScreen(0);
+}
+
+void RunGameReelsFrame(benchmark::State& state, void (*drawFrame)()) {
   if (!OpenGame()) {
     state.SkipWithError("the game did not open (no screens, or no data in build/game)");
     return;
@@ -341,10 +361,7 @@ void BM_GameReelsFrame(benchmark::State& state) {
     if (main.Update(kDt)) spinMain();
     if (SpinHiloReel(kDt)) spinHilo();
     if (main.CountSpinning() == kReels && hilo.CountSpinning() == 1) ++spinningFrames;
-    DrawMainReels();
-    SelectScreen(1);
-    DrawSideReels();
-    SelectScreen(0);
+    drawFrame();
     EndFrame();
   }
   glFinish();
@@ -354,6 +371,10 @@ void BM_GameReelsFrame(benchmark::State& state) {
   state.counters["all5_spinning_share"] =
       static_cast<double>(spinningFrames) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
+
+void BM_GameReelsFrame(benchmark::State& state) { RunGameReelsFrame(state, DrawGameReelLayer); }
+
+void BM_GameReelSetsOnlyFrame(benchmark::State& state) { RunGameReelsFrame(state, DrawGameReelSetsOnly); }
 
 void BM_EvaluateWinSweep(benchmark::State& state) {
   ApplyStake(0);  // 25p
@@ -375,6 +396,7 @@ BENCHMARK(BM_EvaluateWinSweep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReelsSpinningFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameReelsFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameReelSetsOnlyFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
