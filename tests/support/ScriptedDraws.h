@@ -23,6 +23,14 @@ class ScriptedDraws {
   void Script(const std::vector<int>& values) {
     Clear();
     Random& r = EngineRandom();
+    // The history grows two entries at a time: room for a long script is
+    // made at once, or recording it costs a reallocation per two draws.
+    // The same capacity as two-by-two growth would reach: an even count.
+    const size_t room = values.size() + (values.size() & 1);
+    if (room > 0) {
+      r.history = static_cast<int*>(std::malloc(sizeof(int) * room));
+      if (r.history) r.historyCapacity = static_cast<int>(room);
+    }
     for (int v : values) r.RecordValue(v);
     count_ = static_cast<int>(values.size());
     // The history grows two entries at a time; pad the spare one.
