@@ -91,9 +91,11 @@ class InProcessGame : public ::testing::Test {
     platform::PostMessage(GetScreenWindow(0), WM_LBUTTONUP, 0, MakePointParam(x, y));
     Frame();
   }
-  // To the next WAIT START, past its entry work (the hold offer's lamps).
+  // To the next WAIT START, past its entry work (the hold offer's lamps). A
+  // game that reaches the board plays it out untouched: each of its offers
+  // waits up to 30 s, so a board game with a feature takes minutes.
   void FinishGame() {
-    ASSERT_TRUE(RunUntil([] { return GameState.Is(WAITSTART); }, 60)) << "state " << GameState.Poll();
+    ASSERT_TRUE(RunUntil([] { return GameState.Is(WAITSTART); }, 300)) << "state " << GameState.Poll();
     Frame();
     Frame();
   }
