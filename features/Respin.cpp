@@ -81,10 +81,15 @@ void Plan() {
   for (int candidate = 0; candidate < kCandidates; ++candidate) {
     PlanReelSteps();
     EvaluateWin(NextStops);
-    // Nothing here reads the analysis, but it leaves its results (best
-    // vectors, WinSymbol) where later parts of the game look.
-    AnalyseNudges(NextStops, kCandidateNudges);
-    if (Acceptable()) return;
+    // The acceptance reads nothing of the nudge analysis, and each analysis
+    // replaces the last one's results: only the candidate that stands needs
+    // it. It leaves its results (best vectors, WinSymbol) where later parts
+    // of the game look, and the line win as it found it.
+    const bool stands = Acceptable() || candidate == kCandidates - 1;
+    if (stands) {
+      AnalyseNudges(NextStops, kCandidateNudges);
+      return;
+    }
   }
 }
 

@@ -47,7 +47,8 @@ TEST_F(SimulateTest, SameSeedGivesTheSameReport) {
   EXPECT_NE(first.out.find("simulate: seed 1, 20000 games a cell"), std::string::npos) << first.out;
   // Every game staked 50p through the cabinet: 20000 games, 1000000p.
   EXPECT_NE(first.out.find("B4 50p        20000        1000000"), std::string::npos) << first.out;
-  EXPECT_NE(first.out.find("games/s per core"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("games per processor-second"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("per wall-second"), std::string::npos) << first.out;
   const ToolRun second = Simulate(args);
   EXPECT_EQ(second.status, first.status);
   EXPECT_EQ(WithoutTiming(second.out), WithoutTiming(first.out));

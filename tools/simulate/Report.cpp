@@ -90,6 +90,7 @@ void AddSlice(CellTotals& cell, int sliceIndex, const SliceResult& s) {
   for (int m = 0; m < kMeterCount; ++m) cell.meters[m] += s.meters[m];
   cell.openSeconds += s.openSeconds;
   cell.loopSeconds += s.loopSeconds;
+  cell.loopCpuSeconds += s.loopCpuSeconds;
   cell.frames += s.frames;
   cell.fileWrites += s.fileWrites;
 
@@ -201,21 +202,29 @@ bool PrintReport(const std::vector<CellTotals>& cells, const ReportOptions& o) {
   }
 
   // Timing lines: these alone differ between two runs with the same seed.
+  // Games per processor-second count the processor time of the slices'
+  // processes in the game loop; per wall-second, the loop's elapsed time,
+  // which also falls when the machine is busy.
   std::printf("\n");
   int64_t games = 0, frames = 0, writes = 0;
-  double loop = 0, open = 0;
+  double loop = 0, cpu = 0, open = 0;
   for (const CellTotals& c : cells) {
     games += c.tally.games;
     frames += c.frames;
     writes += c.fileWrites;
     loop += c.loopSeconds;
+    cpu += c.loopCpuSeconds;
     open += c.openSeconds;
-    std::printf("speed %-8s %10.0f games/s per core in the game loop (%.2f s; game open %.2f s)\n",
-                CellName(c).c_str(), c.loopSeconds > 0 ? c.tally.games / c.loopSeconds : 0.0,
+    std::printf("speed %-8s %10.0f games per processor-second (%.2f s), %.0f per wall-second "
+                "(%.2f s) in the game loop; game open %.2f s\n",
+                CellName(c).c_str(), c.loopCpuSeconds > 0 ? c.tally.games / c.loopCpuSeconds : 0.0,
+                c.loopCpuSeconds, c.loopSeconds > 0 ? c.tally.games / c.loopSeconds : 0.0,
                 c.loopSeconds, c.openSeconds);
   }
-  std::printf("speed all      %10.0f games/s per core, %.1f frames a game, %s; %.1f s wall with "
-              "%d job(s)\n", loop > 0 ? games / loop : 0.0, games > 0 ? double(frames) / games : 0.0,
+  std::printf("speed all      %10.0f games per processor-second, %.0f per wall-second in the game "
+              "loop, %.1f frames a game, %s; %.1f s wall with %d job(s)\n",
+              cpu > 0 ? games / cpu : 0.0, loop > 0 ? games / loop : 0.0,
+              games > 0 ? double(frames) / games : 0.0,
               o.realFiles ? "real files" : (std::to_string(games > 0 ? double(writes) / games : 0.0) +
                                              " file writes a game, in memory").c_str(),
               o.wallSeconds, o.jobs);
