@@ -76,6 +76,16 @@ TEST_F(SimulateTest, SameSeedGivesTheSameReport) {
   EXPECT_EQ(WithoutTiming(first.out), ref.report) << "the report differs from the reference";
 }
 
+// Fast mode runs out at the last stake; when that game goes on to the board
+// (the 17th game of this seed does), the board's choices are still made for
+// the player instead of waiting for ever.
+TEST_F(SimulateTest, LastGameThatReachesTheBoardIsPlayedOut) {
+  const ToolRun run = Simulate("--games 17 --stake 50 --category B4 --seed 3");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("B4 50p           17            850"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("result: every check holds"), std::string::npos) << run.out;
+}
+
 // The pool changes row of a cell: STAKE 1-4, BONUS, JACKPOT in units.
 std::vector<long long> PoolChanges(const std::string& report, const std::string& cell) {
   const size_t table = report.find("Pool changes");

@@ -36,6 +36,9 @@ constexpr int kSimThresholds[] = {800, 1000, 1200, 1600};
 // A game of the base game takes a few dozen frames; a run that needs far more
 // has stopped making progress.
 constexpr int64_t kFramesPerGameBound = 100000;
+// The last game, once fast mode has run out, runs at the real frame rate; its
+// waits (a time-out of a few minutes at most) fit well within this.
+constexpr int64_t kTailFrameBound = 100000000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -123,13 +126,22 @@ void RunInFolder(const SliceSpec& spec, SliceResult* result, platform::MemoryFil
     const auto loopStart = Clock::now();
     const double cpuStart = ProcessCpuSeconds();
     int64_t frames = 0;
-    while ((IsFastMode() || !AtGameBoundary()) && frames < bound && !ExitRequested.load()) {
+    int64_t tailFrames = 0;
+    while ((IsFastMode() || !AtGameBoundary()) && frames < bound && tailFrames < kTailFrameBound &&
+           !ExitRequested.load()) {
       // Fast mode can run out inside the last game; a nudge award then waits
-      // for a player, so the tool touches the hold buttons in turn.
-      if (!IsFastMode() && GameState.current == GS_NUDGE_NOW) {
+      // for a player, so the tool touches the hold buttons in turn. The board
+      // waits for a player's choice with no time-out: its frames run in fast
+      // mode, where the game chooses for the player as in every game before.
+      const bool tail = !IsFastMode();
+      if (tail && GameState.current == GS_NUDGE_NOW) {
         NudgeFeature::Press(4 + static_cast<int>(frames % 4));
       }
+      const bool choose = tail && GameState.current == GS_BOARD_GAME;
+      if (choose) FastMode = true;
       FrameUpdate(window);
+      if (choose) FastMode = false;
+      if (tail) ++tailFrames;
       // Game accounting clears the flag before the game's end is reported.
       if (VovurOdoreWin) cabinet.NoteVovurOdoreWin();
       ++frames;
@@ -141,7 +153,7 @@ void RunInFolder(const SliceSpec& spec, SliceResult* result, platform::MemoryFil
     result->tally = cabinet.Tally();
     for (uint16_t m = 0; m < kMeterCount; ++m) result->meters[m] = GameMeters().Get(m);
     result->nvrAfterRead = ReadNvr(&result->nvrAfter);
-    if (frames >= bound) {
+    if (frames >= bound || tailFrames >= kTailFrameBound) {
       Fail(result, "the games stopped making progress (frame bound reached)");
     } else if (ExitRequested.load()) {
       Fail(result, "the game asked to exit during the run");
