@@ -171,30 +171,25 @@ TEST_F(GarvonGreedTest, RevealsClimbToTheTargetThenSting) {
 // amount wherever the scroll left it, whole pounds or with pence, and the
 // take pushes prize and marks right together.
 TEST_F(GarvonGreedTest, CollectMarksStandOutsideTheWholePrize) {
-  // Target 4100, prize 100, a reveal of 4100.
-  const std::vector<int> wholePounds = {32, 0, 3};
-  // A payout limit of 1250: fifty targets at or above it, then 2500 lowered
-  // by 1000, 250 and 10 to 1240; prize 100; no step up fits under 1240 in
-  // 100 tries, so the reveal is the target itself.
-  std::vector<int> withPence(50, 99);
-  for (int v : {0, 99, 24, 0, 0}) withPence.push_back(v);
-  withPence.insert(withPence.end(), 100, 5);
   const struct {
-    int payoutLimit;
-    const std::vector<int>& script;
+    int revealLimit;  // the payout limit once the target is drawn
     int prize;
     const char* offered;
     const char* marked;
     const char* taken;
   } cases[] = {
-      {7500, wholePounds, 4100, "  $41.00  *****  ", " >$41.00< *****  ", "         $41.00  "},
-      {1250, withPence, 1240, "  $12.40  *****  ", " >$12.40< *****  ", "         $12.40  "},
+      {7500, 4100, "  $41.00  *****  ", " >$41.00< *****  ", "         $41.00  "},
+      {1250, 1250, "  $12.50  *****  ", " >$12.50< *****  ", "         $12.50  "},
+      {750, 750, "  $7.50   *****  ", " >$7.50<  *****  ", "         $7.50   "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prize);
     GarvonGreed::ResetForTest();
-    PayoutLimit = c.payoutLimit;
-    ScriptedDraws script(c.script);
+    PayoutLimit = 7500;
+    // Target 4100, prize 100, a reveal of 4100 cut to the payout limit.
+    ScriptedDraws script({32, 0, 3});
+    ASSERT_TRUE(FramesUntil([] { return GarvonGreed::State() == 1; }));
+    PayoutLimit = c.revealLimit;
     ToOffer();
     OnCabinetStart();
     ASSERT_TRUE(FramesUntil([] { return GarvonGreed::State() == 7; }));

@@ -152,7 +152,9 @@ TEST_F(RefDecisionTest, BadBoutEndsTheBoardWithItsPrize) {
   EXPECT_FALSE(extraLife) << "the extra life used after BAD BOUT";
   EXPECT_EQ(BoardHearts, 3);
   EXPECT_EQ(WinValue, 300);
-  EXPECT_EQ(Shown(), "      3.00      ");
+  // "3.00": the '.' is the first digit's dot.
+  EXPECT_EQ(Shown(), "      300       ");
+  EXPECT_NE(GameAlphaDisplay.cells[6] & 0x80, 0);
   EXPECT_EQ(GameMeters().Get(575), 1);
   EXPECT_EQ(GameMeters().Get(meter::kBoardWinValue), 300);
 }

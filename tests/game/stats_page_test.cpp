@@ -3,6 +3,8 @@
 // and the page drawn with the main game's Arial font.
 #include "game/StatsPage.h"
 
+#include <GL/gl.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -222,18 +224,23 @@ TEST_F(StatsPageDrawn, NoTwoTextsOverlap) {
     font->SetScale(1.0f, 1.0f);
     font->SetColour(1.0f, 1.0f, 1.0f, 1.0f);
     font->DrawText(line.text.c_str(), line.x, line.y);
-    const std::vector<uint8_t> frame = gl.ReadFrame();
+    // The band of rows round the line's baseline (GL counts rows upwards).
+    const int top = std::max(0, line.y - 40), bottom = std::min(1080, line.y + 20);
+    std::vector<uint8_t> band(static_cast<size_t>(bottom - top) * 1920 * 4);
+    glReadPixels(0, 1080 - bottom, 1920, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
     Box box;
-    for (int y = 0; y < 1080; ++y)
+    for (int y = top; y < bottom; ++y)
       for (int x = 0; x < 1920; ++x) {
-        if (frame[(static_cast<size_t>(y) * 1920 + x) * 4 + 3] < 32) continue;
+        const uint8_t* p = &band[(static_cast<size_t>(bottom - 1 - y) * 1920 + x) * 4];
+        if (std::max({p[0], p[1], p[2]}) < 64) continue;
         box.left = std::min(box.left, x);
         box.right = std::max(box.right, x);
         box.top = std::min(box.top, y);
         box.bottom = std::max(box.bottom, y);
       }
     ASSERT_GE(box.right, box.left) << "nothing drawn: " << line.text;
-    EXPECT_LT(box.right, 1920) << line.text;
+    EXPECT_GT(box.top, top) << "cut at the band's top: " << line.text;
+    EXPECT_LT(box.right, 1919) << "cut at the screen's edge: " << line.text;
     boxes.push_back(box);
   }
   for (size_t i = 0; i < boxes.size(); ++i)
