@@ -15,6 +15,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/FastMode.h"
@@ -49,6 +50,9 @@ namespace {
 constexpr size_t kMaxDecodedBytes = 128u << 20;
 
 std::list<SoundRecord*> g_sounds;  // newest first
+// The records of g_sounds by id (ids are never reused), for the many
+// lookups a frame makes.
+std::unordered_map<SoundId, SoundRecord*> g_byId;
 uint64_t g_idCounter = 0;
 uint8_t g_soundOn = 0;
 GameTimer g_updateTimer(0.5f);
@@ -57,6 +61,9 @@ CWaves* g_pWaveLoader = nullptr;
 ALCdevice* g_device = nullptr;
 ALCcontext* g_context = nullptr;
 bool g_toldSoundOff = false;  // the one "sound is off" line was written
+// Some record may be fading or waiting for release. The update walks the
+// whole list only then: with none, a walk would change nothing.
+bool g_recordsBusy = false;
 
 unsigned long Hex(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -68,9 +75,9 @@ float AlGain(float volume) { return std::clamp(volume, 0.0f, 1.0f); }
 // Records marked for release are already dead to every caller.
 SoundRecord* FindRecord(SoundId id) {
   if (!g_soundOn || id == 0) return nullptr;
-  for (SoundRecord* r : g_sounds)
-    if (r->id == id && !r->release) return r;
-  return nullptr;
+  const auto found = g_byId.find(id);
+  if (found == g_byId.end() || found->second->release) return nullptr;
+  return found->second;
 }
 
 ALint SourceState(const SoundRecord* r) {
@@ -254,6 +261,7 @@ SoundId LoadSound(const char* name) {
   record->id = ++g_idCounter;
   if (loaded) {
     g_sounds.push_front(record);
+    g_byId[record->id] = record;
     return record->id;
   }
   char cwd[260] = {};
@@ -342,6 +350,7 @@ void FadeSound(SoundId id, float seconds, float from, float to) {
   r->fadeStart = from;
   r->volume = from;
   r->fading = true;
+  g_recordsBusy = true;
   ApplyGain(r, from);
 }
 
@@ -352,6 +361,7 @@ void ReleaseSound(SoundId id) {
   alSourceStop(r->source);
   r->release = 1;
   r->fading = false;
+  g_recordsBusy = true;
 }
 
 void UpdateSounds(float dt) {
@@ -361,9 +371,11 @@ void UpdateSounds(float dt) {
   // Fades advance by the period that ran out, not by the real time passed.
   const float period = g_updateTimer.duration;
   bool anyFade = false;
-  for (auto it = g_sounds.begin(); it != g_sounds.end();) {
+  bool anyRelease = false;
+  for (auto it = g_sounds.begin(); g_recordsBusy && it != g_sounds.end();) {
     SoundRecord* r = *it;
     if (r->release) {
+      anyRelease = true;
       if (SourceState(r) != AL_PLAYING) {
         it = g_sounds.erase(it);
         FreeSound(r);
@@ -386,6 +398,9 @@ void UpdateSounds(float dt) {
     }
     ++it;
   }
+  // A record still releasing or fading keeps the next update walking; one
+  // that ended its fade in this walk no longer needs it.
+  g_recordsBusy = anyRelease || anyFade;
   g_updateTimer.duration = anyFade ? 0.25f : g_basePeriod;
   g_updateTimer.elapsed = 0.0f;
   g_updateTimer.paused = false;
@@ -394,6 +409,7 @@ void UpdateSounds(float dt) {
 void FreeAllSounds() {
   std::list<SoundRecord*> records;
   records.swap(g_sounds);
+  g_byId.clear();
   for (SoundRecord* r : records) {
     ALint state = SourceState(r);
     if (HaveContext() && (state == AL_PLAYING || state == AL_PAUSED)) alSourceStop(r->source);
@@ -404,6 +420,8 @@ void FreeAllSounds() {
 void FreeSound(SoundRecord* record) {
   if (!record) return;
   g_sounds.remove(record);
+  const auto found = g_byId.find(record->id);
+  if (found != g_byId.end() && found->second == record) g_byId.erase(found);
   if (HaveContext()) {
     if (record->source) {
       alSourceStop(record->source);

@@ -263,6 +263,8 @@ void TopUpBoardBudget() {
   if (level == 0 || BoardBudget >= MaxWin) return;
   int32_t add = StakePence * (RandomInt(TopUpSpan[level]) + 1);
   add = std::min(add, MaxWin - BoardBudget);
+  // Without the release the budget stays below the payout limit.
+  if (!Released()) add = std::max(0, std::min(add, PayoutLimit - 1 - BoardBudget));
   GameMeters().Add(meter::kBoardBudget, add);
   BoardBudget += add;
   if (NudgePrize(BoardNudges) < BoardBudget) BoardOverBudget = false;

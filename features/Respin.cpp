@@ -4,6 +4,7 @@
 #include "features/Respin.h"
 
 #include "engine/GameTimer.h"
+#include "engine/Log.h"
 #include "engine/Sound.h"
 #include "engine/TouchButtons.h"
 #include "features/FeatureButtons.h"
@@ -14,8 +15,10 @@
 #include "game/FeatureState.h"
 #include "game/Holds.h"
 #include "game/NudgeAnalysis.h"
+#include "game/Pools.h"
 #include "game/Reels.h"
 #include "game/SoundCues.h"
+#include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
 
@@ -25,6 +28,7 @@ namespace {
 constexpr float kHoldSeconds = 1.5f;
 constexpr int kCandidates = 20;
 constexpr int kCandidateNudges = 20;
+constexpr int kLimitRedraws = 10000;
 constexpr int kBoardTrail = 9;
 constexpr int kSmallWinPence = 200;
 constexpr int kHoldButtons[kMainReels] = {kButtonHold1, kButtonHold1 + 1, kButtonHold1 + 2, kButtonHold1 + 3};
@@ -81,10 +85,27 @@ void Plan() {
   for (int candidate = 0; candidate < kCandidates; ++candidate) {
     PlanReelSteps();
     EvaluateWin(NextStops);
-    // Nothing here reads the analysis, but it leaves its results (best
-    // vectors, WinSymbol) where later parts of the game look.
-    AnalyseNudges(NextStops, kCandidateNudges);
-    if (Acceptable()) return;
+    // The acceptance reads nothing of the nudge analysis, and each analysis
+    // replaces the last one's results: only the candidate that stands needs
+    // it. It leaves its results (best vectors, WinSymbol) where later parts
+    // of the game look, and the line win as it found it.
+    const bool accepted = Acceptable();
+    if (accepted || candidate == kCandidates - 1) {
+      // The last candidate stands without being accepted; a line win at or
+      // above the payout limit is still paid only while the jackpot is
+      // released, so such a candidate is drawn again.
+      for (int redraws = 0; !accepted && !IsJackpotReleased() && CashLadderPrizes[WinIndex] >= PayoutLimit;
+           ++redraws) {
+        if (redraws == kLimitRedraws) {
+          GameLog().Printf("RESPIN - DRAW LIMIT - LIMIT WIN\n");
+          break;
+        }
+        PlanReelSteps();
+        EvaluateWin(NextStops);
+      }
+      AnalyseNudges(NextStops, kCandidateNudges);
+      return;
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/FastMode.h"
 #include "engine/GameTimer.h"
+#include "engine/Log.h"
 #include "engine/ReelSet.h"
 #include "engine/Sound.h"
 #include "engine/TouchButtons.h"
@@ -16,8 +17,10 @@
 #include "game/FeatureState.h"
 #include "game/Holds.h"
 #include "game/LampGroups.h"
+#include "game/Pools.h"
 #include "game/Reels.h"
 #include "game/SoundCues.h"
+#include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
 
@@ -54,6 +57,12 @@ bool AtBestPosition() {
   return CountTrailMarks(CurrentStops) == Bonus::maxTrailMarks;
 }
 
+// A line win at or above the payout limit is paid only while the jackpot is
+// released; the resolved reels never stop on one otherwise.
+bool LimitWinWithoutRelease() {
+  return !IsJackpotReleased() && CashLadderPrizes[WinIndex] >= PayoutLimit;
+}
+
 }  // namespace
 
 namespace RollEm {
@@ -69,12 +78,18 @@ void Step() {
 
 void Resolve() {
   Bonus::LookAhead();
-  // The 16 joint positions are the look-ahead's own, so one of them matches.
-  for (int k = 0; k < kBandStops; ++k) {
+  // The 16 joint positions are the look-ahead's own, so one of them matches
+  // within a turn. The look-ahead's best may be a limit win that cannot be
+  // paid: the reels roll past it, and when no other position matches in the
+  // first turn, the second turn takes the first one that pays below the limit.
+  bool stopped = false;
+  for (int k = 0; k < 2 * kBandStops && !stopped; ++k) {
     for (int reel = 0; reel < kMainReels; ++reel) NudgeReelNow(reel);
     EvaluateWin(CurrentStops);
-    if (AtBestPosition()) break;
+    if (LimitWinWithoutRelease()) continue;
+    stopped = k >= kBandStops || AtBestPosition();
   }
+  if (!stopped) GameLog().Printf("ROLL 'EM - DRAW LIMIT - POSITION\n");
   WinValue = CashLadderPrizes[WinIndex];
   if (WinValue == 0) {
     Hearts::Add(static_cast<int16_t>(CountHeartMarks(CurrentStops)));

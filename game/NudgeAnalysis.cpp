@@ -31,8 +31,17 @@ namespace {
 // Working state of one analysis: the marks a reel passes with k nudges.
 int16_t trailGain[4][kNudgeTableSize];
 int16_t heartGain[4][kNudgeTableSize];
-// The stop a reel shows after k nudges (worked out once, not per split).
+// The stop a reel shows after k nudges, and its symbol and trail mark on
+// the line (worked out once, not per split).
 uint16_t stopAfter[4][kNudgeTableSize];
+int16_t symbolAfter[4][kNudgeTableSize];
+int16_t markAfter[4][kNudgeTableSize];
+// The board level of stops other than NextStops depends on the trail alone,
+// so it is the same for every split.
+int splitLevel = 0;
+// The symbol of the last split that won, as EvaluateWin leaves WinSymbol.
+bool anySplitWon = false;
+int16_t lastWinSymbol = 0;
 int bestTrailNudges = 0;
 int bestHeartsNudges = 0;
 int splitsTried = 0;
@@ -41,11 +50,16 @@ void CopyVector(int16_t* to, const int* split) {
   for (int r = 0; r < 4; ++r) to[r] = static_cast<int16_t>(split[r]);
 }
 
-// Entries t..m of a by-count table below x become x.
-void RaiseFrom(int16_t* table, int t, int m, int x) {
-  if (x <= table[t]) return;
-  for (int n = t; n <= m; ++n) {
-    if (table[n] < x) table[n] = static_cast<int16_t>(x);
+// The best win and trail of the splits of exactly t nudges; a by-count
+// table takes the best of every count up to its own (at least 0).
+int16_t winAt[kNudgeTableSize];
+int16_t trailAt[kNudgeTableSize];
+
+void FillByCount(int16_t* table, const int16_t* at, int m) {
+  int16_t best = 0;
+  for (int n = 0; n <= m; ++n) {
+    if (at[n] > best) best = at[n];
+    table[n] = best;
   }
 }
 
@@ -66,39 +80,55 @@ void ClearResults() {
 
 // A nudge moves a reel back one stop: the entry before the line comes on.
 void PrepareGains(const uint16_t* stops, int m) {
+  uint16_t one[kStepReels] = {};
   for (int r = 0; r < 4; ++r) {
     trailGain[r][0] = 0;
     heartGain[r][0] = 0;
-    stopAfter[r][0] = static_cast<uint16_t>(WrapStop(stops[r], StripLengths[r]));
-    for (int k = 1; k <= m; ++k) {
+    for (int k = 0; k <= m; ++k) {
       const int stop = WrapStop(stops[r] - k, StripLengths[r]);
       stopAfter[r][k] = static_cast<uint16_t>(stop);
-      trailGain[r][k] = static_cast<int16_t>(trailGain[r][k - 1] + TrailMarkStrips[r][stop]);
-      heartGain[r][k] = static_cast<int16_t>(heartGain[r][k - 1] + HeartMarkStrips[r][stop]);
+      if (k > 0) {
+        trailGain[r][k] = static_cast<int16_t>(trailGain[r][k - 1] + TrailMarkStrips[r][stop]);
+        heartGain[r][k] = static_cast<int16_t>(heartGain[r][k - 1] + HeartMarkStrips[r][stop]);
+      }
+      one[r] = static_cast<uint16_t>(stop);
+      symbolAfter[r][k] = static_cast<int16_t>(GetSymbol(one, SymbolStrips, r));
+      markAfter[r][k] = static_cast<int16_t>(GetSymbol(one, TrailMarkStrips, r));
     }
   }
+  splitLevel = GetTrailFeature(one);
 }
 
+// One split, as EvaluateWin and FindWindowPairs would see its stops, from
+// the tables above; the globals those two leave are set once, for the last
+// split, by AnalyseNudges.
 void TrySplit(const int* split, int t, int m, bool chooseReachFour) {
-  uint16_t moved[kStepReels] = {};
   int w = 0;
   int h = 0;
+  int s[4];
+  int marks = 0;
   for (int r = 0; r < 4; ++r) {
-    moved[r] = stopAfter[r][split[r]];
     w += trailGain[r][split[r]];
     h += heartGain[r][split[r]];
+    s[r] = symbolAfter[r][split[r]];
+    marks += markAfter[r][split[r]];
   }
 
-  EvaluateWin(moved);
-  const int x = WinIndex;
-  RaiseFrom(BestWinByNudges, t, m, x);
+  // The line win (EvaluateWin).
+  int x = 0;
+  if ((s[0] == s[1] && s[1] == s[2]) || (s[1] == s[2] && s[2] == s[3])) {
+    anySplitWon = true;
+    lastWinSymbol = static_cast<int16_t>(s[1]);
+    x = s[0] == s[3] ? s[1] + 9 : s[1];
+  }
+  if (x > winAt[t]) winAt[t] = static_cast<int16_t>(x);
   if (x > BestNudgeWin) {
     BestNudgeWin = static_cast<int16_t>(x);
     CopyVector(BestWinVector, split);
   }
 
   const int d = TrailPosition + w;
-  RaiseFrom(BestTrailByNudges, t, m, d);
+  if (d > trailAt[t]) trailAt[t] = static_cast<int16_t>(d);
   if (d > BestTrail || (d == BestTrail && t < bestTrailNudges)) {
     BestTrail = static_cast<int16_t>(d);
     bestTrailNudges = t;
@@ -117,15 +147,16 @@ void TrySplit(const int* split, int t, int m, bool chooseReachFour) {
     if (chooseReachFour && t == m) CopyVector(ReachFourVector, split);
   }
 
-  const int level = GetTrailFeature(moved);
-  if (BestTrail < level) {
-    BestTrail = static_cast<int16_t>(level);
+  if (BestTrail < splitLevel) {
+    BestTrail = static_cast<int16_t>(splitLevel);
     CopyVector(BestTrailVector, split);
   }
 
-  // The win of these stops is already evaluated above.
-  FindWindowPairs(moved);
-  const int p = TrailPair ? 10 : PairSymbol;
+  // The window's pair (FindWindowPairs): a symbol pair needs no line win.
+  int pairSymbol = 0;
+  if (x == 0 && s[0] == s[3] && (s[1] == s[0] || s[2] == s[0])) pairSymbol = s[0];
+  const bool trailPair = splitLevel == 0 && marks == 3;
+  const int p = trailPair ? 10 : pairSymbol;
   if (p > 0 && p > BestPair) {
     BestPair = static_cast<int16_t>(p);
     CopyVector(BestPairVector, split);
@@ -142,6 +173,10 @@ int16_t AnalyseNudges(const uint16_t* stops, int max) {
   PrepareGains(stops, m);
   const bool chooseReachFour = IsFastMode() || IsAutoplay();
   splitsTried = 0;
+  anySplitWon = false;
+  std::memset(winAt, 0, sizeof winAt);
+  std::memset(trailAt, 0, sizeof trailAt);
+  const int16_t keptSymbol = WinSymbol;
   int split[4];
   for (split[3] = 0; split[3] <= m; ++split[3]) {
     for (split[2] = 0; split[3] + split[2] <= m; ++split[2]) {
@@ -154,6 +189,15 @@ int16_t AnalyseNudges(const uint16_t* stops, int max) {
       }
     }
   }
+  FillByCount(BestWinByNudges, winAt, m);
+  FillByCount(BestTrailByNudges, trailAt, m);
+  // What the evaluation of every split leaves behind: the last split's pair
+  // pattern and exchange flag, and the symbol of the last split that won.
+  uint16_t last[kStepReels] = {};
+  for (int r = 0; r < 4; ++r) last[r] = stopAfter[r][r == 3 ? m : 0];
+  EvaluateWin(last);
+  FindWindowPairs(last);
+  WinSymbol = anySplitWon ? lastWinSymbol : keptSymbol;
   WinIndex = keptIndex;
   WinValue = keptValue;
   return WinIndex;

@@ -230,25 +230,51 @@ void UpdateGlows(float dt) {
 }
 
 void UpdateFlashClocks(float dt) {
+  // A flashing lamp follows its own clock alone, so one pass over the lamps
+  // after every clock has stepped serves all the clocks that flipped.
+  unsigned flipped = 0;
   for (int clock = 0; clock < kScreenFlashClocks; ++clock) {
     FlashClock& flash = flashClocks[clock];
     if (flash.timer.Tick(dt)) continue;
     flash.phase ^= 1;
     flash.timer.Restart();
-    for (int i = 1; i < kScreenLampCount; ++i) {
-      ScreenLamp& lamp = ScreenLampTable[i];
-      if (lamp.state == kScreenLampFlashing && (lamp.rate & 0x1F) == clock) lamp.lit = FlashLit(lamp.rate);
-    }
+    flipped |= 1u << clock;
+  }
+  if (flipped == 0) return;
+  for (int i = 1; i < kScreenLampCount; ++i) {
+    ScreenLamp& lamp = ScreenLampTable[i];
+    if (lamp.state != kScreenLampFlashing) continue;
+    const int clock = lamp.rate & 0x1F;
+    if (clock < kScreenFlashClocks && (flipped & (1u << clock))) lamp.lit = FlashLit(lamp.rate);
   }
 }
 
 }  // namespace
 
 int FindScreenLamp(uint16_t id) {
-  for (int i = 1; i < kScreenLampCount; ++i) {
-    if (ScreenLampTable[i].id == id) return i;
+  // The game looks lamps up by id many times a frame: the place found last
+  // for an id is tried first, and trusted only while it still holds that id.
+  // An id that has no lamp (0) is remembered as such; the table's ids are
+  // fixed from start-up.
+  struct Found {
+    uint16_t id;
+    uint8_t index;
+    bool known;
+  };
+  static Found lastFound[256] = {};
+  Found& slot = lastFound[id & 0xFF];
+  if (slot.known && slot.id == id && (slot.index == 0 || ScreenLampTable[slot.index].id == id)) {
+    return slot.index;
   }
-  return 0;
+  int index = 0;
+  for (int i = 1; i < kScreenLampCount; ++i) {
+    if (ScreenLampTable[i].id == id) {
+      index = i;
+      break;
+    }
+  }
+  slot = Found{id, static_cast<uint8_t>(index), true};
+  return index;
 }
 
 void InitScreenLamps() {

@@ -163,6 +163,39 @@ TEST_F(BoardBudgetTest, TopUpHappensAtMostOnce) {
   EXPECT_FALSE(BudgetToppedUp);
 }
 
+// The top-up at the payout limit (50p: limit 10000, MaxWin 15000, level 6
+// adds 1-6 stakes): without the release the budget stays below the limit,
+// with it only MaxWin bounds it.
+TEST_F(BoardBudgetTest, TopUpStaysBelowThePayoutLimitWithoutTheRelease) {
+  const struct {
+    int budget;
+    bool released;
+    int draw;  // RandomInt(6): draw + 1 stakes
+    int after;
+  } cases[] = {
+      {9000, false, 5, 9300},    // far enough below: the whole 300
+      {9800, false, 5, 9999},    // 300 would reach 10100: up to one below the limit
+      {9950, false, 0, 9999},    // one stake (50) would reach the limit exactly
+      {9999, false, 5, 9999},    // already one below: nothing added
+      {9800, true, 5, 10100},    // released: past the limit
+      {14900, true, 5, 15000},   // released: up to MaxWin
+  };
+  SetLevel(PoolStake, 6);
+  for (const auto& c : cases) {
+    SetReleased(c.released);
+    BoardBudget = c.budget;
+    BoardOverBudget = true;
+    BudgetToppedUp = false;
+    const int64_t meterBefore = GameMeters().Get(meter::kBoardBudget);
+    ScriptedDraws draws({c.draw});
+    TopUpBoardBudget();
+    EXPECT_EQ(BoardBudget, c.after) << c.budget << (c.released ? " released" : "");
+    EXPECT_EQ(GameMeters().Get(meter::kBoardBudget) - meterBefore, c.after - c.budget) << c.budget;
+    EXPECT_EQ(draws.Taken(), 1) << "the draw is made as before";
+    EXPECT_TRUE(BudgetToppedUp);
+  }
+}
+
 TEST_F(BoardBudgetTest, NudgeCountIsNeverZero) {
   SeedGameDraws(3);
   for (int i = 0; i < 2000; ++i) {

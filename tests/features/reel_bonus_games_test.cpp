@@ -22,6 +22,7 @@
 #include "features/Stoppa.h"
 #include "game/LampGroups.h"
 #include "game/MainGame.h"
+#include "game/Pools.h"
 #include "game/Reels.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
@@ -271,6 +272,71 @@ TEST_F(ReelBonusGamesTest, RespinPlanTakesTheFirstAcceptedOrTheTwentieth) {
   ScriptedDraws none({5, 5});
   Respin::Plan();
   EXPECT_EQ(none.Taken(), 0);
+}
+
+// The first stop of each main reel whose line shows the symbol; -1 when a
+// strip has none.
+std::vector<int> FourOf(int symbol) {
+  std::vector<int> stops;
+  for (int r = 0; r < 4; ++r) {
+    int found = -1;
+    for (int stop = 0; stop < 16 && found < 0; ++stop) {
+      const uint16_t at[5] = {static_cast<uint16_t>(stop), static_cast<uint16_t>(stop),
+                              static_cast<uint16_t>(stop), static_cast<uint16_t>(stop), 0};
+      if (GetSymbol(at, SymbolStrips, r) == symbol) found = stop;
+    }
+    stops.push_back(found);
+  }
+  return stops;
+}
+
+// The twentieth candidate stands when none is accepted, but a line win at
+// or above the payout limit only while the jackpot is released: four CASH
+// (MaxWin at every stake) is drawn again until the line pays less.
+TEST_F(ReelBonusGamesTest, RespinTwentiethCandidateIsNoLimitWinWithoutTheRelease) {
+  const std::vector<int> cash = FourOf(9);
+  ASSERT_EQ(std::count(cash.begin(), cash.end(), -1), 0) << "a strip without CASH";
+  // Reel 0 moves back d + 4 stops for a draw d: d = 0 brings CASH on.
+  const uint16_t reel0 = static_cast<uint16_t>((cash[0] + 4) % 16);
+  int other = -1;
+  for (int d = 1; d < 6 && other < 0; ++d) {
+    const uint16_t at[5] = {static_cast<uint16_t>((reel0 + 16 - d - 4) % 16), 0, 0, 0, 0};
+    if (GetSymbol(at, SymbolStrips, 0) != 9) other = d;
+  }
+  ASSERT_GE(other, 0);
+  const struct {
+    int selection;
+    bool released;
+  } cases[] = {{0, false}, {1, false}, {2, false}, {3, false}, {1, true}, {3, true}};
+  for (const auto& c : cases) {
+    ApplyStake(c.selection);
+    GetJackpotRecord()->released = c.released ? 1 : 0;
+    Place({{reel0, static_cast<uint16_t>(cash[1]), static_cast<uint16_t>(cash[2]), static_cast<uint16_t>(cash[3])}});
+    HoldFlags[0] = 0;
+    HoldFlags[1] = HoldFlags[2] = HoldFlags[3] = 1;
+    TrailPosition = 4;
+    HeartsCount = 0;
+    Bonus::generous = false;
+    std::vector<int> script(20, 0);
+    script.push_back(0);
+    script.push_back(other);
+    ScriptedDraws draws(script);
+    Respin::Plan();
+    EvaluateWin(NextStops);
+    const std::string name = "selection " + std::to_string(c.selection) + (c.released ? " released" : "");
+    if (c.released) {
+      EXPECT_EQ(draws.Taken(), 20) << name;
+      EXPECT_EQ(WinIndex, 18) << name;
+      EXPECT_EQ(CashLadderPrizes[WinIndex], MaxWin) << name;
+    } else {
+      EXPECT_EQ(draws.Taken(), 22) << name << ": drawn again while four CASH stand";
+      EXPECT_LT(CashLadderPrizes[WinIndex], PayoutLimit) << name;
+      EXPECT_NE(WinIndex, 18) << name;
+    }
+    ClearReelSteps();
+  }
+  GetJackpotRecord()->released = 0;
+  ApplyStake(StakeSelection);
 }
 
 // The HOLD buttons take presses without their lamps for 1.5 s; the plan then
@@ -583,6 +649,53 @@ TEST_F(ReelBonusGamesTest, RollEmResolveInFastMode) {
   Place(kQuiet);
   EXPECT_TRUE(RollEm::Run(kDt));
   EXPECT_EQ(RollEm::State(), 0);
+}
+
+// Fast mode at the payout limit: the look-ahead's best, a four of a kind one
+// stop up, is taken when it pays below the limit or the jackpot is released;
+// a win at the limit or above is rolled past without the release.
+TEST_F(ReelBonusGamesTest, RollEmResolvesBelowThePayoutLimitWithoutTheRelease) {
+  const struct {
+    int symbol;     // the four of a kind one stop up
+    int selection;  // B4: limit 7500, 10000, 15000, 20000
+    bool released;
+    bool taken;
+  } cases[] = {
+      {9, 0, false, false}, {9, 1, false, false}, {9, 2, false, false}, {9, 3, false, false},
+      {9, 1, true, true},   {9, 3, true, true},
+      {8, 2, false, true},   // four 7s pay 10000 at 100p, below 15000
+      {8, 3, false, false},  // 20000 at 200p: exactly the limit
+      {8, 3, true, true},
+  };
+  for (const auto& c : cases) {
+    const std::vector<int> four = FourOf(c.symbol);
+    ASSERT_EQ(std::count(four.begin(), four.end(), -1), 0) << c.symbol;
+    ApplyStake(c.selection);
+    GetJackpotRecord()->released = c.released ? 1 : 0;
+    // The joint move goes one stop up: start one below the four of a kind.
+    Stops start{};
+    for (int r = 0; r < 4; ++r) start.s[r] = static_cast<uint16_t>((four[r] + 15) % 16);
+    Place(start);
+    TrailPosition = 4;
+    HeartsCount = 0;
+    RollEm::Resolve();
+    const std::string name = "symbol " + std::to_string(c.symbol) + " selection " +
+                             std::to_string(c.selection) + (c.released ? " released" : "");
+    if (Bonus::maxWinIndex != c.symbol + 9) {
+      ADD_FAILURE() << name << ": another four of a kind in the turn (" << Bonus::maxWinIndex << ")";
+      continue;
+    }
+    if (c.taken) {
+      EXPECT_EQ(WinIndex, c.symbol + 9) << name;
+      EXPECT_EQ(WinValue, CashLadderPrizes[c.symbol + 9]) << name;
+      for (int r = 0; r < 4; ++r) EXPECT_EQ(CurrentStops[r], four[r]) << name;
+    } else {
+      EXPECT_LT(WinValue, PayoutLimit) << name;
+      EXPECT_NE(WinIndex, c.symbol + 9) << name;
+    }
+  }
+  GetJackpotRecord()->released = 0;
+  ApplyStake(StakeSelection);
 }
 
 // --- NUMBERS IN VIEW and ADD AGAIN ---------------------------------------------------

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "engine/FastMode.h"
 #include "engine/Log.h"
 #include "engine/VideoPlayer.h"
 #include "support/GlTestContext.h"
@@ -88,6 +89,51 @@ TEST_F(VideoClipTest, ShortClipPlaysEveryPictureThenFinishes) {
   clip->Close();
   EXPECT_EQ(nullptr, clip->Player());
   clip->Close();  // twice: nothing
+}
+
+// Fast mode draws nothing, so a clip decodes nothing: it has no player and
+// keeps the player's pace alone, one picture per update of a frame time or
+// more, so the owner waits the same number of frames as with a player.
+TEST_F(VideoClipTest, FastModeClipDecodesNothingAndKeepsThePlayersPace) {
+  ASSERT_TRUE(haveClip_) << "the data set has no SpeedBall.bik";
+  VideoClip::ForgetLengths();
+  StartFastMode(5);
+  struct Case {
+    const char* path;
+    float dt;
+    int updatesBeforeEnd;
+  } cases[] = {
+      {"Graphics\\Video\\SpeedBall.bik", 2.0f, kSpeedBallPictures - 1},
+      {"Graphics\\Video\\SpeedBall.bik", 0.05f, kSpeedBallPictures - 1},
+      // Half the frame time: a picture every other update.
+      {"Graphics\\Video\\SpeedBall.bik", 0.02f, 2 * (kSpeedBallPictures - 1) + 1},
+      {"Graphics\\Video\\Woman.bik", 2.0f, 0},  // missing: ends at its first update
+  };
+  const bool gl = NeedGl();
+  auto updatesOf = [](VideoClip& clip, float dt) {
+    int updates = 0;
+    while (!clip.Update(dt) && updates < 200) ++updates;
+    return updates;
+  };
+  for (const Case& c : cases) {
+    if (gl) {
+      // The player itself, out of fast mode, at the same steps.
+      ResetFastModeState();
+      std::unique_ptr<VideoClip> played(VideoClip::Open(c.path, 10.0f, 10.0f));
+      ASSERT_NE(nullptr, played->Player());
+      EXPECT_EQ(c.updatesBeforeEnd, updatesOf(*played, c.dt)) << c.path << " dt " << c.dt;
+      StartFastMode(5);
+    }
+    std::unique_ptr<VideoClip> clip(VideoClip::Open(c.path, 10.0f, 10.0f));
+    EXPECT_EQ(nullptr, clip->Player()) << c.path;
+    EXPECT_TRUE(clip->IsPaced()) << c.path;
+    EXPECT_EQ(c.updatesBeforeEnd, updatesOf(*clip, c.dt)) << c.path << " dt " << c.dt;
+    EXPECT_TRUE(clip->Update(c.dt)) << "finished stays finished";
+    clip->Draw();
+  }
+  ResetFastModeState();
+  std::unique_ptr<VideoClip> normal(VideoClip::Open("Graphics\\Video\\SpeedBall.bik", 0, 0));
+  EXPECT_NE(nullptr, normal->Player()) << "out of fast mode the clip plays";
 }
 
 TEST_F(VideoClipTest, MissingClipFinishesAtItsFirstUpdateAndDrawsNothing) {

@@ -6,9 +6,12 @@
 
 #include "Report.h"
 #include "SimCabinet.h"
+#include "engine/Meters.h"
+#include "game/FeatureState.h"
 #include "game/Nvr.h"
 #include "game/Pools.h"
 #include "game/Stakes.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -52,6 +55,50 @@ TEST(SimCabinet, LimitWinWithoutAReleasedJackpotIsCounted) {
   EXPECT_EQ(cabinet.Tally().firstUnreleasedWin, 12000);
   PayoutLimit = savedLimit;
   Nvr = NvrBlock();
+}
+
+// Each game's win goes to the path it played, and a limit win without the
+// release is excused only by a path whose own rules let it pay there: the
+// board, the punch pick, or the exchange's gamble (its count of climbs to
+// the limit, meter 317, moved in the game).
+TEST(SimCabinet, WinsBySourceAndExcusedLimitWins) {
+  TempFolder folder;
+  GameMeters().Load();
+  GameMeters().Reset();
+  ResetPoolsForTest();
+  Nvr = NvrBlock();
+  const int savedLimit = PayoutLimit;
+  PayoutLimit = 10000;
+  SimCabinet cabinet(1, 80, 50);
+  cabinet.StartCounting();
+  enum Path { kPlain, kBoard, kPunchPick, kClimb, kVovurOdore };
+  struct Game {
+    Path path;
+    int win;
+  } games[] = {{kPlain, 400},  {kBoard, 2000},      {kBoard, 12000},  {kPunchPick, 10000},
+               {kClimb, 10000}, {kVovurOdore, 3000}, {kPlain, 15000}};
+  for (const Game& g : games) {
+    cabinet.CreditUse(50);
+    if (g.path == kBoard || g.path == kVovurOdore) GameMeters().Increment(meter::kBoardEntered);
+    if (g.path == kClimb) GameMeters().Increment(317);
+    if (g.path == kVovurOdore) cabinet.NoteVovurOdoreWin();
+    PunchPickJustPlayed = g.path == kPunchPick;
+    cabinet.GameEnd(g.win);
+    PunchPickJustPlayed = false;
+  }
+  const CabinetTally& t = cabinet.Tally();
+  EXPECT_EQ(t.boardWins, 14000);
+  EXPECT_EQ(t.punchPickWins, 10000);
+  EXPECT_EQ(t.vovurOdoreWins, 3000);
+  EXPECT_EQ(t.limitWinGames, 4);
+  EXPECT_EQ(t.featureLimitWinGames, 2);
+  EXPECT_EQ(t.exchangeLimitWinGames, 1);
+  EXPECT_EQ(t.unreleasedLimitWins, 1) << "the plain game's 15000 has no excuse";
+  EXPECT_EQ(t.firstUnreleasedWin, 15000);
+  PayoutLimit = savedLimit;
+  Nvr = NvrBlock();
+  GameMeters().Reset();
+  GameMeters().Close();
 }
 
 // A slice of 10 games at 50p, rtp level 4 (f = 800), winning 100p in all,

@@ -39,18 +39,41 @@ class SimulateTest : public ::testing::Test {
   }
 };
 
+// A reference report in the tests' data: its options on the first line
+// ("# simulate OPTIONS"), the report without its timing lines after it.
+struct Reference {
+  std::string options;
+  std::string report;
+};
+
+Reference ReadReference(const std::string& name) {
+  Reference ref;
+  std::istringstream in(ReadFileBytes(std::string(KH_SOURCE_DIR) + "/tests/data/simulate/" + name));
+  std::string line;
+  if (std::getline(in, line) && line.rfind("# simulate ", 0) == 0) ref.options = line.substr(11);
+  for (; std::getline(in, line);) ref.report += line + "\n";
+  return ref;
+}
+
+// Two runs with the same seed give the same report, and it is the one kept
+// in the tests' data: outcomes change only on purpose (after such a change
+// scripts/simulate-compare.sh --update writes the reference anew).
 TEST_F(SimulateTest, SameSeedGivesTheSameReport) {
-  const std::string args = "--games 20000 --stake 50 --category B4 --seed 1";
+  const Reference ref = ReadReference("b4-50p-seed1-20000.report");
+  ASSERT_FALSE(ref.options.empty()) << "no reference report";
+  const std::string args = ref.options;
   const ToolRun first = Simulate(args);
   ASSERT_EQ(first.status, 0) << first.out << first.err;
   EXPECT_NE(first.out.find("result: every check holds"), std::string::npos) << first.out;
   EXPECT_NE(first.out.find("simulate: seed 1, 20000 games a cell"), std::string::npos) << first.out;
   // Every game staked 50p through the cabinet: 20000 games, 1000000p.
   EXPECT_NE(first.out.find("B4 50p        20000        1000000"), std::string::npos) << first.out;
-  EXPECT_NE(first.out.find("games/s per core"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("games per processor-second"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("per wall-second"), std::string::npos) << first.out;
   const ToolRun second = Simulate(args);
   EXPECT_EQ(second.status, first.status);
   EXPECT_EQ(WithoutTiming(second.out), WithoutTiming(first.out));
+  EXPECT_EQ(WithoutTiming(first.out), ref.report) << "the report differs from the reference";
 }
 
 // The pool changes row of a cell: STAKE 1-4, BONUS, JACKPOT in units.

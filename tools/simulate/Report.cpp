@@ -15,6 +15,13 @@ constexpr int kJackpotPool = 5;
 constexpr int kLevels = 7;
 constexpr int64_t kJackpotFactor = 120;
 constexpr int64_t kBonusFactor = 250;
+// Exchange meters: 569 the starting prizes, 402 + rung the ends by TAKE or
+// by the ladder's top at each rung; 186 + row the money each row of the
+// feature table won.
+constexpr int kExchangeStartPrizes = 569;
+constexpr int kExchangeCashEnds = 402;
+constexpr int kFeatureWonBase = 186;
+constexpr int kFeatureRows = 12;
 
 // Units (thousandths of a penny) per penny staked into the stake pools.
 int64_t StakeFactor(const SliceResult& s) { return 720 + 20 * static_cast<int64_t>(s.rtpLevel); }
@@ -85,11 +92,15 @@ void AddSlice(CellTotals& cell, int sliceIndex, const SliceResult& s) {
   if (cell.tally.unreleasedLimitWins == 0) cell.tally.firstUnreleasedWin = t.firstUnreleasedWin;
   cell.tally.unreleasedLimitWins += t.unreleasedLimitWins;
   cell.tally.featureLimitWinGames += t.featureLimitWinGames;
+  cell.tally.exchangeLimitWinGames += t.exchangeLimitWinGames;
   cell.tally.vovurOdoreWins += t.vovurOdoreWins;
   cell.tally.reportedEnds += t.reportedEnds;
+  cell.tally.boardWins += t.boardWins;
+  cell.tally.punchPickWins += t.punchPickWins;
   for (int m = 0; m < kMeterCount; ++m) cell.meters[m] += s.meters[m];
   cell.openSeconds += s.openSeconds;
   cell.loopSeconds += s.loopSeconds;
+  cell.loopCpuSeconds += s.loopCpuSeconds;
   cell.frames += s.frames;
   cell.fileWrites += s.fileWrites;
 
@@ -156,6 +167,30 @@ bool PrintReport(const std::vector<CellTotals>& cells, const ReportOptions& o) {
                 Percent(nudge, c.tally.stakes), Percent(c.tally.wins - line - nudge, c.tally.stakes));
   }
 
+  // Each game's win counted once: the games of the Vovur Odore, of the punch
+  // pick and of the board (whose feature games are told apart by their own
+  // meters) by what the game played; the others by the exchange, where every
+  // line win goes: its starting prize as the line win, and what the
+  // exchange paid less those prizes (gambles lost, prizes exchanged for the
+  // board) as the exchange. What none of these explains is the rest.
+  std::printf("\nReturn by path, each game's win once (%% of stakes; line wins at their value "
+              "as they landed, nudge wins among them)\n  %-8s %10s %10s %10s %10s %10s %10s %10s\n",
+              "cell", "line wins", "exchange", "board", "features", "Vovur Od.", "punch pick",
+              "the rest");
+  for (const CellTotals& c : cells) {
+    const int64_t line = c.meters[kExchangeStartPrizes];
+    int64_t cashEnds = 0;
+    for (int r = 1; r <= 18; ++r) cashEnds += c.meters[kExchangeCashEnds + r] * c.first.prizes[r];
+    const int64_t features = MeterSum(c, kFeatureWonBase, kFeatureWonBase + kFeatureRows - 1);
+    const int64_t board = c.tally.boardWins - features;
+    const int64_t others = c.tally.wins - c.tally.boardWins - c.tally.vovurOdoreWins - c.tally.punchPickWins;
+    const int64_t stakes = c.tally.stakes;
+    std::printf("  %-8s %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f\n", CellName(c).c_str(),
+                Percent(line, stakes), Percent(cashEnds - line, stakes), Percent(board, stakes),
+                Percent(features, stakes), Percent(c.tally.vovurOdoreWins, stakes),
+                Percent(c.tally.punchPickWins, stakes), Percent(others - cashEnds, stakes));
+  }
+
   std::printf("\n");
   PrintLevelShares(cells, true);
   std::printf("\n");
@@ -199,23 +234,37 @@ bool PrintReport(const std::vector<CellTotals>& cells, const ReportOptions& o) {
                 "PayoutLimit (their own budgets and caps apply)\n",
                 CellName(c).c_str(), c.tally.featureLimitWinGames);
   }
+  for (const CellTotals& c : cells) {
+    if (c.tally.exchangeLimitWinGames == 0) continue;
+    std::printf("  %-8s note: %" PRId64 " games with the exchange's gamble paid at or above PayoutLimit "
+                "(a call that cannot lose stands after the steering's last draw)\n",
+                CellName(c).c_str(), c.tally.exchangeLimitWinGames);
+  }
 
   // Timing lines: these alone differ between two runs with the same seed.
+  // Games per processor-second count the processor time of the slices'
+  // processes in the game loop; per wall-second, the loop's elapsed time,
+  // which also falls when the machine is busy.
   std::printf("\n");
   int64_t games = 0, frames = 0, writes = 0;
-  double loop = 0, open = 0;
+  double loop = 0, cpu = 0, open = 0;
   for (const CellTotals& c : cells) {
     games += c.tally.games;
     frames += c.frames;
     writes += c.fileWrites;
     loop += c.loopSeconds;
+    cpu += c.loopCpuSeconds;
     open += c.openSeconds;
-    std::printf("speed %-8s %10.0f games/s per core in the game loop (%.2f s; game open %.2f s)\n",
-                CellName(c).c_str(), c.loopSeconds > 0 ? c.tally.games / c.loopSeconds : 0.0,
+    std::printf("speed %-8s %10.0f games per processor-second (%.2f s), %.0f per wall-second "
+                "(%.2f s) in the game loop; game open %.2f s\n",
+                CellName(c).c_str(), c.loopCpuSeconds > 0 ? c.tally.games / c.loopCpuSeconds : 0.0,
+                c.loopCpuSeconds, c.loopSeconds > 0 ? c.tally.games / c.loopSeconds : 0.0,
                 c.loopSeconds, c.openSeconds);
   }
-  std::printf("speed all      %10.0f games/s per core, %.1f frames a game, %s; %.1f s wall with "
-              "%d job(s)\n", loop > 0 ? games / loop : 0.0, games > 0 ? double(frames) / games : 0.0,
+  std::printf("speed all      %10.0f games per processor-second, %.0f per wall-second in the game "
+              "loop, %.1f frames a game, %s; %.1f s wall with %d job(s)\n",
+              cpu > 0 ? games / cpu : 0.0, loop > 0 ? games / loop : 0.0,
+              games > 0 ? double(frames) / games : 0.0,
               o.realFiles ? "real files" : (std::to_string(games > 0 ? double(writes) / games : 0.0) +
                                              " file writes a game, in memory").c_str(),
               o.wallSeconds, o.jobs);

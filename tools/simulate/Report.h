@@ -17,6 +17,7 @@ struct CellTotals {
   int64_t poolChange[6] = {};  // units, summed over the slices
   double openSeconds = 0;
   double loopSeconds = 0;
+  double loopCpuSeconds = 0;
   int64_t frames = 0;
   int64_t fileWrites = 0;
   std::vector<std::string> broken;  // checks that did not hold

@@ -21,7 +21,15 @@ struct CabinetTally {
   int64_t vovurOdoreWins = 0;  // pence, the wins of games the Vovur Odore paid in
   // Games at or above PayoutLimit that played the board or the punch pick.
   int64_t featureLimitWinGames = 0;
+  // Games at or above PayoutLimit that the exchange's gamble took there
+  // (a call that cannot lose, HIGHER from 1 or LOWER from 6, wins however
+  // the steering draws; the exchange counts these climbs itself).
+  int64_t exchangeLimitWinGames = 0;
   int64_t reportedEnds = 0;  // game ends reported
+  // The wins of the games that played the board (the Vovur Odore's games
+  // apart) and of the games that played the punch pick, in pence.
+  int64_t boardWins = 0;
+  int64_t punchPickWins = 0;
 };
 
 class SimCabinet : public CabinetInterface {
@@ -71,6 +79,7 @@ class SimCabinet : public CabinetInterface {
   bool counting = false;
   bool releasedAtStart = false;
   int64_t boardsAtStart = 0;  // board entries counted before the game
+  int64_t climbsAtStart = 0;  // exchanges that climbed to the limit, before the game
   bool vovurOdoreGame = false;  // this game paid through the Vovur Odore
   CabinetTally tally;
 };

@@ -3,6 +3,7 @@
 // of dt 2.0 s without drawing until the game waits at a game boundary.
 #include "Slice.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,6 +38,14 @@ constexpr int kSimThresholds[] = {800, 1000, 1200, 1600};
 constexpr int64_t kFramesPerGameBound = 100000;
 
 using Clock = std::chrono::steady_clock;
+
+// Processor time of the whole process, every thread included (the sound
+// mixer's too), so that a busy machine does not make the game look slower.
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
 
 void Fail(SliceResult* result, const char* text) {
   std::snprintf(result->error, sizeof result->error, "%s", text);
@@ -112,6 +121,7 @@ void RunInFolder(const SliceSpec& spec, SliceResult* result, platform::MemoryFil
     GameState.Set(GS_OPEN_COMPLETE);
     const int64_t bound = (spec.games + 1) * kFramesPerGameBound;
     const auto loopStart = Clock::now();
+    const double cpuStart = ProcessCpuSeconds();
     int64_t frames = 0;
     while ((IsFastMode() || !AtGameBoundary()) && frames < bound && !ExitRequested.load()) {
       // Fast mode can run out inside the last game; a nudge award then waits
@@ -125,6 +135,7 @@ void RunInFolder(const SliceSpec& spec, SliceResult* result, platform::MemoryFil
       ++frames;
     }
     result->loopSeconds = std::chrono::duration<double>(Clock::now() - loopStart).count();
+    result->loopCpuSeconds = ProcessCpuSeconds() - cpuStart;
     result->frames = frames;
     if (memory != nullptr) result->fileWrites = memory->Writes() - writesBefore;
     result->tally = cabinet.Tally();

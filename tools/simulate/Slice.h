@@ -41,7 +41,8 @@ struct SliceResult {
   int64_t frames = 0;
   int64_t fileWrites = -1;   // in memory only
   double openSeconds = 0;
-  double loopSeconds = 0;
+  double loopSeconds = 0;     // wall time of the game loop
+  double loopCpuSeconds = 0;  // processor time of the process (all its threads) in the loop
 };
 
 // Runs the slice in this process (which must not have opened the game yet)
