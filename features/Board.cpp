@@ -755,8 +755,12 @@ void OutStep(float dt, bool entered) {
   LampShow::Update();
   const bool timedOut = stateTimer.IsDone();
   if (!LampShow::IsFinished() && !timedOut) return;
-  if (timedOut && !LampShow::IsFinished()) GameLog().Printf("BOARD OUT - SHOW TIME-OUT\n");
-  LampShow::Stop(false);
+  if (timedOut && !LampShow::IsFinished()) {
+    GameLog().Printf("BOARD OUT - SHOW TIME-OUT\n");
+    LampShow::StopEarly();
+  } else {
+    LampShow::Stop(false);
+  }
   if (BoardHearts >= kBoardHeartTop) {
     BoardState.Goto(kExtraLife);
   } else {
@@ -1096,8 +1100,15 @@ bool Update(float dt) {
     case kRefDecision:
       if (entered) StartRefDecision(PickRefDecision());
       // After BOOST the board goes on to the choice, which ends it and pays
-      // when BOOST reached a ladder's top.
-      if (RunRefDecision(dt)) BoardState.Goto(BoardOver && RefDecision != kRefBoost ? kOut : kChoice);
+      // when BOOST reached a ladder's top. BAD BOUT ends the board with its
+      // reduced prize: no YOU'RE OUT, no extra life, the prize stays shown.
+      if (RunRefDecision(dt)) {
+        if (RefDecision == kRefBadBout) {
+          BoardState.Goto(kEnd);
+        } else {
+          BoardState.Goto(BoardOver && RefDecision != kRefBoost ? kOut : kChoice);
+        }
+      }
       break;
     case kLowBlow:
       if (entered) {

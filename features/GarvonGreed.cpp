@@ -30,6 +30,8 @@ int16_t choice = -1;
 bool ended = false;
 char offerText[60] = {};
 AlphaEffect effect = {};
+// Where COLLECT's two marks stand, -1 while none is shown.
+int collectLeft = -1, collectRight = -1;
 GameTimer stepTimer;
 GameTimer offerTimer;
 
@@ -57,6 +59,8 @@ constexpr int kLowerFrom = 50;
 constexpr int kStepDownLimit = 10000;
 const char kHidden[] = "*****  ";
 const char kPushRight[] = "       ";
+constexpr int kPushCells = sizeof kPushRight - 1;
+constexpr int kMysteryCell = 8;  // the mystery half begins here
 
 int32_t StepUp() { return LargePrizeSteps != 0 ? (RandomInt(6) + 1) * 1000 : (RandomInt(8) + 1) * 500; }
 int32_t StepDown() { return LargePrizeSteps != 0 ? (RandomInt(4) + 1) * 1000 : (RandomInt(8) + 1) * 500; }
@@ -84,14 +88,44 @@ void SetUp(bool on) {
   choice = kNoChoice;
 }
 
+// The prize's place on the display: the cell of its pound sign and the
+// first cell after its amount. The scroll moves whole units and a '.' shares
+// its digit's cell, so the prize does not always end where the text began.
+bool FindPrizeCells(int* pound, int* after) {
+  const uint8_t* cells = GameAlphaDisplay.cells;
+  if (cells == nullptr) return false;
+  for (int i = 0; i < kMysteryCell; ++i) {
+    if (cells[i] != 0xA3) continue;
+    int end = i + 1;
+    while (end < kMysteryCell && cells[end] != 0 && cells[end] != ' ') ++end;
+    *pound = i;
+    *after = end;
+    return true;
+  }
+  return false;
+}
+
+// COLLECT's marks in the free cells either side of the whole prize text.
+void MarkPrize() {
+  int pound = 0, after = 0;
+  if (FindPrizeCells(&pound, &after)) {
+    collectLeft = pound - 1;
+    collectRight = after;
+  } else {
+    collectLeft = 1;
+    collectRight = 7;
+  }
+  if (collectLeft >= 0) WriteAt(collectLeft, ">");
+  WriteAt(collectRight, "<");
+}
+
 void ShowChoice() {
   if (choice == kTake) {
     SetButtonLampOn(kButtonCollect);
     SetButtonLampOff(kButtonStart);
     StopSound(offerSound);
     PlaySound(collectSound);
-    WriteAt(1, ">");
-    WriteAt(7, "<");
+    MarkPrize();
   } else {
     // A run-out offer shows the mystery's lamps and sound, then takes the prize.
     SetButtonLampOff(kButtonCollect);
@@ -264,8 +298,15 @@ bool Update(float dt) {
         return false;
       }
       if (!EffectEnded()) return false;
-      WriteAt(8, " ");
-      WriteAt(14, " ");
+      // The blanks pushed COLLECT's marks right with the prize.
+      if (collectRight >= 0) {
+        if (collectLeft >= 0) WriteAt(collectLeft + kPushCells, " ");
+        if (collectRight + kPushCells < GameAlphaDisplay.chars) WriteAt(collectRight + kPushCells, " ");
+      } else {
+        WriteAt(8, " ");
+        WriteAt(14, " ");
+      }
+      collectLeft = collectRight = -1;
       stepTimer.Start(0.4f);
       state.Set(9);
       return false;
@@ -299,6 +340,7 @@ void ResetForTest() {
   prize = next = target = 0;
   choice = kNoChoice;
   ended = false;
+  collectLeft = collectRight = -1;
 }
 
 }  // namespace GarvonGreed

@@ -57,7 +57,7 @@ constexpr int kCommonPrizes = 80;
 constexpr int kRedrawBelow = 500;
 constexpr int kRedrawChance = 10;
 constexpr int kPrizeDrawLimit = 10000;
-constexpr int kAmountSize = 8;
+
 constexpr int kAmountAboveCentre = 40;
 constexpr int kBottomMargin = 65;
 constexpr int kDesignWidth = 1920;
@@ -85,7 +85,7 @@ int revealSprite = -1;  // -1: the slot was already empty
 float revealScale = 1.0f;
 float revealAlpha = 1.0f;
 bool revealing = false;
-char amount[kAmountSize] = {};
+char amount[kPickMoneySize] = {};
 int amountSlotX = 0, amountSlotY = 0;
 int amountBottomX = 0, amountBottomY = 0;
 bool bottomText = false;

@@ -59,10 +59,9 @@ constexpr float kCountSeconds = 1.5f;
 constexpr float kAddWinSeconds = 0.2f;
 constexpr float kTotalFlashSeconds = 1.0f;
 constexpr float kTotalFlashRate = 0.05f;
-constexpr int kLabelSize = 8;
 
 int prize[PunchPick::kTargets] = {};
-char label[PunchPick::kTargets + 1][kLabelSize] = {};
+char label[PunchPick::kTargets + 1][kPickMoneySize] = {};
 int labelX[PunchPick::kTargets + 1] = {};
 int labelY[PunchPick::kTargets + 1] = {};
 int shownTotal = 0;
@@ -303,8 +302,8 @@ void End() {
 
 }  // namespace
 
-void FormatPickMoney(char* out, int pence) {
-  std::snprintf(out, kLabelSize, "%d.%02d", pence / 100, pence % 100);
+void FormatPickMoney(char (&out)[kPickMoneySize], int pence) {
+  std::snprintf(out, sizeof out, "%d.%02d", pence / 100, pence % 100);
 }
 
 namespace PunchPick {

@@ -41,5 +41,7 @@ void ResetForTest();
 
 }  // namespace PunchPick
 
-// "%d.%02d" of pence into a label of at most 7 characters.
-void FormatPickMoney(char* out, int pence);
+// Room for "%d.%02d" of any pence value, so no amount is ever cut.
+constexpr int kPickMoneySize = 16;
+// "%d.%02d" of pence (pounds and pence).
+void FormatPickMoney(char (&out)[kPickMoneySize], int pence);

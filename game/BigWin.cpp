@@ -42,7 +42,8 @@ bool Update(float dt) {
       if (IsSoundPlaying(jackpotSound) || !celebrationTimer.IsDone()) {
         LampShow::Update();
       } else {
-        LampShow::Stop(false);
+        // The show loops until the celebration ends it wherever it stands.
+        LampShow::StopEarly();
         bigWinState.Goto(2);
       }
       return false;

@@ -56,7 +56,7 @@ struct LampSequence {
 uint64_t MonotonicMs() { return platform::CounterNow() / 1000000ull; }
 
 const LampShowLamps kScreenLamps = {
-    ScreenLampOn, ScreenLampOff, ScreenLampFlash, SetLampDimAlpha, SetLampFullAlpha,
+    ShowLampOn, ShowLampOff, ShowLampFlash, ShowLampDimAlpha, ShowLampFullAlpha,
 };
 
 // Sequence records grow on demand and are freed as a whole; records below
@@ -614,12 +614,29 @@ void End(bool keep) {
   }
   sequences.clear();
   sequenceCount = 0;
+  // A show that has run its course leaves its lamps as its program did.
+  ForgetShowLamps();
 }
 
 void Stop(bool keep) {
   if (running) End(keep);
   sequences.clear();
   sequenceCount = 0;
+  ForgetShowLamps();
+}
+
+void StopEarly() {
+  if (running) {
+    StopFlashingLamps();
+    running = false;
+    AlphaSetWindow(0, 15);
+    AlphaSetFlashMode(0);
+    AlphaRefreshCredit = true;
+    AlphaRefreshBank = true;
+  }
+  sequences.clear();
+  sequenceCount = 0;
+  RestoreShowLamps();
 }
 
 }  // namespace LampShow
@@ -639,4 +656,5 @@ void ResetLampShowForTest() {
   for (uint16_t& r : registers) r = 0;
   levelRegister = 0;
   showCallFlag = false;
+  ForgetShowLamps();
 }

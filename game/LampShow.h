@@ -90,6 +90,10 @@ int Update();
 bool IsFinished();
 void End(bool keep);
 void Stop(bool keep);
+// Stops a show cut short (a celebration's end, a time-out): as Stop without
+// keep, and every lamp the show touched goes back to the game's setting, so
+// none of the show's own lamps stays lit.
+void StopEarly();
 }  // namespace LampShow
 
 // The dimmer hook of programs written for dimmable lamps: these lamps have

@@ -32,6 +32,12 @@ GlowClock glowClocks[kGlowClockCount];
 bool glowEnabled = false;
 bool glowRunning = false;  // set while any glow clock runs
 
+// A running lamp show's writes: each record it touched, as the game had set
+// it before the show's first touch. A write of the game's own makes the
+// lamp the game's again.
+ScreenLamp gameLamps[kScreenLampCount];
+bool touchedByShow[kScreenLampCount] = {};
+
 // The table as the game starts: every lamp off, unlit and at alpha 0, so a
 // lamp switched on without an alpha stays invisible.
 // {id, screen, x, y, on sprite, off sprite, state, rate, flags, glow/cell, lit, alpha}
@@ -278,8 +284,9 @@ void InitScreenLamps() {
   }
 }
 
-void ScreenLampOn(uint16_t id) {
-  ScreenLamp& lamp = Lamp(id);
+namespace {
+
+void ApplyOn(ScreenLamp& lamp) {
   lamp.rate = 0;
   lamp.state = kScreenLampOn;
   lamp.lit = 1;
@@ -291,21 +298,42 @@ void ScreenLampOn(uint16_t id) {
   }
 }
 
-void ScreenLampOff(uint16_t id) {
-  ScreenLamp& lamp = Lamp(id);
+void ApplyOff(ScreenLamp& lamp) {
   lamp.state = kScreenLampOff;
   lamp.rate = 0;
   lamp.lit = 0;
   StopGlow(lamp);
 }
 
-void ScreenLampFlash(uint16_t id, int rate) {
-  ScreenLamp& lamp = Lamp(id);
+void ApplyFlash(ScreenLamp& lamp, int rate) {
   lamp.state = kScreenLampFlashing;
   lamp.rate = rate;
   lamp.lit = FlashLit(rate);
   StopGlow(lamp);
 }
+
+// The lamp of a game write: from now on the game's setting stands.
+ScreenLamp& GameLamp(uint16_t id) {
+  const int index = FindScreenLamp(id);
+  touchedByShow[index] = false;
+  return ScreenLampTable[index];
+}
+
+// The lamp of a show write: the game's setting is kept at the first touch.
+ScreenLamp& ShowLamp(uint16_t id) {
+  const int index = FindScreenLamp(id);
+  if (!touchedByShow[index]) {
+    gameLamps[index] = ScreenLampTable[index];
+    touchedByShow[index] = true;
+  }
+  return ScreenLampTable[index];
+}
+
+}  // namespace
+
+void ScreenLampOn(uint16_t id) { ApplyOn(GameLamp(id)); }
+void ScreenLampOff(uint16_t id) { ApplyOff(GameLamp(id)); }
+void ScreenLampFlash(uint16_t id, int rate) { ApplyFlash(GameLamp(id), rate); }
 
 void SetLampOn(uint16_t id) {
   SetLampFullAlpha(id);
@@ -320,9 +348,41 @@ void SetLampFlash(uint16_t id, int rate) {
   ScreenLampFlash(id, rate);
 }
 
-void SetLampFullAlpha(uint16_t id) { Lamp(id).alpha = 1.0f; }
-void SetLampDimAlpha(uint16_t id) { Lamp(id).alpha = kLampDimAlpha; }
-void SetLampAlphaPercent(uint16_t id, int percent) { Lamp(id).alpha = static_cast<float>(percent) / 100.0f; }
+void SetLampFullAlpha(uint16_t id) { GameLamp(id).alpha = 1.0f; }
+void SetLampDimAlpha(uint16_t id) { GameLamp(id).alpha = kLampDimAlpha; }
+void SetLampAlphaPercent(uint16_t id, int percent) { GameLamp(id).alpha = static_cast<float>(percent) / 100.0f; }
+
+void ShowLampOn(uint16_t id) { ApplyOn(ShowLamp(id)); }
+void ShowLampOff(uint16_t id) { ApplyOff(ShowLamp(id)); }
+void ShowLampFlash(uint16_t id, int rate) { ApplyFlash(ShowLamp(id), rate); }
+void ShowLampDimAlpha(uint16_t id) { ShowLamp(id).alpha = kLampDimAlpha; }
+void ShowLampFullAlpha(uint16_t id) { ShowLamp(id).alpha = 1.0f; }
+
+void RestoreShowLamps() {
+  for (int i = 1; i < kScreenLampCount; ++i) {
+    if (!touchedByShow[i]) continue;
+    touchedByShow[i] = false;
+    ScreenLamp& lamp = ScreenLampTable[i];
+    const ScreenLamp& before = gameLamps[i];
+    lamp.alpha = before.alpha;
+    if (before.state == kScreenLampFlashing) {
+      ApplyFlash(lamp, before.rate);
+    } else if (before.state == kScreenLampOn) {
+      // Back on without a new glow: the game lit it before the show.
+      lamp.state = kScreenLampOn;
+      lamp.rate = before.rate;
+      lamp.lit = 1;
+      StopGlow(lamp);
+    } else {
+      ApplyOff(lamp);
+    }
+  }
+  touchedByShow[0] = false;
+}
+
+void ForgetShowLamps() {
+  for (bool& touched : touchedByShow) touched = false;
+}
 float GetLampAlpha(uint16_t id) { return Lamp(id).alpha; }
 bool IsLampLit(uint16_t id) { return Lamp(id).lit != 0; }
 
@@ -416,5 +476,6 @@ void ResetScreenLampsForTest() {
   for (GlowClock& glow : glowClocks) glow = GlowClock{};
   glowEnabled = false;
   glowRunning = false;
+  ForgetShowLamps();
   StartFlashClocks();
 }

@@ -48,6 +48,17 @@ bool IsLampLit(uint16_t id);
 void SetAllLampsAlpha(int percent);
 void AllLampsOff();
 void StopFlashingLamps();
+// A lamp show's writes. The first touch of a lamp keeps the game's setting
+// of it; a later write of the game's own makes the lamp the game's again.
+void ShowLampOn(uint16_t id);
+void ShowLampOff(uint16_t id);
+void ShowLampFlash(uint16_t id, int rate);
+void ShowLampDimAlpha(uint16_t id);
+void ShowLampFullAlpha(uint16_t id);
+// Every lamp a show touched back to the game's setting (a show cut short);
+// or kept as the show left it.
+void RestoreShowLamps();
+void ForgetShowLamps();
 // Switches on each id of a list ended by 0.
 void ScreenLampsOnList(const int* ids);
 void SetLampGlow(bool on);

@@ -22,7 +22,6 @@ const int WinRangeHigh[10] = {1, 2, 3, 5, 10, 20, 30, 50, 99, 10000};
 
 namespace {
 
-constexpr int kMainGameArialFont = 2;
 
 // One formatted line into the page's 256-character buffer, then out.
 class Printer {
@@ -126,7 +125,7 @@ void DrawWith(BffFont* font, const MeterBank& meters, int stake) {
 
 void Draw() {
   CabinetInterface* c = GetCabinetInterface();
-  DrawWith(GetMainGameFont(kMainGameArialFont), GameMeters(), c != nullptr ? c->StakeGet() : 0);
+  DrawWith(GetMainGameFont(kFontSlot), GameMeters(), c != nullptr ? c->StakeGet() : 0);
 }
 
 }  // namespace StatsPage

@@ -31,8 +31,12 @@ void Compose(const MeterBank& meters, int stake,
              const std::function<void(int x, int y, const char* text)>& emit);
 std::vector<Line> Lines(const MeterBank& meters, int stake);
 
+// The main game's font the page is drawn in (Arimo): small enough that each
+// label and figure stays clear of its neighbours.
+constexpr int kFontSlot = 1;
+
 // The page from the game's meters and the cabinet's stake, in the main
-// game's Arial font at scale 1 in white.
+// game's font kFontSlot at scale 1 in white.
 void Draw();
 // The same page from any meters and stake, in the given font (nothing
 // without one); the simulation tool draws a run's figures with it.

@@ -93,7 +93,9 @@ TEST_F(BoardBudgetTest, BudgetBoundsOverManyDraws) {
           DrawBoardBudget();
           ASSERT_GE(BoardBudget, 0);
           ASSERT_LE(BoardBudget, MaxWin);
-          if (released == 0) ASSERT_LT(BoardBudget, PayoutLimit) << level << " " << selection;
+          if (released == 0) {
+            ASSERT_LT(BoardBudget, PayoutLimit) << level << " " << selection;
+          }
         }
       }
     }

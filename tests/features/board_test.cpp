@@ -4,12 +4,15 @@
 #include <cstring>
 #include <vector>
 
+#include "game/LampShow.h"
 #include "support/ScriptedDraws.h"
 #include "support/BoardFixture.h"
 
 namespace {
 
 class BoardTest : public BoardFixture {};
+
+uint64_t showNow = 0;
 
 TEST_F(BoardTest, MeterTopGameBooksBySquareType) {
   const struct {
@@ -86,7 +89,9 @@ TEST_F(BoardTest, OptionsAvailableAndTheirTimes) {
       EXPECT_EQ(shown[i + 1], "  VOVUR ODORE   ");
       EXPECT_NEAR(frames[i + 1] - frames[i], 150, 2);  // the time of TAKE CASH it replaced
     }
-    if (shown[i] == "  VOVUR ODORE   ") EXPECT_NEAR(frames[i + 1] - frames[i], 80, 2);
+    if (shown[i] == "  VOVUR ODORE   ") {
+      EXPECT_NEAR(frames[i + 1] - frames[i], 80, 2);
+    }
     if (shown[i] == "GAMBLE FOR MORE " && i > 0 && shown[i - 1] == "  VOVUR ODORE   ") {
       EXPECT_LE(frames[i + 1] - frames[i], 1);  // VOVUR ODORE's zero time
     }
@@ -379,6 +384,47 @@ TEST_F(BoardTest, TakeCashBooksItsMeters) {
   EXPECT_EQ(GameMeters().Get(41), 1);
   EXPECT_EQ(GameMeters().Get(49), rung - 100);
   EXPECT_TRUE(BoardState.Is(34));
+}
+
+// The out show cut short by its 10 s time-out leaves none of its own lamps
+// lit: every lamp it touched is as the game had it before YOU'RE OUT.
+TEST_F(BoardTest, OutShowTimeOutGivesTheLampsBack) {
+  showNow = 1000;
+  SetLampShowClock([] { return showNow; });
+  struct ClockBack {
+    ~ClockBack() {
+      LampShow::Stop(true);
+      SetLampShowClock(nullptr);
+    }
+  } clockBack;
+  BoardHearts = 3;
+  SetLampOn(40);        // a cash rung
+  SetLampFlash(80, 1);  // the square landed on
+  struct Seen {
+    int state, rate;
+  };
+  std::vector<Seen> before;
+  for (uint16_t id = 1; id <= 125; ++id) {
+    const ScreenLamp& lamp = ScreenLampTable[FindScreenLamp(id)];
+    before.push_back({lamp.state, lamp.rate});
+  }
+  Enter(27);
+  // The show lights its ring block by block down to the touch buttons, then
+  // its clock stands still and the time-out ends it.
+  for (int i = 0; i < 1000 && !IsLampLit(122); ++i) {
+    showNow += 16;
+    Board::Update(kDt);
+  }
+  ASSERT_TRUE(IsLampLit(122)) << "the show reached the TAKE CASH overlay";
+  ASSERT_TRUE(IsLampLit(43)) << "and the cash ladder";
+  for (int i = 0; i < 2000 && BoardState.Is(27); ++i) Board::Update(kDt);
+  ASSERT_TRUE(BoardState.Is(30));
+  EXPECT_NE(Log().find("BOARD OUT - SHOW TIME-OUT\n"), std::string::npos);
+  for (uint16_t id = 1; id <= 125; ++id) {
+    const ScreenLamp& lamp = ScreenLampTable[FindScreenLamp(id)];
+    EXPECT_EQ(lamp.state, before[id - 1].state) << id;
+    EXPECT_EQ(lamp.rate, before[id - 1].rate) << id;
+  }
 }
 
 TEST_F(BoardTest, StatesAboveTheTableStartTheBoard) {

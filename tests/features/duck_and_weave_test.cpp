@@ -202,7 +202,7 @@ TEST_F(DuckAndWeaveTest, CountShowsWholePoundsInTheTotalBox) {
   // Box 2 counts into the total box one pound at a time.
   const int box2 = BoxAmount(2);
   ASSERT_TRUE(FramesUntil([] { return Cells().substr(12, 3) == "$1 "; }));
-  char left[4];
+  char left[16];
   std::snprintf(left, sizeof left, "$%-2d", (box2 - 100) / 100);
   EXPECT_EQ(Cells().substr(8, 3), left);
   FinishAndCheckTotal();

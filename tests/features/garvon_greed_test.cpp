@@ -52,7 +52,9 @@ TEST_F(GarvonGreedTest, NextAmounts) {
     GetJackpotRecord()->released = c.released ? 1 : 0;
     ScriptedDraws script(c.script);
     EXPECT_EQ(GarvonGreed::NextAmount(c.prize, c.target), c.next) << c.prize << " to " << c.target;
-    if (c.next != 0) EXPECT_EQ(script.Taken(), script.Count()) << c.prize;
+    if (c.next != 0) {
+      EXPECT_EQ(script.Taken(), script.Count()) << c.prize;
+    }
   }
   EXPECT_NE(Log().find("GARVON GREED - DRAW LIMIT - NEXT\n"), std::string::npos);
   // A climb that never fits under the target reveals the target itself.
@@ -132,11 +134,12 @@ TEST_F(GarvonGreedTest, IntroCollectAndTakeOnTheDisplay) {
   EXPECT_TRUE(IsButtonLampOn(kButtonCollect));
   OnCabinetCollect();  // the cabinet COLLECT reaches the pushed handler
   Frame();
-  EXPECT_EQ(Cells(), " >2.00  <_*****  ");
+  // The marks stand either side of the whole prize, its pound sign kept.
+  EXPECT_EQ(Cells(), ">$2.00<  _*****  ");
   EXPECT_TRUE(IsButtonLampOn(kButtonCollect));
   EXPECT_FALSE(IsButtonLampOn(kButtonStart));
   ASSERT_TRUE(FramesUntil([] { return GarvonGreed::State() == 9; }));
-  EXPECT_EQ(Cells(), "         2.00    ");
+  EXPECT_EQ(Cells(), "        $2.00    ");
   ASSERT_TRUE(PlayToEnd());
   EXPECT_EQ(WinValue, 200);
   EXPECT_EQ(Meter(170), 1);
@@ -162,6 +165,45 @@ TEST_F(GarvonGreedTest, RevealsClimbToTheTargetThenSting) {
   ASSERT_TRUE(PlayToEnd());
   EXPECT_EQ(WinValue, 3100);
   ExpectButtonsReleased({kButtonStart, kButtonCollect});
+}
+
+// COLLECT after a reveal has made the prize: the marks go round the whole
+// amount wherever the scroll left it, whole pounds or with pence, and the
+// take pushes prize and marks right together.
+TEST_F(GarvonGreedTest, CollectMarksStandOutsideTheWholePrize) {
+  const struct {
+    int revealLimit;  // the payout limit once the target is drawn
+    int prize;
+    const char* offered;
+    const char* marked;
+    const char* taken;
+  } cases[] = {
+      {7500, 4100, "  $41.00  *****  ", " >$41.00< *****  ", "         $41.00  "},
+      {1250, 1250, "  $12.50  *****  ", " >$12.50< *****  ", "         $12.50  "},
+      {750, 750, "  $7.50   *****  ", " >$7.50<  *****  ", "         $7.50   "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prize);
+    GarvonGreed::ResetForTest();
+    PayoutLimit = 7500;
+    // Target 4100, prize 100, a reveal of 4100 cut to the payout limit.
+    ScriptedDraws script({32, 0, 3});
+    ASSERT_TRUE(FramesUntil([] { return GarvonGreed::State() == 1; }));
+    PayoutLimit = c.revealLimit;
+    ToOffer();
+    OnCabinetStart();
+    ASSERT_TRUE(FramesUntil([] { return GarvonGreed::State() == 7; }));
+    ToOffer();
+    ASSERT_EQ(GarvonGreed::Prize(), c.prize);
+    EXPECT_EQ(Cells(), c.offered);
+    OnCabinetCollect();
+    Frame();
+    EXPECT_EQ(Cells(), c.marked);
+    ASSERT_TRUE(FramesUntil([] { return GarvonGreed::State() == 9; }));
+    EXPECT_EQ(Cells(), c.taken);
+    ASSERT_TRUE(PlayToEnd());
+    EXPECT_EQ(WinValue, c.prize);
+  }
 }
 
 TEST_F(GarvonGreedTest, TheOfferTimesOutAndTakesThePrize) {

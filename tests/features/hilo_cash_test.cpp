@@ -74,7 +74,9 @@ TEST_F(HiloCashTest, MarksSkipOneEarlyRungAndNeverTheTop) {
     const bool marked = r == 1 || r == 17;
     EXPECT_EQ(HiloCash::IsMarked(r), marked) << r;
     EXPECT_EQ(RowLit(r), marked) << r;
-    if (marked) EXPECT_FLOAT_EQ(RowAlpha(r), kLampDimAlpha) << "marked rungs are lit dimmed";
+    if (marked) {
+      EXPECT_FLOAT_EQ(RowAlpha(r), kLampDimAlpha) << "marked rungs are lit dimmed";
+    }
   }
   // Over many draws: the top rung never, and always one of rungs 2-5 open.
   SeedGameDraws(13);

@@ -13,6 +13,18 @@
 
 namespace {
 
+// The belt's text as the feature builds it: six characters per value, the
+// whole pounds behind the pound sign.
+void WriteBeltText(const int32_t* belt) {
+  std::string text;
+  for (int i = 0; i < kMoneyBeltValues; ++i) {
+    char value[16];
+    std::snprintf(value, sizeof value, "  %c%d  ", '\xA3', belt[i] / 100);
+    text += std::string(value).substr(0, 6);
+  }
+  std::snprintf(MoneyBeltText, sizeof MoneyBeltText, "%s", text.c_str());
+}
+
 class MoneyBeltTest : public BoardFixture {
  protected:
   void SetUp() override {
@@ -76,7 +88,7 @@ TEST_F(MoneyBeltTest, RestsWithThreeWholeValuesAcrossTheWrap) {
   SetBelt(belt);
   // The text of this belt, and the scroll moved on so that the rest (value
   // 2's pound sign two characters ahead) comes with value 19 first.
-  for (int i = 0; i < 20; ++i) std::snprintf(&MoneyBeltText[6 * i], 7, "  %c%d  ", '\xA3', belt[i] / 100);
+  WriteBeltText(belt);
   MoneyBeltPos = 116;
   ASSERT_TRUE(RunUntil(4));
   EXPECT_EQ(MoneyBeltFirst, 19);
@@ -92,7 +104,7 @@ TEST_F(MoneyBeltTest, TheSumIsBuiltCellByCell) {
   const int32_t belt[kMoneyBeltValues] = {100, 300, 100, 100, 100, 100, 100, 100, 100, 100,
                                           100, 100, 100, 100, 100, 100, 100, 100, 100, 100};
   SetBelt(belt);
-  for (int i = 0; i < 20; ++i) std::snprintf(&MoneyBeltText[6 * i], 7, "  %c%d  ", '\xA3', belt[i] / 100);
+  WriteBeltText(belt);
   MoneyBeltPos = 2;  // rests with value 0 first
   ASSERT_TRUE(RunUntil(4));
   EXPECT_EQ(MoneyBeltFirst, 0);

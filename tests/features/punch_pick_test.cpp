@@ -100,9 +100,11 @@ TEST_F(PunchPickTest, MoneyTexts) {
   const struct {
     int pence;
     const char* text;
-  } cases[] = {{260, "2.60"}, {5000, "50.00"}, {5, "0.05"}, {40000, "400.00"}, {0, "0.00"}};
+  } cases[] = {{260, "2.60"},         {5000, "50.00"},         {5, "0.05"},
+               {40000, "400.00"},     {0, "0.00"},             {1000000, "10000.00"},
+               {12345678, "123456.78"}, {2147483647, "21474836.47"}};
   for (const auto& c : cases) {
-    char text[8];
+    char text[kPickMoneySize];
     FormatPickMoney(text, c.pence);
     EXPECT_STREQ(text, c.text);
   }

@@ -728,7 +728,9 @@ TEST_F(ReelBonusGamesTest, NumbersInViewPaysTheMarksInView) {
                      }),
               0);
     EXPECT_EQ(TrailPosition, c.expected) << c.trail;
-    if (c.trail == 8) EXPECT_EQ(flashed, 2) << "the scan went on past a full trail";
+    if (c.trail == 8) {
+      EXPECT_EQ(flashed, 2) << "the scan went on past a full trail";
+    }
     EXPECT_NE(ScreenLampTable[FindScreenLamp(LampGroup::LampId(ReelWindowLamps, 1, 0))].state, 0);
   }
 }

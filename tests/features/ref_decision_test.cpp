@@ -127,6 +127,58 @@ TEST_F(RefDecisionTest, BoostToTheTopPaysWithoutYoureOut) {
   EXPECT_EQ(GameMeters().Get(meter::kBoardMaxWin), 1);
 }
 
+// BAD BOUT ends the board with its reduced prize: no YOU'RE OUT, the three
+// hearts' extra life is not used, and the display ends on the prize.
+TEST_F(RefDecisionTest, BadBoutEndsTheBoardWithItsPrize) {
+  CashLadderPos = 5;  // 400 at 50p
+  BoardHearts = 3;
+  BoardOverBudget = true;
+  BoardPosition = 15;  // REF'S DECISION
+  LowBlowPending = 0;
+  FastMode = true;
+  // The pick over budget: BAD BOUT (3 of 4); the loss draw 0 leaves 300.
+  ScriptedDraws draws({3, 0});
+  Enter(24);
+  bool ended = false;
+  bool out = false, extraLife = false;
+  for (int i = 0; i < 20000 && !ended; ++i) {
+    ended = Board::Update(kDt);
+    out = out || BoardState.Is(27);
+    extraLife = extraLife || BoardState.Is(30);
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(RefDecision, kRefBadBout);
+  EXPECT_FALSE(out) << "YOU'RE OUT after BAD BOUT";
+  EXPECT_FALSE(extraLife) << "the extra life used after BAD BOUT";
+  EXPECT_EQ(BoardHearts, 3);
+  EXPECT_EQ(WinValue, 300);
+  // "3.00": the '.' is the first digit's dot.
+  EXPECT_EQ(Shown(), "      300       ");
+  EXPECT_NE(GameAlphaDisplay.cells[6] & 0x80, 0);
+  EXPECT_EQ(GameMeters().Get(575), 1);
+  EXPECT_EQ(GameMeters().Get(meter::kBoardWinValue), 300);
+}
+
+// GAME OVER keeps the out state: YOU'RE OUT, and nothing is paid.
+TEST_F(RefDecisionTest, GameOverPutsThePlayerOut) {
+  CashLadderPos = 5;
+  BoardOverBudget = true;
+  BoardPosition = 15;
+  LowBlowPending = 0;
+  FastMode = true;
+  ScriptedDraws draws({2});
+  Enter(24);
+  bool ended = false, out = false;
+  for (int i = 0; i < 20000 && !ended; ++i) {
+    ended = Board::Update(kDt);
+    out = out || BoardState.Is(27);
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(RefDecision, kRefGameOver);
+  EXPECT_TRUE(out);
+  EXPECT_EQ(WinValue, 0);
+}
+
 TEST_F(RefDecisionTest, PickerStopsOnTheDrawnTitleAtTheNextStep) {
   StartRefDecision(kRefCarryOn);
   // Titles drawn: 2, 3 (then whatever follows).

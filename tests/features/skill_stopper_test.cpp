@@ -46,7 +46,9 @@ TEST_F(SkillStopperTest, TurningPointStaysBelowThePayoutLimitUnlessReleased) {
       const int t = SkillStopper::TargetRung();
       ASSERT_GE(t, c.low) << c.category << " " << c.maxWin;
       ASSERT_LE(t, c.high) << c.category << " " << c.maxWin;
-      if (!c.released) ASSERT_LT(GetPrizeValue(t), PayoutLimit);
+      if (!c.released) {
+        ASSERT_LT(GetPrizeValue(t), PayoutLimit);
+      }
       ++seen[t];
     }
     EXPECT_GT(seen[c.high], 0) << "the highest rung below the limit is reached";

@@ -71,7 +71,9 @@ TEST_F(StreakTest, FirstThreeSpinsNeverPayHalfTheScale) {
     const int16_t i = StreakPick(base, 100000);
     ASSERT_GE(i, 1);
     ASSERT_LE(i, 9);
-    if (i > 1) EXPECT_LT(GetPrizeValue(i), base / 2) << base << " index " << i;
+    if (i > 1) {
+      EXPECT_LT(GetPrizeValue(i), base / 2) << base << " index " << i;
+    }
   }
   // From the fourth spin the rule is off: half the scale or more comes up.
   int large = 0;

@@ -105,6 +105,36 @@ TEST_F(BigWinTest, FiftyPoundsFlashesBigMoneyForTenSeconds) {
   EXPECT_EQ(BigWin::State(), 0);
 }
 
+// The celebration ends the show wherever it stands: the touch-button
+// overlays (120-125) it lit go back to what the game had, lamps 1-119 off.
+TEST_F(BigWinTest, OverlayLampsAreTheGamesAgainAfterTheShow) {
+  auto showLitAnOverlay = [] {
+    for (uint16_t id = 122; id <= 125; ++id)
+      if (IsLampLit(id)) return true;
+    return false;
+  };
+  SetLampOn(121);  // START lit by the game
+  WinValue = 5000;
+  EXPECT_FALSE(BigWin::Update(0.016f));
+  // 9.9 s of celebration, then frames of show time only until an overlay of
+  // the board's choices is lit by the show.
+  for (int frame = 0; frame < 990; ++frame) {
+    fakeNow += 10;
+    ASSERT_FALSE(BigWin::Update(0.01f));
+  }
+  bool lit = showLitAnOverlay();
+  for (int frame = 0; frame < 200000 && !lit; ++frame) {
+    fakeNow += 10;
+    ASSERT_FALSE(BigWin::Update(0.0f));
+    lit = showLitAnOverlay();
+  }
+  ASSERT_TRUE(lit) << "the big-win show lights the overlays";
+  EXPECT_EQ(RunToEnd(0.5f, 10), 2);
+  for (uint16_t id = 120; id <= 125; ++id) EXPECT_EQ(IsLampLit(id), id == 121) << id;
+  EXPECT_EQ(ScreenLampTable[FindScreenLamp(121)].state, kScreenLampOn);
+  EXPECT_EQ(LitLamps(), 0);
+}
+
 TEST_F(BigWinTest, MaximumWinShowsJackpot) {
   WinValue = MaxWin;
   ASSERT_EQ(WinValue, 15000);

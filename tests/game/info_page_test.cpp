@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,8 +17,11 @@
 #include "cabinet/CabinetInterface.h"
 #include "engine/BffFont.h"
 #include "engine/Log.h"
+#include "engine/Sprites.h"
 #include "engine/TouchButtons.h"
+#include "game/ArtLayout.h"
 #include "game/Dashboard.h"
+#include "game/GameBitmaps.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "game/ScreenLamps.h"
@@ -305,6 +310,35 @@ TEST_F(PagesDrawn, PayTableRowsBrightenWithTheirLadderLamps) {
   EXPECT_LT(half, 150) << "row 1 at half alpha";
   EXPECT_LE(Drawn(0, 199 - 45, 400, 200).brightest, static_cast<int>(0.15f * 255 + 2)) << "row 2 faint";
   ResetScreenLampsForTest();
+}
+
+// The JACKPOT rung of the cash ladder carries the pay table's top amount:
+// its label keeps clear of that amount at every stake.
+TEST_F(PagesDrawn, JackpotLabelLeavesTheTopAmountClear) {
+  BffFont* font = GetGameBffFont(11);
+  ASSERT_NE(font, nullptr);
+  LoadGameBitmaps();
+  ASSERT_NE(GetSprite(69), nullptr);
+  const ArtPlacement& rung = GetArtPlacement(69);
+  gl.SetupScreenState();
+  DrawSprite(69, rung.x, rung.y);
+  // The label: white letters on the gold plate.
+  const std::vector<uint8_t> frame = gl.ReadFrame();
+  int labelRight = -1;
+  for (int y = rung.y; y < rung.y + rung.height; ++y)
+    for (int x = rung.x; x < rung.x + rung.width; ++x) {
+      const uint8_t* p = &frame[(static_cast<size_t>(y) * 1920 + x) * 4];
+      if (std::min({p[0], p[1], p[2]}) > 200) labelRight = std::max(labelRight, x);
+    }
+  ASSERT_GE(labelRight, 0) << "no label drawn";
+  for (int selection = 0; selection < 5; ++selection) {
+    const int prize = GetFourOfAKindRow(selection)[9];
+    char text[32];
+    std::snprintf(text, sizeof text, "\xA3%d.%02d", prize / 100, prize % 100);
+    const int amountLeft = 335 - font->GetTextWidth(text);
+    EXPECT_LT(labelRight, amountLeft) << "the label runs into " << prize << "p";
+  }
+  FreeGameBitmaps();
 }
 
 TEST_F(PagesDrawn, OpenLogsTheResetBeforeItIsDone) {

@@ -402,3 +402,61 @@ TEST_F(LampShowBench, EndStopsFlashingAndMarksTheMoneyFields) {
 }
 
 }  // namespace
+
+// On the on-screen lamps: a show cut short gives every lamp it touched back
+// as the game last set it; a show that ran its course leaves its own.
+class LampShowOnScreenLamps : public LampShowBench {
+ protected:
+  void SetUp() override {
+    LampShowBench::SetUp();
+    SetLampShowLamps(nullptr);
+  }
+};
+
+TEST_F(LampShowOnScreenLamps, StoppedEarlyGivesTheLampsBack) {
+  SetLampFlash(6, 2);
+  SetLampOn(8);
+  SetLampDimAlpha(8);
+  SetLampOn(122);
+  // All on, flashing, off, then a long wait: cut short in the wait.
+  program_ = {5, 6, 8, LS_END, 122, LS_END, LS_FLASH, 1, 0, 7, LS_END, LS_END, LS_ALPHA, LS_END, 8, LS_END,
+              LS_WAIT, 5000, 9, LS_END, LS_END};
+  LampShow::Start(0);
+  LampShow::Add(program_.data(), program_.size());
+  for (int frame = 0; frame < 5; ++frame, ++fakeNow) LampShow::Update();
+  ASSERT_TRUE(IsLampLit(5));
+  ASSERT_EQ(ScreenLampTable[FindScreenLamp(7)].state, kScreenLampFlashing);
+  ASSERT_FALSE(IsLampLit(122));
+  ASSERT_FLOAT_EQ(GetLampAlpha(8), 1.0f);
+  // The game's own write during the show stands.
+  SetLampOff(8);
+  LampShow::StopEarly();
+  for (uint16_t id : {5, 7, 8, 9}) EXPECT_FALSE(IsLampLit(id)) << id;
+  EXPECT_EQ(ScreenLampTable[FindScreenLamp(7)].state, kScreenLampOff);
+  const ScreenLamp& six = ScreenLampTable[FindScreenLamp(6)];
+  EXPECT_EQ(six.state, kScreenLampFlashing);
+  EXPECT_EQ(six.rate, 2);
+  EXPECT_TRUE(IsLampLit(122));
+  EXPECT_EQ(ScreenLampTable[FindScreenLamp(122)].state, kScreenLampOn);
+  EXPECT_FLOAT_EQ(GetLampAlpha(8), 1.0f) << "the alpha the show set, the lamp the game's";
+  EXPECT_TRUE(LampShow::IsFinished());
+}
+
+TEST_F(LampShowOnScreenLamps, StopAfterItsCourseKeepsItsProgramsLamps) {
+  program_ = {5, LS_END, LS_END, LS_RESTART};
+  LampShow::Start(0);
+  LampShow::Add(program_.data(), program_.size());
+  for (int frame = 0; frame < 3 && !LampShow::IsFinished(); ++frame, ++fakeNow) LampShow::Update();
+  ASSERT_TRUE(LampShow::IsFinished());
+  LampShow::Stop(false);
+  EXPECT_TRUE(IsLampLit(5));
+  // A later cut-short show gives back only what it touched itself.
+  program_ = {6, LS_END, LS_END, LS_WAIT, 5000, 9, LS_END, LS_END};
+  LampShow::Start(0);
+  LampShow::Add(program_.data(), program_.size());
+  for (int frame = 0; frame < 3; ++frame, ++fakeNow) LampShow::Update();
+  ASSERT_TRUE(IsLampLit(6));
+  LampShow::StopEarly();
+  EXPECT_TRUE(IsLampLit(5));
+  EXPECT_FALSE(IsLampLit(6));
+}

@@ -211,9 +211,15 @@ TEST_F(ReelsTest, SpinsLandOnTheGivenStops) {
     const uint16_t stops[4] = {c.stops[0], c.stops[1], c.stops[2], c.stops[3]};
     const int win = EvaluateWin(stops);
     EXPECT_EQ(WinIndex, c.index);
-    if (c.win >= 0 && c.index != 17) EXPECT_EQ(win, c.win);
-    if (c.win < 0) EXPECT_EQ(win, MaxWin);
-    if (c.index == 17) EXPECT_EQ(win, PrizeTable[18]);
+    if (c.win >= 0 && c.index != 17) {
+      EXPECT_EQ(win, c.win);
+    }
+    if (c.win < 0) {
+      EXPECT_EQ(win, MaxWin);
+    }
+    if (c.index == 17) {
+      EXPECT_EQ(win, PrizeTable[18]);
+    }
   }
   // The overlay record follows the window: stops 1, 9, 1, 1 put reel 2's
   // number 2 overlay on its middle row.

@@ -3,8 +3,11 @@
 // and the page drawn with the main game's Arial font.
 #include "game/StatsPage.h"
 
+#include <GL/gl.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -159,7 +162,7 @@ class StatsPageDrawn : public GameTestFixture {
 TEST_F(StatsPageDrawn, LinesAreDrawnFromTheirLeftEnds) {
   StatsPage::Draw();  // before open: no font, nothing drawn, no crash
   MainGame::Open();
-  BffFont* arial = GetMainGameFont(2);
+  BffFont* arial = GetMainGameFont(StatsPage::kFontSlot);
   ASSERT_NE(arial, nullptr);
   ASSERT_NE(arial->texture, 0u);
   GameMeters().Set(meter::kMoneyIn, 100);
@@ -181,6 +184,72 @@ TEST_F(StatsPageDrawn, LinesAreDrawnFromTheirLeftEnds) {
   EXPECT_FALSE(drawnIn(0, 0, 1920, 50 - h)) << "nothing above the first line";
   EXPECT_FALSE(drawnIn(0, 0, 19, 1080)) << "nothing left of x 20";
   EXPECT_FALSE(drawnIn(20, 650 - h + 4, 400, 651)) << "no MAX WIN while meter 717 is 0";
+  MainGame::Close();
+}
+
+// Each text of the page drawn alone gives the box its pixels cover: no two
+// boxes meet, so every label and figure reads in its own place. The meters
+// are those of a long simulation at 50p, every figure as wide as it gets.
+TEST_F(StatsPageDrawn, NoTwoTextsOverlap) {
+  MainGame::Open();
+  BffFont* font = GetMainGameFont(StatsPage::kFontSlot);
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(font->texture, 0u);
+  MemoryMeters meters;
+  meters.Set(meter::kGamesPlayed, 100000);
+  meters.Set(meter::kMoneyIn, 5000000);
+  meters.Set(meter::kMoneyOut, 4012345);
+  meters.Set(meter::kWinningGames, 23456);
+  meters.Set(meter::kBaseGameWin, 3012345);
+  for (int s = 0; s < 3; ++s) meters.Set(meter::kReelSetWinBase + s, 1234567 + s);
+  meters.Set(meter::kScatterWinValue, 1234567);
+  meters.Set(meter::kScatterCount, 7);
+  meters.Set(meter::kMaxWinSeen, 15000);
+  for (int r = 0; r < 10; ++r) {
+    meters.Set(meter::kWinRangeValueBase + r, 4999999);
+    meters.Set(meter::kWinRangeCountBase + r, 3);
+    meters.Set(meter::kFeatureRangeValueBase + r, 4999999);
+    meters.Set(meter::kFeatureRangeCountBase + r, 1);
+  }
+  meters.Set(meter::kFeatureGames, 99999);
+  meters.Set(meter::kFeatureWinValue, 123456789);
+  struct Box {
+    int left = 1920, top = 1080, right = -1, bottom = -1;
+  };
+  const std::vector<Line> lines = StatsPage::Lines(meters, 50);
+  ASSERT_EQ(lines.size(), 58u);
+  std::vector<Box> boxes;
+  for (const Line& line : lines) {
+    gl.SetupScreenState();
+    font->SetScale(1.0f, 1.0f);
+    font->SetColour(1.0f, 1.0f, 1.0f, 1.0f);
+    font->DrawText(line.text.c_str(), line.x, line.y);
+    // The band of rows round the line's baseline (GL counts rows upwards).
+    const int top = std::max(0, line.y - 40), bottom = std::min(1080, line.y + 20);
+    std::vector<uint8_t> band(static_cast<size_t>(bottom - top) * 1920 * 4);
+    glReadPixels(0, 1080 - bottom, 1920, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+    Box box;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < 1920; ++x) {
+        const uint8_t* p = &band[(static_cast<size_t>(bottom - 1 - y) * 1920 + x) * 4];
+        if (std::max({p[0], p[1], p[2]}) < 64) continue;
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+      }
+    ASSERT_GE(box.right, box.left) << "nothing drawn: " << line.text;
+    EXPECT_GT(box.top, top) << "cut at the band's top: " << line.text;
+    EXPECT_LT(box.right, 1919) << "cut at the screen's edge: " << line.text;
+    boxes.push_back(box);
+  }
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      const Box& a = boxes[i];
+      const Box& b = boxes[j];
+      const bool apart = a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top;
+      EXPECT_TRUE(apart) << "\"" << lines[i].text << "\" and \"" << lines[j].text << "\" overlap";
+    }
   MainGame::Close();
 }
 

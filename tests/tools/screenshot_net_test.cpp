@@ -63,6 +63,30 @@ TEST_F(ScreenshotScript, ReelBonusScriptWritesTheBonusScreens) {
   EXPECT_NE(names, end);
 }
 
+// The game folder's GameConfig.xml holds for a script, found as the program
+// finds it (here in lower case): every feature pick is PICK A BOXER.
+TEST_F(ScreenshotScript, ScriptReadsTheGameFoldersConfig) {
+  const std::string game = folder.File("game");
+  std::filesystem::create_directory(game);
+  for (const char* sub : {"Graphics", "Sounds"}) {
+    std::filesystem::create_directory_symlink(std::string(KH_GAME_DIR) + "/" + sub, game + "/" + sub);
+  }
+  WriteFileBytes(game + "/gameconfig.xml",
+                 "<?xml version=\"1.0\"?>\n<GameConfig>\n"
+                 "  <FeatureForce enabled=\"true\" feature=\"8\"/>\n</GameConfig>\n");
+  // SUPER BOARD GAME gives the feature ladder a step; TAKE FEATURE at the
+  // board's first choice plays the forced feature.
+  WriteFileBytes(folder.File("take-feature.script"),
+                 "credit 500\nsleep 500\nclick 1850 50\nwait DEMO OPTION MENU OPENED 10\n"
+                 "click 1400 300\nwait SUPER BOARD GAME DEMO OPTION 10\n"
+                 "wait MeterTopGame - 25, 'c', 1 90\nsleep 4000\nclick 1569 102\n"
+                 "wait FEATURE NUMBER 20\n");
+  const ToolRun run = Screenshot("--game '" + game + "' --script '" + folder.File("take-feature.script") +
+                                 "' --out '" + folder.File("shots") + "'");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find(" TAKEN -   PICK A BOXER  "), std::string::npos) << run.out;
+}
+
 // A line that fails ends the run: its file and line number are named, and
 // the lines after it do not run.
 TEST_F(ScreenshotScript, FailingLinesEndTheRun) {

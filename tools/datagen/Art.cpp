@@ -882,7 +882,18 @@ Canvas PaintSprite(int id, const std::string& sourceName) {
     }
     case 50: return Sign(w, h, "COLLECT OR TRANSFER", Rgb(20, 140, 60));
     case 51: return Sign(w, h, "LOSE", Rgb(170, 20, 20));
-    case 69: case 106: return Sign(w, h, "JACKPOT", Rgb(230, 170, 10));
+    case 69: {
+      // The cash ladder's top rung: the pay table's top amount is drawn over
+      // its right part, so the label keeps to the left, as the symbols of
+      // the rungs below do.
+      Canvas c(w, h);
+      const Colour gold = Rgb(230, 170, 10);
+      c.FillRoundRect(0, 0, w, h, h * 0.25f, Shade(gold, 0.3f));
+      c.GradientRect(3, 3, w - 3.0f, h - 3.0f, Shade(gold, 1.4f), gold, h * 0.22f);
+      TextBlock(c, "JACK\nPOT", 6, 3, 72, h - 3.0f, Face::kSansBold, 26, kWhite, Rgb(0, 0, 0, 220), 1);
+      return c;
+    }
+    case 106: return Sign(w, h, "JACKPOT", Rgb(230, 170, 10));
     case 70: return Sign(w, h, "CASH TRAIL", Rgb(30, 150, 70));
     case 107: return Sign(w, h, "FEATURES", Rgb(40, 90, 200));
     case 108: {

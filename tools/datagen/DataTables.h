@@ -32,7 +32,9 @@ struct BffFontEntry {
 };
 inline constexpr BffFontEntry kBffFonts[] = {
     {"Graphics\\Fonts\\System.bff", kFaceSans, 22},
-    {"Graphics\\Fonts\\Arimo.bff", kFaceSans, 28},
+    // The statistics page's font: its columns stand 360 pixels apart and its
+    // lines 25 apart, so the font is small enough for its longest lines.
+    {"Graphics\\Fonts\\Arimo.bff", kFaceSans, 15},
     {"Graphics\\Fonts\\Arial.bff", kFaceSansBold, 30},
     {"Graphics\\Fonts\\Spins.bff", kFaceSansBold, 36},
     {"Graphics\\Fonts\\SubwayTicker42.bff", kFaceMonoBold, 42},

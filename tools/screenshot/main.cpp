@@ -6,8 +6,9 @@
 //   screenshot [--game GAME_FOLDER] [--out OUTPUT_FOLDER] --script FILE
 //
 // The game runs in a fresh temporary folder that links to the game folder's
-// Graphics and Sounds (the game writes its System and variable folders
-// there), without a cabinet shell: it waits for credit that never comes.
+// Graphics and Sounds and its GameConfig.xml, when it has one (the game
+// writes its System and variable folders there), without a cabinet shell:
+// it waits for credit that never comes.
 // With --board it then enters the board game as the trail does and writes
 // the board's intro and its first choice as well.
 //
@@ -53,6 +54,7 @@
 #include "game/FeatureHooks.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
+#include "platform/HostPath.h"
 #include "platform/Window.h"
 
 namespace fs = std::filesystem;
@@ -317,6 +319,18 @@ class ScriptRun {
   size_t cursor = 0;
 };
 
+// The game folder's GameConfig.xml, found as the program finds it there,
+// linked into the working folder so that game open reads it.
+void LinkGameConfig(const std::string& game, const fs::path& work) {
+  std::error_code ec;
+  const fs::path previous = fs::current_path(ec);
+  fs::current_path(game, ec);
+  if (ec) return;
+  const fs::path found = fs::absolute(platform::HostPath("GameConfig.xml"), ec);
+  fs::current_path(previous, ec);
+  if (fs::is_regular_file(found, ec)) fs::create_symlink(found, work / "GameConfig.xml", ec);
+}
+
 // Game open, then frames until the game has waited for credit this long.
 bool RunToWaitForCredit(HWND window, double seconds) {
   const auto limit = Clock::now() + std::chrono::seconds(60);
@@ -449,6 +463,7 @@ int main(int argc, char** argv) {
     std::perror("screenshot: mkdtemp");
     return 1;
   }
+  LinkGameConfig(game, work);
   fs::current_path(work, ec);
 
   int status = 0;

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kPageFont = "Graphics\\Fonts\\Arial.bff";
+constexpr const char* kPageFont = "Graphics\\Fonts\\Arimo.bff";
 constexpr int kBottomScreen = 0;
 
 // The run's meters, held in memory: never loaded from or saved to a file.
