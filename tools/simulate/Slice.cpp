@@ -19,7 +19,6 @@
 #include "features/Features.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
-#include "game/NudgeFeature.h"
 #include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
@@ -36,9 +35,9 @@ constexpr int kSimThresholds[] = {800, 1000, 1200, 1600};
 // A game of the base game takes a few dozen frames; a run that needs far more
 // has stopped making progress.
 constexpr int64_t kFramesPerGameBound = 100000;
-// The last game, once fast mode has run out, runs at the real frame rate; its
-// waits (a time-out of a few minutes at most) fit well within this.
-constexpr int64_t kTailFrameBound = 100000000;
+// The last game, played out after fast mode has run out, takes a few dozen
+// frames like any other; far more means it stopped making progress.
+constexpr int64_t kTailFrameBound = 1000000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -127,20 +126,18 @@ void RunInFolder(const SliceSpec& spec, SliceResult* result, platform::MemoryFil
     const double cpuStart = ProcessCpuSeconds();
     int64_t frames = 0;
     int64_t tailFrames = 0;
-    while ((IsFastMode() || !AtGameBoundary()) && frames < bound && tailFrames < kTailFrameBound &&
-           !ExitRequested.load()) {
-      // Fast mode can run out inside the last game; a nudge award then waits
-      // for a player, so the tool touches the hold buttons in turn. The board
-      // waits for a player's choice with no time-out: its frames run in fast
-      // mode, where the game chooses for the player as in every game before.
-      const bool tail = !IsFastMode();
-      if (tail && GameState.current == GS_NUDGE_NOW) {
-        NudgeFeature::Press(4 + static_cast<int>(frames % 4));
-      }
-      const bool choose = tail && GameState.current == GS_BOARD_GAME;
-      if (choose) FastMode = true;
+    bool tail = false;
+    while (frames < bound && tailFrames < kTailFrameBound && !ExitRequested.load()) {
+      // Fast mode runs out at the last stake, inside the last game, which
+      // would then wait for a player (the exchange's and the board's choices,
+      // the nudge feature's holds) and go at the real frame rate. The tool
+      // plays it out in fast mode, as every game before, and stops at the
+      // next game boundary, before any further stake.
+      if (!tail && !IsFastMode()) tail = true;
+      if (tail && AtGameBoundary()) break;
+      if (tail) FastMode = true;
       FrameUpdate(window);
-      if (choose) FastMode = false;
+      if (tail) FastMode = false;
       if (tail) ++tailFrames;
       // Game accounting clears the flag before the game's end is reported.
       if (VovurOdoreWin) cabinet.NoteVovurOdoreWin();
@@ -154,9 +151,14 @@ void RunInFolder(const SliceSpec& spec, SliceResult* result, platform::MemoryFil
     for (uint16_t m = 0; m < kMeterCount; ++m) result->meters[m] = GameMeters().Get(m);
     result->nvrAfterRead = ReadNvr(&result->nvrAfter);
     if (frames >= bound || tailFrames >= kTailFrameBound) {
-      Fail(result, "the games stopped making progress (frame bound reached)");
+      std::snprintf(result->error, sizeof result->error,
+                    "the games stopped making progress (frame bound reached in main state %d%s)",
+                    static_cast<int>(GameState.current), tailFrames >= kTailFrameBound ? ", last game" : "");
+      result->ok = 0;
     } else if (ExitRequested.load()) {
       Fail(result, "the game asked to exit during the run");
+    } else if (result->tally.games != spec.games) {
+      Fail(result, "the run took a different number of stakes than its games");
     } else {
       result->ok = 1;
     }
