@@ -22,7 +22,8 @@ run_suite() {  # name, build folder, extra cmake args...
   (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 900)
 }
 
-run_suite "normal build" "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo || status=1
+# The normal build stays free of warnings: any warning fails it.
+run_suite "normal build" "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKH_WERROR=ON || status=1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "sanitizer build" "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKH_SANITIZE=ON -DKH_BENCH=OFF || status=1
 
