@@ -76,6 +76,26 @@ TEST_F(SimulateTest, SameSeedGivesTheSameReport) {
   EXPECT_EQ(WithoutTiming(first.out), ref.report) << "the report differs from the reference";
 }
 
+// Fast mode runs out at the last stake; the last game is still played out
+// with the game's own choices, as every game before, instead of waiting for
+// a player: the 17th game of this seed goes on to the board, the 4th to the
+// exchange, whose gamble pays the run's only 200p.
+TEST_F(SimulateTest, LastGameIsPlayedOutInFastMode) {
+  const struct {
+    const char* args;
+    const char* row;
+  } cases[] = {
+      {"--games 17 --stake 50 --category B4 --seed 3", "B4 50p           17            850            200"},
+      {"--games 4 --stake 50 --category B4 --seed 3", "B4 50p            4            200            200"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Simulate(c.args);
+    ASSERT_EQ(run.status, 0) << c.args << "\n" << run.out << run.err;
+    EXPECT_NE(run.out.find(c.row), std::string::npos) << c.args << "\n" << run.out;
+    EXPECT_NE(run.out.find("result: every check holds"), std::string::npos) << run.out;
+  }
+}
+
 // The pool changes row of a cell: STAKE 1-4, BONUS, JACKPOT in units.
 std::vector<long long> PoolChanges(const std::string& report, const std::string& cell) {
   const size_t table = report.find("Pool changes");

@@ -174,9 +174,10 @@ bool PrintReport(const std::vector<CellTotals>& cells, const ReportOptions& o) {
   // exchange paid less those prizes (gambles lost, prizes exchanged for the
   // board) as the exchange. What none of these explains is the rest.
   std::printf("\nReturn by path, each game's win once (%% of stakes; line wins at their value "
-              "as they landed, nudge wins among them)\n  %-8s %10s %10s %10s %10s %10s %10s %10s\n",
+              "as they landed, nudge wins among them), and the games that won (%% of games)\n"
+              "  %-8s %10s %10s %10s %10s %10s %10s %10s %10s\n",
               "cell", "line wins", "exchange", "board", "features", "Vovur Od.", "punch pick",
-              "the rest");
+              "the rest", "games won");
   for (const CellTotals& c : cells) {
     const int64_t line = c.meters[kExchangeStartPrizes];
     int64_t cashEnds = 0;
@@ -185,10 +186,12 @@ bool PrintReport(const std::vector<CellTotals>& cells, const ReportOptions& o) {
     const int64_t board = c.tally.boardWins - features;
     const int64_t others = c.tally.wins - c.tally.boardWins - c.tally.vovurOdoreWins - c.tally.punchPickWins;
     const int64_t stakes = c.tally.stakes;
-    std::printf("  %-8s %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f\n", CellName(c).c_str(),
+    // Meter 3 counts the games whose win was not 0.
+    std::printf("  %-8s %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %9.2f%%\n", CellName(c).c_str(),
                 Percent(line, stakes), Percent(cashEnds - line, stakes), Percent(board, stakes),
                 Percent(features, stakes), Percent(c.tally.vovurOdoreWins, stakes),
-                Percent(c.tally.punchPickWins, stakes), Percent(others - cashEnds, stakes));
+                Percent(c.tally.punchPickWins, stakes), Percent(others - cashEnds, stakes),
+                Share(c.meters[3], c.tally.games));
   }
 
   std::printf("\n");

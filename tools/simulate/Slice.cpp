@@ -19,7 +19,6 @@
 #include "features/Features.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
-#include "game/NudgeFeature.h"
 #include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
@@ -36,6 +35,9 @@ constexpr int kSimThresholds[] = {800, 1000, 1200, 1600};
 // A game of the base game takes a few dozen frames; a run that needs far more
 // has stopped making progress.
 constexpr int64_t kFramesPerGameBound = 100000;
+// The last game, played out after fast mode has run out, takes a few dozen
+// frames like any other; far more means it stopped making progress.
+constexpr int64_t kTailFrameBound = 1000000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -123,13 +125,20 @@ void RunInFolder(const SliceSpec& spec, SliceResult* result, platform::MemoryFil
     const auto loopStart = Clock::now();
     const double cpuStart = ProcessCpuSeconds();
     int64_t frames = 0;
-    while ((IsFastMode() || !AtGameBoundary()) && frames < bound && !ExitRequested.load()) {
-      // Fast mode can run out inside the last game; a nudge award then waits
-      // for a player, so the tool touches the hold buttons in turn.
-      if (!IsFastMode() && GameState.current == GS_NUDGE_NOW) {
-        NudgeFeature::Press(4 + static_cast<int>(frames % 4));
-      }
+    int64_t tailFrames = 0;
+    bool tail = false;
+    while (frames < bound && tailFrames < kTailFrameBound && !ExitRequested.load()) {
+      // Fast mode runs out at the last stake, inside the last game, which
+      // would then wait for a player (the exchange's and the board's choices,
+      // the nudge feature's holds) and go at the real frame rate. The tool
+      // plays it out in fast mode, as every game before, and stops at the
+      // next game boundary, before any further stake.
+      if (!tail && !IsFastMode()) tail = true;
+      if (tail && AtGameBoundary()) break;
+      if (tail) FastMode = true;
       FrameUpdate(window);
+      if (tail) FastMode = false;
+      if (tail) ++tailFrames;
       // Game accounting clears the flag before the game's end is reported.
       if (VovurOdoreWin) cabinet.NoteVovurOdoreWin();
       ++frames;
@@ -141,10 +150,15 @@ void RunInFolder(const SliceSpec& spec, SliceResult* result, platform::MemoryFil
     result->tally = cabinet.Tally();
     for (uint16_t m = 0; m < kMeterCount; ++m) result->meters[m] = GameMeters().Get(m);
     result->nvrAfterRead = ReadNvr(&result->nvrAfter);
-    if (frames >= bound) {
-      Fail(result, "the games stopped making progress (frame bound reached)");
+    if (frames >= bound || tailFrames >= kTailFrameBound) {
+      std::snprintf(result->error, sizeof result->error,
+                    "the games stopped making progress (frame bound reached in main state %d%s)",
+                    static_cast<int>(GameState.current), tailFrames >= kTailFrameBound ? ", last game" : "");
+      result->ok = 0;
     } else if (ExitRequested.load()) {
       Fail(result, "the game asked to exit during the run");
+    } else if (result->tally.games != spec.games) {
+      Fail(result, "the run took a different number of stakes than its games");
     } else {
       result->ok = 1;
     }
