@@ -21,17 +21,33 @@ if(KH_NET_WRAPPER)
 else()
   message(STATUS "Network tests: no network namespace here, they take turns on port 6669")
 endif()
+# The end-to-end tests that start the program (they include GameRun.h or
+# FeatureRun.h) are labelled "e2e". The sanitizer build runs every other test
+# and, of these, only the ones that take the program through its memory-heavy
+# paths: loading the data set and game open, the shell link in every way it
+# can end, and the board with its features. The rest play the same code paths
+# that the in-process tests already run under the sanitizers.
+set(KH_SANITIZER_E2E_TESTS play_net_test exit_net_test shell_money_net_test board_net_test)
 find_package(GTest REQUIRED)
 file(GLOB_RECURSE test_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*_test.cpp)
 file(GLOB_RECURSE test_support CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
+list(FILTER test_support EXCLUDE REGEX "/TestMain\\.cpp$")
 add_library(kh_test_support STATIC ${test_support} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
 target_link_libraries(kh_test_support PUBLIC kh_all GTest::gtest GTest::gmock)
 target_include_directories(kh_test_support PUBLIC ${PROJECT_SOURCE_DIR}/tests)
 target_compile_options(kh_test_support PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
+# The main of every test program (GoogleTest's run, then the leak check of
+# a sanitizer build at a fixed point: see the file).
+add_library(kh_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+target_link_libraries(kh_test_main PUBLIC kh_all GTest::gtest)
 foreach(src IN LISTS test_srcs)
   get_filename_component(name ${src} NAME_WE)
+  file(STRINGS ${src} starts_program REGEX "#include \"support/(GameRun|FeatureRun)\\.h\"")
+  if(starts_program AND KH_SANITIZE AND NOT name IN_LIST KH_SANITIZER_E2E_TESTS)
+    continue()
+  endif()
   add_executable(${name} ${src})
-  target_link_libraries(${name} PRIVATE kh_test_support GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE kh_test_support kh_test_main)
   # The code under test is built as the program builds it; the test's own
   # code needs no more than -Og, which halves its compile time.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
@@ -47,6 +63,9 @@ foreach(src IN LISTS test_srcs)
           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp"
           "KH_BINARY_DIR=${PROJECT_BINARY_DIR}")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  if(starts_program)
+    set_tests_properties(${name} PROPERTIES LABELS e2e)
+  endif()
   # A *_build_test rebuilds parts of this build tree: nothing runs beside it.
   if(name MATCHES "_build_test$")
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
