@@ -8,20 +8,37 @@ set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
 
+# The processor time (user + system, whole seconds) of every finished child
+# so far, in CPU_NOW: beside the wall-clock time it shows what a stage costs
+# whatever else the machine runs. (times must run in this shell, not in a
+# command substitution's subshell.)
+TIMES_FILE=$(mktemp)
+trap 'rm -f "$TIMES_FILE"' EXIT
+cpu_now() {
+  times >"$TIMES_FILE"  # the second line: "XmY.YYYs XmY.YYYs" of the children
+  CPU_NOW=$(awk 'NR == 2 { n = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); n += p[1] * 60 + p[2] } printf "%d", n }' "$TIMES_FILE")
+}
 START=$SECONDS
 STAGES=()
 stage_start=$SECONDS
+cpu_now
+stage_cpu=$CPU_NOW
 # Closes the stage begun at stage_start: its time goes into the summary.
 stage_done() {  # name, result
   local seconds=$((SECONDS - stage_start))
-  STAGES+=("$(printf '%-34s %5d s  %s' "$1" "$seconds" "$2")")
-  echo "=== $1: $2 in ${seconds} s"
+  cpu_now
+  local cpu=$((CPU_NOW - stage_cpu))
+  STAGES+=("$(printf '%-26s %5d s  (cpu %5d s)  %s' "$1" "$seconds" "$cpu" "$2")")
+  echo "=== $1: $2 in ${seconds} s (cpu ${cpu} s)"
   stage_start=$SECONDS
+  stage_cpu=$CPU_NOW
 }
 summary() {
-  echo "=== stage times"
+  echo "=== stage times (wall clock; cpu = user + system of the stage's processes)"
   printf '  %s\n' "${STAGES[@]}"
-  echo "  total                              $((SECONDS - START)) s"
+  cpu_now
+  printf '  %-26s %5d s  (cpu %5d s)\n' "total" "$((SECONDS - START))" "$CPU_NOW"
+  echo "  on $(nproc) cores; load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
 status=0
