@@ -76,7 +76,9 @@ if build "normal build" "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKH_BEN
 else
   status=1
 fi
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# intercept_tls_get_addr=0: see cmake/Tests.cmake (the tests add it themselves).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if build "sanitizer build" "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKH_SANITIZE=ON -DKH_BENCH=OFF; then
   suite "sanitizer build" "$ROOT/build-asan" || status=1
 else
