@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -80,7 +81,8 @@ bool GameProcess::Start(std::string* error) {
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     bool replaced = false;
-    for (const char* key : {"SDL_VIDEODRIVER=", "ALSOFT_DRIVERS=", "SDL_AUDIODRIVER=", "KH_TEST_INPUT="}) {
+    for (const char* key : {"SDL_VIDEODRIVER=", "ALSOFT_DRIVERS=", "SDL_AUDIODRIVER=", "KH_TEST_INPUT=",
+                            "KH_TEST_TIME_SCALE="}) {
       if (entry.rfind(key, 0) == 0) replaced = true;
     }
     // Under the sanitizers the program's exit would report the GL driver's
@@ -97,6 +99,11 @@ bool GameProcess::Start(std::string* error) {
   env.push_back("ALSOFT_DRIVERS=null");
   env.push_back("SDL_AUDIODRIVER=dummy");
   env.push_back("KH_TEST_INPUT=" + fifo_);
+  if (timeScale_ != 1.0) {
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%g", timeScale_);
+    env.push_back(std::string("KH_TEST_TIME_SCALE=") + scale);
+  }
   std::vector<char*> envp;
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);

@@ -21,6 +21,10 @@ class GameProcess {
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
 
+  // Game time per second of real time for the next Start (the program's
+  // KH_TEST_TIME_SCALE); 1 runs the game at its own speed.
+  void SetTimeScale(double scale) { timeScale_ = scale; }
+  double TimeScale() const { return timeScale_; }
   bool Start(std::string* error = nullptr);
   pid_t Pid() const { return pid_; }
   bool Running();
@@ -47,6 +51,7 @@ class GameProcess {
  private:
   std::string folder_;
   std::string fifo_;
+  double timeScale_ = 1.0;
   pid_t pid_ = -1;
   bool reaped_ = false;
   int status_ = 0;
