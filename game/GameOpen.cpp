@@ -40,7 +40,10 @@
 #include "game/WinEvaluation.h"
 #include "game/Predetermination.h"
 #include "game/NudgeFeature.h"
+#include "engine/Files.h"
+#include "engine/TexturePackage.h"
 #include "platform/HostPath.h"
+#include "platform/Window.h"
 
 GameFontSlot GameFonts[kGameFontSlots];
 int ForcedFeature = -1;
@@ -51,6 +54,7 @@ int GameMode = 0;
 namespace {
 
 int autoplayMode = 0;
+bool openStopped = false;
 
 // The win-line object and its timer, built once at start-up for the run.
 std::unique_ptr<WinAnim[]> winAnims;
@@ -237,7 +241,72 @@ void LoadGameConstants() {
   TracePrintf("Game mode = %d\n", GameMode);
 }
 
+namespace {
+
+// Ends the program with status 1 before any stake: the game cannot be
+// played with what it has.
+void StopGameOpen() {
+  openStopped = true;
+  GameLog().Printf("GAME OPEN - STOPPED\n");
+  platform::PostQuitMessage(1);
+}
+
+// Every file the game cannot be played without is there, before anything is
+// read or written; each one missing gets its line.
+bool RequiredFilesPresent() {
+  bool present = RequireDataFile(kGamePackagePath);
+  present = RequireDataFile(kGameSheetPath) && present;
+  for (int i = 0; i < 3; ++i) present = RequireDataFile(MainFontPath(i)) && present;
+  for (const FontFile& file : kGameFontFiles) present = RequireDataFile(file.path) && present;
+  return present;
+}
+
+bool BitmapsUsable(int sheetSprites) {
+  if (PackageTextureCount == 0) {
+    SayRequiredFileUnusable(kGamePackagePath, "no picture could be read from it");
+    return false;
+  }
+  if (sheetSprites == 0) {
+    SayRequiredFileUnusable(kGameSheetPath, "it cuts no picture from the texture package");
+    return false;
+  }
+  return true;
+}
+
+bool GameFontsUsable() {
+  bool usable = true;
+  for (const FontFile& file : kGameFontFiles) {
+    const GameFontSlot& slot = GameFonts[file.slot];
+    const bool drawn = file.strip ? (slot.strip && slot.strip->texture) : (slot.bff && slot.bff->texture);
+    if (!drawn) {
+      SayRequiredFileUnusable(file.path, "not a font the game can draw with");
+      usable = false;
+    }
+  }
+  return usable;
+}
+
+bool MainFontsUsable() {
+  bool usable = true;
+  for (int i = 0; i < 3; ++i) {
+    const BffFont* font = GetMainGameFont(i);
+    if (!font || !font->texture) {
+      SayRequiredFileUnusable(MainFontPath(i), "not a font the game can draw with");
+      usable = false;
+    }
+  }
+  return usable;
+}
+
+}  // namespace
+
+bool GameOpenStopped() { return openStopped; }
+
 void GameOpen() {
+  if (!RequiredFilesPresent()) {
+    StopGameOpen();
+    return;
+  }
   GameRandom().SetUseCrtRand(true);
   GameMeters().Load();
   SetCabinetInterface(GameOpenCabinet());
@@ -249,9 +318,16 @@ void GameOpen() {
   SetEuroFromCurrency();
   OpenNvr();
   ApplyStake(GetStakeSelection());
-  LoadGameBitmaps();
+  if (!BitmapsUsable(LoadGameBitmaps())) {
+    StopGameOpen();
+    return;
+  }
   InitScreenLamps();
   LoadGameFonts();
+  if (!GameFontsUsable()) {
+    StopGameOpen();
+    return;
+  }
   PayTableDisplay::Open();
   OpenReels();
   AlphaInit();
@@ -276,6 +352,10 @@ void GameOpen() {
   CallPunchPickLoadSounds();
   CallPrizeFightLoadSounds();
   MainGame::Open();
+  if (!MainFontsUsable()) {
+    StopGameOpen();
+    return;
+  }
   UpdateRtpLevel();
   SetInputCallback(0, MainGame::OnKey);
   LoadGameConstants();
@@ -304,6 +384,7 @@ void FreeAll() {
 }
 
 void ResetGameConfigForTest() {
+  openStopped = false;
   ForcedFeature = -1;
   SaffroForce = false;
   KestrelHopForce = false;
