@@ -6,9 +6,11 @@
 #include <strings.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cabinet/CabinetInterface.h"
 #include "cabinet/ShellLink.h"
@@ -254,10 +256,16 @@ void StopGameOpen() {
 // Every file the game cannot be played without is there, before anything is
 // read or written; each one missing gets its line.
 bool RequiredFilesPresent() {
-  bool present = RequireDataFile(kGamePackagePath);
-  present = RequireDataFile(kGameSheetPath) && present;
-  for (int i = 0; i < 3; ++i) present = RequireDataFile(MainFontPath(i)) && present;
-  for (const FontFile& file : kGameFontFiles) present = RequireDataFile(file.path) && present;
+  std::vector<std::string> paths = {kGamePackagePath, kGameSheetPath};
+  for (int i = 0; i < 3; ++i) paths.push_back(MainFontPath(i));
+  for (const FontFile& file : kGameFontFiles) paths.push_back(file.path);
+  bool present = true;
+  std::vector<std::string> checked;  // a font used twice is named once
+  for (const std::string& path : paths) {
+    if (std::find(checked.begin(), checked.end(), path) != checked.end()) continue;
+    checked.push_back(path);
+    present = RequireDataFile(path.c_str()) && present;
+  }
   return present;
 }
 

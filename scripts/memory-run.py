@@ -20,6 +20,7 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -55,6 +56,8 @@ def main():
                    sys.executable] + sys.argv
         os.execvpe("unshare", command, env)
 
+    # Stopped early (SIGTERM), it still ends the program and the shell.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     build = os.path.abspath(args.build)
     data = os.path.join(build, "game")
     folder = tempfile.mkdtemp(prefix="kh-memory-")
@@ -129,12 +132,18 @@ def main():
                 if tick % 200 == 0:
                     command("credit 100000")
     finally:
-        command("term")
+        try:
+            command("term")
+        except OSError:
+            pass
         try:
             game.wait(timeout=30)
         except subprocess.TimeoutExpired:
             game.kill()
-        command("quit")
+        try:
+            command("quit")
+        except OSError:
+            pass
         try:
             shell.wait(timeout=5)
         except subprocess.TimeoutExpired:
