@@ -66,6 +66,7 @@ bool nudgeDecided = false;
 
 // A stake the shell has not answered yet: the game waits in TAKE CREDIT.
 bool stakeAwaited = false;
+int awaitedStake = 0;
 
 // While a record (meters, non-volatile block) cannot be saved the game is out
 // of service: no stake, and the saves are tried again every few seconds.
@@ -163,7 +164,7 @@ void WaitForCredit(float dt) {
 // True while the game is out of service because a record cannot be saved:
 // the message display says so and the failed saves are tried again. The
 // first frame in which every record saves again puts the meters back.
-bool OutOfService(float dt) {
+bool OutOfService(float dt, bool entered) {
   if (RecordsSaveable()) {
     if (outOfService) {
       outOfService = false;
@@ -172,7 +173,7 @@ bool OutOfService(float dt) {
     }
     return false;
   }
-  if (!outOfService || GameState.Entered()) {
+  if (!outOfService || entered) {
     if (!outOfService) GameLog().Printf("MAIN GAME - OUT OF SERVICE - RECORDS CANNOT BE SAVED\n");
     outOfService = true;
     recordRetry.Start(kRecordRetrySeconds);
@@ -191,7 +192,8 @@ bool OutOfService(float dt) {
 }
 
 void WaitForCreditState(float dt) {
-  if (GameState.Entered()) {
+  const bool entered = GameState.Entered();
+  if (entered) {
     animShowing = false;
     AlphaShowMeters();
   }
@@ -202,7 +204,7 @@ void WaitForCreditState(float dt) {
     ExitRequested.store(true);
     return;
   }
-  if (OutOfService(dt)) return;
+  if (OutOfService(dt, entered)) return;
   WaitForCredit(dt);
   AlphaRefreshMeters();
 }
@@ -283,7 +285,7 @@ void WaitStartState(float dt) {
 enum class Stake { kTaken, kRefused, kAwaited };
 
 // The stake is taken: the game goes on to predetermination.
-void StakeTaken(CabinetInterface* c) {
+void StakeTaken(int stake) {
   SetWinMeter(0);
   GameState.Goto(PREDET);
   if (GetAutoplayCount() != 0 && IsAutoplay()) {
@@ -292,7 +294,7 @@ void StakeTaken(CabinetInterface* c) {
       SetAutoplayCount(0);
     }
   }
-  GameMeters().Add(meter::kMoneyIn, c->StakeGet());
+  GameMeters().Add(meter::kMoneyIn, stake);
 }
 
 void StakeRefused() {
@@ -314,12 +316,16 @@ Stake TakeStake() {
     return Stake::kRefused;
   }
   const bool available = c != nullptr && c->StakeAvailable();
-  const int shortfall = available ? c->CreditUse(c->StakeGet()) : 1;
+  const int stake = c != nullptr ? c->StakeGet() : 0;
+  const int shortfall = available ? c->CreditUse(stake) : 1;
   if (available && shortfall <= 0) {
-    StakeTaken(c);
+    StakeTaken(stake);
     return Stake::kTaken;
   }
-  if (available && c->StakeAwaited()) return Stake::kAwaited;
+  if (available && c->StakeAwaited()) {
+    awaitedStake = stake;
+    return Stake::kAwaited;
+  }
   if (available) {
     StakeRefused();
   } else {
@@ -347,7 +353,7 @@ void AwaitStake() {
   stakeAwaited = false;
   if (answer == 0) {
     GameLog().Printf("TAKE CREDIT - STAKE TAKEN LATE\n");
-    StakeTaken(c);
+    StakeTaken(awaitedStake);
   } else {
     StakeRefused();
   }
@@ -932,6 +938,7 @@ void ResetMainGameForTest() {
   spaceStart = false;
   nudgeDecided = false;
   stakeAwaited = false;
+  awaitedStake = 0;
   outOfService = false;
   recordRetry = GameTimer();
   animShowing = false;

@@ -196,6 +196,14 @@ TEST_F(MainGameTest, NoStakeWhileTheRecordsCannotBeSaved) {
   std::string after;
   ASSERT_TRUE(files.Read("variable\\NVR.dat", after));
   EXPECT_EQ(after, saved);
+  // A game started another way (the demo menu goes straight to the stake
+  // step) takes no stake either, and the display keeps saying why.
+  GameState.Goto(GS_TAKE_CREDIT);
+  Frames(3);
+  EXPECT_TRUE(GameState.Is(WAITFORCREDIT));
+  EXPECT_EQ(cabinet.spends.size(), 1u);
+  EXPECT_NE(memoryLog().find("TAKE CREDIT - OUT OF SERVICE, NO STAKE\n"), std::string::npos);
+  EXPECT_NE(Shown().find("OUT OF SERVICE"), std::string::npos) << Shown();
 
   // The disk has room again: the next try saves, and the game takes stakes.
   files.FailSaves(0);
