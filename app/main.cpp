@@ -38,6 +38,12 @@ bool ShellNeverAnswered() {
 
 int main() {
   StartUp();
+  // Without its shell the game can take no stake: end at once, before the
+  // windows open and before game open reads or writes any record.
+  if (ShellNeverAnswered()) {
+    ShutdownCabinetInterface();
+    return 1;
+  }
 
   EngineOptions options = GameEngineOptions();
   options.options |= kEngineHideCursor;

@@ -23,6 +23,7 @@ class FileLayer {
   virtual bool Append(const char* gamePath, const void* data, size_t size, bool truncate,
                       bool sync) = 0;
   // Replaces the whole content so that a power cut leaves the old or the new.
+  // On failure errno tells why (as for Create).
   virtual bool Save(const char* gamePath, const void* data, size_t size) = 0;
   // Creates the file empty (an existing one is emptied).
   virtual bool Create(const char* gamePath) = 0;

@@ -103,11 +103,25 @@ bool SaveFileDurably(const std::string& hostPath, const void* data, size_t size)
   std::string temp = hostPath + ".tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
+  // The first failure's errno is the one the caller gets.
+  int error = 0;
   bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok && BeforeRenameHook && !BeforeRenameHook()) ok = false;
-  if (!ok || ::rename(temp.c_str(), hostPath.c_str()) != 0) {
+  if (!ok) error = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && BeforeRenameHook && !BeforeRenameHook()) {
+    ok = false;
+    error = EIO;
+  }
+  if (ok && ::rename(temp.c_str(), hostPath.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
     ::unlink(temp.c_str());
+    errno = error;
     return false;
   }
   int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -18,7 +18,8 @@ bool MakeFolder(const std::string& hostPath);
 
 // Writes the whole content durably: a temporary file in the same folder,
 // flushed to disk, renamed over the old file, then the folder flushed. A
-// failure leaves the old file as it was and returns false.
+// failure leaves the old file as it was and returns false with errno telling
+// why.
 bool SaveFileDurably(const std::string& hostPath, const void* data, size_t size);
 
 // Test seam: when set, sees every game path HostPath is asked to resolve

@@ -687,6 +687,12 @@ void Shell::SendTerm() {
   SendFrameLocked(0, "term");
 }
 
+void Shell::SetNewpDelay(int ms) {
+  std::lock_guard<std::mutex> lock(mutex);
+  options.newpDelayMs = ms;
+  LogLocked("answers to newp? now " + std::to_string(ms) + " ms late");
+}
+
 void Shell::FailNextStake() {
   std::lock_guard<std::mutex> lock(mutex);
   failNextStake = true;

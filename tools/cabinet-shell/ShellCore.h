@@ -88,6 +88,7 @@ class Shell {
   void SetAnswerIni(bool answer);
   void SendTerm();
   void FailNextStake();                        // the next "newp?" is answered "fail"
+  void SetNewpDelay(int ms);                   // Options::newpDelayMs from now on
   void Push(const std::string& text);          // sends 0x02 "0/" text 0x03
   bool SendRaw(const std::string& bytes);      // sends exactly these bytes
   void DropClient();
