@@ -54,6 +54,16 @@ GameProcess::~GameProcess() {
   ::unlink(fifo_.c_str());
 }
 
+void GameProcess::SetEnvironment(const std::string& name, const std::string& value) {
+  for (auto& entry : extraEnv_) {
+    if (entry.first == name) {
+      entry.second = value;
+      return;
+    }
+  }
+  extraEnv_.emplace_back(name, value);
+}
+
 bool GameProcess::Start(std::string* error) {
   const std::string program = BuildProgram("kestrelhop");
   if (program.empty()) {
@@ -87,7 +97,10 @@ bool GameProcess::Start(std::string* error) {
     // own allocations, from a library already unloaded (so no suppression
     // can name it). Leaks of the game's code are checked in-process by the
     // unit tests; here only the program's behaviour counts.
-    if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
+    for (const auto& extra : extraEnv_) {
+      if (entry.rfind(extra.first + "=", 0) == 0) replaced = true;
+    }
+    if (!replaced && entry.rfind("ASAN_OPTIONS=", 0) == 0) {
       env.push_back(entry + ":detect_leaks=0");
       replaced = true;
     }
@@ -97,6 +110,9 @@ bool GameProcess::Start(std::string* error) {
   env.push_back("ALSOFT_DRIVERS=null");
   env.push_back("SDL_AUDIODRIVER=dummy");
   env.push_back("KH_TEST_INPUT=" + fifo_);
+  for (const auto& extra : extraEnv_) {
+    if (!extra.second.empty()) env.push_back(extra.first + "=" + extra.second);
+  }
   std::vector<char*> envp;
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
