@@ -2,6 +2,7 @@
 // and the loading screen, then the message loop, one frame whenever no
 // message waits.
 #include "app/TestInput.h"
+#include "app/TestSavePause.h"
 #include "cabinet/CabinetInterface.h"
 #include "cabinet/ShellLink.h"
 #include "engine/Engine.h"
@@ -21,6 +22,7 @@ namespace {
 // take up to 16 s.
 void StartUp() {
   SetTraceFlagsFromEnvironment();
+  StartTestSavePause();
   CreateStartUpObjects();
   RegisterFeatureGames();
   platform::InstallQuitSignals();

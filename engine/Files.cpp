@@ -287,6 +287,8 @@ bool ReadOwnFile(const char* gamePath, std::string& out, size_t maxBytes, bool* 
 
 int PersistentBlock::Load() {
   if (!block || length <= 0) return lastLoadResult = 1;
+  // A save cut short left the file whole and perhaps its temporary file.
+  platform::Files().DiscardUnfinishedSave(fileName);
   std::string content;
   bool refused = false;
   bool exists = ReadOwnFile(fileName, content, kOwnFileLimit, &refused);

@@ -59,6 +59,8 @@ void MeterBank::Load() {
   delete[] values;
   values = new int64_t[count]();
   const char* path = MeterPath();
+  // A save cut short left the file whole and perhaps its temporary file.
+  platform::Files().DiscardUnfinishedSave(path);
   std::string content;
   bool refused = false;
   if (ReadOwnFile(path, content, kOwnFileLimit, &refused)) {

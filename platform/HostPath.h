@@ -22,6 +22,11 @@ bool MakeFolder(const std::string& hostPath);
 // why.
 bool SaveFileDurably(const std::string& hostPath, const void* data, size_t size);
 
+// Removes the temporary file that a save of this file cut short (a power
+// cut between its write and its rename) left behind; the file itself is never
+// touched: the cut left it whole, old or new.
+void DiscardUnfinishedSave(const std::string& hostPath);
+
 // Test seam: when set, sees every game path HostPath is asked to resolve
 // (the data set's tests record which files the program asks for). It may be
 // called from any thread.

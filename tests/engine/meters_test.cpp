@@ -132,6 +132,19 @@ TEST(MeterBank, ShortAndLongFilesAreReadAsFarAsTheyGo) {
   }
 }
 
+TEST(MeterBank, LoadClearsAwayWhatACutSaveLeftBehind) {
+  TempFolder folder;
+  ::mkdir("System", 0777);
+  const std::string meters = Le64(9) + std::string(8 * 776, '\0');
+  WriteFileBytes(folder.File(kFile), meters);
+  WriteFileBytes(folder.File("System/Game.mtr.tmp"), Le64(1));  // a save cut before its rename
+  MeterBank bank(kMeterCount);
+  bank.Load();
+  EXPECT_EQ(bank.Get(0), 9);  // the whole old file counts
+  EXPECT_FALSE(FileExists(folder.File("System/Game.mtr.tmp")));
+  EXPECT_EQ(ReadFileBytes(folder.File(kFile)), meters);
+}
+
 // A save that fails keeps the old file, is told once (standard error and
 // the game log, with the file and the reason) however often it fails again,
 // and holds the records back until a save works.

@@ -103,6 +103,7 @@ class Shell {
   uint32_t Closed() const;
   std::string Platform() const;
   std::vector<Frame> Frames() const;    // sent and received, in order
+  std::vector<Frame> FramesFrom(size_t from) const;  // those from index `from` on
   std::vector<Frame> Received() const;  // from the game only
   size_t ReceivedCount() const;
   // Waits for a frame from the game whose text begins with prefix, looking
