@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "engine/Engine.h"
 #include "engine/Screens.h"
 #include "platform/Window.h"
 
@@ -74,11 +76,25 @@ void ReadLines(std::string path) {
   close(fd);
 }
 
+// Only a test run (KH_TEST_INPUT) may change the speed of game time.
+void ApplyTestTimeScale() {
+  const char* text = std::getenv("KH_TEST_TIME_SCALE");
+  if (text == nullptr || *text == '\0') return;
+  char* end = nullptr;
+  const double scale = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(scale > 0.0 && scale <= 100.0)) {
+    std::fprintf(stderr, "KH_TEST_TIME_SCALE=%s ignored: not a number above 0 and at most 100\n", text);
+    return;
+  }
+  SetGameTimeScale(static_cast<float>(scale));
+}
+
 }  // namespace
 
 void StartTestInput() {
   const char* path = std::getenv("KH_TEST_INPUT");
   if (path == nullptr || *path == '\0' || reader.joinable()) return;
+  ApplyTestTimeScale();
   stopReader.store(false);
   reader = std::thread(ReadLines, std::string(path));
 }

@@ -7,7 +7,10 @@
 //                       left, right, up, down)
 //   click <x> <y> [s]   the left button pressed and released on screen s
 //   close [s]           the window of screen s closed
-// Without the variable nothing is started.
+// Without the variable nothing is started. With it, KH_TEST_TIME_SCALE (a
+// number above 0, at most 100) runs game time that many times faster than the
+// clock, so the tests need not wait out the game's timers at real speed; the
+// program never reads it otherwise.
 #include <string>
 
 void StartTestInput();

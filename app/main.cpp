@@ -2,6 +2,7 @@
 // and the loading screen, then the message loop, one frame whenever no
 // message waits.
 #include "app/TestInput.h"
+#include "app/TestSavePause.h"
 #include "cabinet/CabinetInterface.h"
 #include "cabinet/ShellLink.h"
 #include "engine/Engine.h"
@@ -21,6 +22,7 @@ namespace {
 // take up to 16 s.
 void StartUp() {
   SetTraceFlagsFromEnvironment();
+  StartTestSavePause();
   CreateStartUpObjects();
   RegisterFeatureGames();
   platform::InstallQuitSignals();
@@ -38,6 +40,12 @@ bool ShellNeverAnswered() {
 
 int main() {
   StartUp();
+  // Without its shell the game can take no stake: end at once, before the
+  // windows open and before game open reads or writes any record.
+  if (ShellNeverAnswered()) {
+    ShutdownCabinetInterface();
+    return 1;
+  }
 
   EngineOptions options = GameEngineOptions();
   options.options |= kEngineHideCursor;

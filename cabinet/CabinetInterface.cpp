@@ -44,6 +44,8 @@ bool CabinetInterface::PayoutInProgress() { return false; }
 bool CabinetInterface::SwitchRead(int) { return false; }
 int CabinetInterface::PayoutPercentageGet() { return 90; }
 const char* CabinetInterface::VarsRootGet() { return nullptr; }
+bool CabinetInterface::StakeAwaited() { return false; }
+int CabinetInterface::StakeAnswer() { return 1; }
 
 CabinetInterface* GetCabinetInterface() { return g_cabinet.load(); }
 void SetCabinetInterface(CabinetInterface* cabinet) { g_cabinet.store(cabinet); }
@@ -126,7 +128,31 @@ int HWInterface::CreditUse(int spend) {
   // last word; on a refusal no game is played and the credit is the shell's
   // again (what it last said, which is what the purse held before).
   purse.store(ClampToInt(static_cast<long long>(have) - spend));
-  if (link->NewPlay(spend)) return 0;
+  switch (link->NewPlay(spend)) {
+    case ShellLink::kStakeTaken:
+      return 0;
+    case ShellLink::kStakeAwaited:
+      // Not refused yet: the purse stays short until the shell says.
+      return 1;
+    case ShellLink::kStakeRefused:
+      break;
+  }
+  purse.store(playFromBank ? link->Bank() : link->Spendable());
+  return 1;
+}
+
+bool HWInterface::StakeAwaited() { return link->StakeAwaited(); }
+
+int HWInterface::StakeAnswer() {
+  switch (link->PollNewPlay()) {
+    case ShellLink::kStakeTaken:
+      return 0;
+    case ShellLink::kStakeAwaited:
+      return -1;
+    case ShellLink::kStakeRefused:
+      break;
+  }
+  std::atomic<int>& purse = playFromBank ? bank : credit;
   purse.store(playFromBank ? link->Bank() : link->Spendable());
   return 1;
 }

@@ -46,6 +46,12 @@ class CabinetInterface {
   virtual int VolumeGet() = 0;
   virtual void VolumeSet(int volume) = 0;
   virtual const char* VarsRootGet();
+  // A stake CreditUse could not settle at once: the shell has neither taken
+  // nor refused it yet. CreditUse then reports it refused and StakeAwaited
+  // is true; StakeAnswer says how it ends: -1 still awaited, 0 taken (the
+  // game is played), 1 refused or given up (also when nothing is awaited).
+  virtual bool StakeAwaited();
+  virtual int StakeAnswer();
 
   int stake = -1;
 };
@@ -98,6 +104,8 @@ class HWInterface : public CabinetInterface {
   int VolumeGet() override;
   void VolumeSet(int volume) override;
   const char* VarsRootGet() override;
+  bool StakeAwaited() override;
+  int StakeAnswer() override;
 
   virtual void AllOutputsOff();
   virtual void Reserved();

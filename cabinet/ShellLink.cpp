@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -530,6 +531,7 @@ int ShellLink::Request(const char* text, bool waitReply, LinkCompletion completi
   }
 
   int expected = id;
-  nextMessageId.compare_exchange_strong(expected, id + 1);
+  // After the largest id the count starts again at 1, never negative.
+  nextMessageId.compare_exchange_strong(expected, id < INT_MAX ? id + 1 : 1);
   return sent ? id : -1;
 }

@@ -122,11 +122,19 @@ class ShellLink {
 
   // Requests.
   bool Initialise(std::initializer_list<const char*> texts);
-  // Sends "newp?spend=" and waits (one request stage at most, less when the
+  // Sends "newp?spend=" and waits a moment (at most a second, less when the
   // link goes down or the program is told to stop) for the shell's answer.
-  // True only when the shell took the stake; "fail", no answer or a link
-  // that is down is a refusal.
-  bool NewPlay(int spend);
+  // kStakeTaken only when the shell took the stake; "fail" or a link that is
+  // down is kStakeRefused. A shell that has not answered yet may still take
+  // the stake: kStakeAwaited, and PollNewPlay says how it ends.
+  enum StakeAnswer { kStakeTaken = 0, kStakeRefused = 1, kStakeAwaited = 2 };
+  StakeAnswer NewPlay(int spend);
+  // The awaited stake: kStakeAwaited while the link is up and no answer has
+  // come; kStakeRefused once the link is down, the shell has sent "term" or
+  // the program is told to quit (its late answer then counts for nothing),
+  // and when no stake is awaited.
+  StakeAnswer PollNewPlay();
+  bool StakeAwaited() const { return awaitedStakeId.load() > 0; }
   bool EndPlay();
   bool Output(int state, std::initializer_list<int> outputs);
   bool OutputArray(int state, int count, const int* outputs, bool forced);
@@ -187,6 +195,7 @@ class ShellLink {
   void ReadText(const char* value, char* destination, int capacity);
   bool StopWaiting() const;
   void ForgetReply(int id);
+  StakeAnswer StakeAnswerFor(int id) const;
   void SetBank(int value);
   void SetSpendable(int value);
 
@@ -216,6 +225,9 @@ class ShellLink {
   // The answer to the last "newp?": id x 4 + 1 (taken) or + 2 (refused).
   std::atomic<int64_t> newPlayAnswer{-1};
   std::atomic<int> awaitedReplyId{-2};
+  // The id of a "newp?" whose answer is still awaited after NewPlay
+  // returned; 0 when none (main thread only writes it).
+  std::atomic<int> awaitedStakeId{0};
   std::atomic<bool> awaitedReplyArrived{false};
 
   mutable std::mutex replyListMutex;

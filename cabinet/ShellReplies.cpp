@@ -117,26 +117,55 @@ bool ShellLink::Initialise(std::initializer_list<const char*> texts) {
   return Request(text.c_str(), true, nullptr, false) != -1;
 }
 
-bool ShellLink::NewPlay(int spend) {
-  if (spendable.load() <= 0) return false;
+ShellLink::StakeAnswer ShellLink::StakeAnswerFor(int id) const {
+  const int64_t answer = newPlayAnswer.load();
+  if (answer >> 2 != id) return kStakeAwaited;
+  return (answer & 3) == 1 ? kStakeTaken : kStakeRefused;
+}
+
+ShellLink::StakeAnswer ShellLink::NewPlay(int spend) {
+  // A stake still awaited holds the shell's books open: no second one.
+  if (StakeAwaited()) return kStakeRefused;
+  if (spendable.load() <= 0) return kStakeRefused;
   char text[64];
   std::snprintf(text, sizeof text, "newp?spend=%d", spend);
   const int id = Request(text, false, NewPlayAcknowledged, false);
-  if (id == -1) return false;
+  if (id == -1) return kStakeRefused;
   // The game may play only once the shell has taken the stake: an answer
   // that came after the game had ended would leave that game unreported.
+  // A shell usually answers at once; a slow one is awaited without holding
+  // the frame loop (the player is told that the game waits).
   LinkTimer timer;
-  timer.Start(options.stageSeconds);
+  timer.Start(std::min(options.stageSeconds, 1.0f));
   for (;;) {
-    const int64_t answer = newPlayAnswer.load();
-    if (answer >> 2 == id) return (answer & 3) == 1;
-    if (StopWaiting() || timer.Expired()) break;
+    const StakeAnswer answer = StakeAnswerFor(id);
+    if (answer != kStakeAwaited) return answer;
+    if (StopWaiting()) break;
+    if (timer.Expired()) {
+      awaitedStakeId.store(id);
+      return kStakeAwaited;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   LinkDebugLog("no answer to newp");
   // A late answer must not count for a later stake.
   ForgetReply(id);
-  return false;
+  return kStakeRefused;
+}
+
+ShellLink::StakeAnswer ShellLink::PollNewPlay() {
+  const int id = awaitedStakeId.load();
+  if (id <= 0) return kStakeRefused;
+  const StakeAnswer answer = StakeAnswerFor(id);
+  if (answer != kStakeAwaited) {
+    awaitedStakeId.store(0);
+    return answer;
+  }
+  if (!StopWaiting()) return kStakeAwaited;
+  LinkDebugLog("no answer to newp");
+  ForgetReply(id);
+  awaitedStakeId.store(0);
+  return kStakeRefused;
 }
 
 bool ShellLink::EndPlay() {
@@ -311,7 +340,15 @@ void ShellLink::ApplyPair(const char* p) {
       }
     }
   } else if (StartsWith(p, "mId=")) {
-    if (intValue("mId=")) nextMessageId.store(v);
+    // Request ids stay positive (0 marks a frame without an id): a value
+    // below 1 is not taken.
+    if (intValue("mId=")) {
+      if (v >= 1) {
+        nextMessageId.store(v);
+      } else {
+        LinkDebugLog("mId below 1 ignored");
+      }
+    }
   } else if (StartsWith(p, "currency=")) {
   } else if (StartsWith(p, "sap=")) {
     int values[4] = {0, 0, 0, 0};

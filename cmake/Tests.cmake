@@ -21,6 +21,13 @@ if(KH_NET_WRAPPER)
 else()
   message(STATUS "Network tests: no network namespace here, they take turns on port 6669")
 endif()
+# The end-to-end tests that start the program (they include GameRun.h or
+# FeatureRun.h) are labelled "e2e". The sanitizer build runs every other test
+# and, of these, only the ones that take the program through its memory-heavy
+# paths: loading the data set and game open, the shell link in every way it
+# can end, and the board with its features. The rest play the same code paths
+# that the in-process tests already run under the sanitizers.
+set(KH_SANITIZER_E2E_TESTS play_net_test exit_net_test shell_money_net_test board_net_test)
 find_package(GTest REQUIRED)
 file(GLOB_RECURSE test_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*_test.cpp)
 file(GLOB_RECURSE test_support CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
@@ -28,8 +35,16 @@ add_library(kh_test_support STATIC ${test_support} ${PROJECT_SOURCE_DIR}/cmake/e
 target_link_libraries(kh_test_support PUBLIC kh_all GTest::gtest GTest::gmock)
 target_include_directories(kh_test_support PUBLIC ${PROJECT_SOURCE_DIR}/tests)
 target_compile_options(kh_test_support PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
+# A library with a thread-local block of its own, loaded at run time by
+# dynamic_tls_test: the block is allocated when first touched, as the GL
+# driver's and LLVM's are.
+add_library(kh_tls_probe MODULE ${PROJECT_SOURCE_DIR}/tests/sanitizer/tls_probe.cpp)
 foreach(src IN LISTS test_srcs)
   get_filename_component(name ${src} NAME_WE)
+  file(STRINGS ${src} starts_program REGEX "#include \"support/(GameRun|FeatureRun)\\.h\"")
+  if(starts_program AND KH_SANITIZE AND NOT name IN_LIST KH_SANITIZER_E2E_TESTS)
+    continue()
+  endif()
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE kh_test_support GTest::gtest_main)
   # The code under test is built as the program builds it; the test's own
@@ -38,6 +53,11 @@ foreach(src IN LISTS test_srcs)
   target_compile_definitions(${name} PRIVATE
     KH_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KH_BINARY_DIR="${PROJECT_BINARY_DIR}"
     KH_GAME_DIR="${PROJECT_BINARY_DIR}/game")
+  if(name STREQUAL "dynamic_tls_test")
+    target_compile_definitions(${name} PRIVATE KH_TLS_PROBE="$<TARGET_FILE:kh_tls_probe>")
+    target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
+    add_dependencies(${name} kh_tls_probe)
+  endif()
   if(name MATCHES "_net_test$" AND KH_NET_WRAPPER)
     add_test(NAME ${name} COMMAND ${KH_NET_WRAPPER} $<TARGET_FILE:${name}>)
   else()
@@ -47,6 +67,19 @@ foreach(src IN LISTS test_srcs)
           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp"
           "KH_BINARY_DIR=${PROJECT_BINARY_DIR}")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  if(KH_SANITIZE)
+    # The sanitizer runtime's guess at the bounds of a thread-local block
+    # that __tls_get_addr hands out reads an allocator header as bounds when
+    # the block starts 16 bytes into a page, and LeakSanitizer's tracer then
+    # dies scanning them ("Tracer caught signal 11") now and then at exit.
+    # glibc allocates those blocks with malloc, and LeakSanitizer treats what
+    # the dynamic linker allocates as reachable, so nothing needs the guess.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION
+                         "ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
+  endif()
+  if(starts_program)
+    set_tests_properties(${name} PROPERTIES LABELS e2e)
+  endif()
   # A *_build_test rebuilds parts of this build tree: nothing runs beside it.
   if(name MATCHES "_build_test$")
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)

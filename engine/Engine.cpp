@@ -74,6 +74,7 @@ float dt60 = 0.0f;
 float invDt60 = 0.0f;
 double totalTime = 0.0;
 uint32_t previousReading = 0;
+float timeScale = 1.0f;  // 1 except in the end-to-end tests
 
 // Input.
 KeyCallback keyDownCallback = nullptr;
@@ -386,7 +387,7 @@ void FrameUpdate(HWND window) {
   // A clock that went back (or wrapped) repeats the previous step.
   if (previousReading <= now)
     rawStep = std::max(kMinStep, static_cast<float>(now - previousReading) / 1000000.0f);
-  frameDt = rawStep * kSpeedFactor;
+  frameDt = rawStep * kSpeedFactor * timeScale;
   invDt = 1.0f / frameDt;
   dt60 = frameDt * 60.0f;
   invDt60 = 1.0f / dt60;
@@ -638,6 +639,9 @@ void GetLastPointer(int* x, int* y) {
 HWND GetDragWindow() { return dragging ? dragWindow : nullptr; }
 
 void SetEngineClock(EngineClockFunction clock) { clockOverride = clock; }
+
+void SetGameTimeScale(float scale) { timeScale = scale > 0.0f ? scale : 1.0f; }
+float GetGameTimeScale() { return timeScale; }
 
 void ResetFrameClock() {
   clockBase = platform::CounterNow();

@@ -106,7 +106,7 @@ const GameTimer& GetPulseClock(int n);
 
 // Frame values published by FrameUpdate.
 float GetRawStep();        // seconds, at least 0.0001
-float GetFrameDt();        // raw step x speed factor, unclamped
+float GetFrameDt();        // raw step x speed factor x time scale, unclamped
 float GetGameDt();         // clamped to 0.5 s; 2.0 s in fast mode
 float GetInvDt();          // 1 / unclamped dt
 float GetDt60();           // dt x 60
@@ -131,3 +131,9 @@ int GetTaskCount();
 using EngineClockFunction = void (*)(uint32_t* seconds, uint32_t* microseconds);
 void SetEngineClock(EngineClockFunction clock);
 void ResetFrameClock();
+// Game time per second of clock time (1 in normal use; a value that is not
+// positive gives 1). The end-to-end tests run the program's timers, waits
+// and count-ups faster with it; the frame's game step keeps its 0.5 s bound,
+// so the order of events does not change.
+void SetGameTimeScale(float scale);
+float GetGameTimeScale();

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,82 @@ bool OpenFileRetry(const char* path, FileHandle* handle) {
   return false;
 }
 
+namespace {
+
+std::mutex g_missingMutex;
+std::set<std::string> g_missingReported;
+
+// Whether a data file is there as a readable regular file; errno of the
+// failed check in *error.
+bool DataFileReadable(const std::string& hostPath, int* error) {
+  struct stat st;
+  if (::stat(hostPath.c_str(), &st) != 0) {
+    *error = errno;
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  if (::access(hostPath.c_str(), R_OK) != 0) {
+    *error = errno;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SayIfOptionalFileMissing(const char* gamePath) {
+  if (!gamePath) return;
+  const std::string host = platform::HostPath(gamePath);
+  int error = 0;
+  if (DataFileReadable(host, &error)) return;
+  {
+    std::lock_guard<std::mutex> lock(g_missingMutex);
+    if (!g_missingReported.insert(host).second) return;
+  }
+  std::fprintf(stderr, "data file missing, play goes on without it: %s (%s)\n", host.c_str(),
+               std::strerror(error));
+}
+
+bool RequireDataFile(const char* gamePath) {
+  if (!gamePath) return false;
+  const std::string host = platform::HostPath(gamePath);
+  int error = 0;
+  if (DataFileReadable(host, &error)) return true;
+  std::fprintf(stderr, "game open: cannot play without %s (%s)\n", host.c_str(), std::strerror(error));
+  GameLog().Printf("GAME OPEN - MISSING %s - %s\n", host.c_str(), std::strerror(error));
+  return false;
+}
+
+void SayRequiredFileUnusable(const char* gamePath, const char* what) {
+  const std::string host = platform::HostPath(gamePath ? gamePath : "");
+  std::fprintf(stderr, "game open: cannot play without %s (%s)\n", host.c_str(), what ? what : "unusable");
+  GameLog().Printf("GAME OPEN - UNUSABLE %s - %s\n", host.c_str(), what ? what : "unusable");
+}
+
+bool NamedFileStaysInside(const char* name, const char* namedBy) {
+  if (!name) return false;
+  bool inside = name[0] != '\\' && name[0] != '/';
+  // A ".." component anywhere climbs out of the folder it is named in.
+  for (const char* p = name; inside && *p; ) {
+    const char* end = p;
+    while (*end && *end != '\\' && *end != '/') ++end;
+    if (end - p == 2 && p[0] == '.' && p[1] == '.') inside = false;
+    p = *end ? end + 1 : end;
+  }
+  if (!inside) {
+    GameLog().Printf("FILE REFUSED - NAME OUTSIDE THE GAME FOLDER - %s IN %s\n", name, namedBy ? namedBy : "");
+  }
+  return inside;
+}
+
+void ResetMissingFileReportsForTest() {
+  std::lock_guard<std::mutex> lock(g_missingMutex);
+  g_missingReported.clear();
+}
+
 PersistentBlock::PersistentBlock(const char* name, void* memory, int bytes, DefaultsFn fill)
     : defaults(fill), block(memory), length(bytes) {
   std::string file = std::strchr(name, '\\') ? std::string(name) : "System\\" + std::string(name);
@@ -209,6 +287,8 @@ bool ReadOwnFile(const char* gamePath, std::string& out, size_t maxBytes, bool* 
 
 int PersistentBlock::Load() {
   if (!block || length <= 0) return lastLoadResult = 1;
+  // A save cut short left the file whole and perhaps its temporary file.
+  platform::Files().DiscardUnfinishedSave(fileName);
   std::string content;
   bool refused = false;
   bool exists = ReadOwnFile(fileName, content, kOwnFileLimit, &refused);
@@ -218,7 +298,10 @@ int PersistentBlock::Load() {
     result = 3;
   } else if (!exists) {
     // The file is created (empty) and then written with the defaults.
+    errno = 0;
     if (!platform::Files().Create(fileName)) {
+      lastSaveError = errno;
+      saveFailing = true;
       GameLog().Printf("PERSISTENT BLOCK - CANNOT OPEN OR CREATE %s\n", fileName);
       return lastLoadResult = 4;
     }
@@ -269,9 +352,15 @@ bool PersistentBlock::Save() {
     out[len] = sum;
     out[len + 1] = static_cast<uint8_t>(~sum);
   }
+  errno = 0;
   if (!platform::Files().Save(fileName, bytes.data(), bytes.size())) {
-    GameLog().Printf("PERSISTENT BLOCK - SAVE FAILED %s\n", fileName);
+    lastSaveError = errno;
+    // Said once per run of failures: the owner may try again and again.
+    if (!saveFailing) GameLog().Printf("PERSISTENT BLOCK - SAVE FAILED %s\n", fileName);
+    saveFailing = true;
     return false;
   }
+  saveFailing = false;
+  lastSaveError = 0;
   return true;
 }

@@ -52,6 +52,25 @@ void LogReadRefusal(platform::ReadRefusal why, size_t maxBytes, const char* host
 // refused: the caller's open fails as usual.
 bool RefuseIfNotRegular(const std::string& hostPath);
 
+// A data file the game plays on without (a sound, a clip, a loading
+// picture): when it is not there (or cannot be read), one line on standard
+// error names it, once per file in a run. A file that is there but failed to
+// load for another reason is left to the caller's trace line.
+void SayIfOptionalFileMissing(const char* gamePath);
+// A data file the game cannot be played without: true when it is there and
+// readable; otherwise one line on standard error and in the game log names
+// it and the reason, and false.
+bool RequireDataFile(const char* gamePath);
+// One line on standard error and in the game log: a required data file is
+// there but could not be used (what says how).
+void SayRequiredFileUnusable(const char* gamePath, const char* what);
+// A name that one data file gives for another (a font's picture): false, with
+// one game-log line, when it holds a ".." component or starts with a
+// separator, so that it would reach outside the game folder.
+bool NamedFileStaysInside(const char* name, const char* namedBy);
+// Forgets which optional files were reported; for tests.
+void ResetMissingFileReportsForTest();
+
 class PersistentBlock {
  public:
   using DefaultsFn = void (*)(void* block, int length);
@@ -68,10 +87,16 @@ class PersistentBlock {
   void Clear();
   const char* FileName() const { return fileName; }
   int LastLoadResult() const { return lastLoadResult; }
+  // True while the last save (or the creation of the file) failed; the errno
+  // of that failure.
+  bool SaveFailing() const { return saveFailing; }
+  int LastSaveError() const { return lastSaveError; }
 
   DefaultsFn defaults = nullptr;
   void* block = nullptr;
   int length = 0;
   char* fileName = nullptr;
   int lastLoadResult = -1;
+  bool saveFailing = false;
+  int lastSaveError = 0;
 };

@@ -10,6 +10,7 @@
 #include "engine/BffFont.h"
 #include "engine/Engine.h"
 #include "engine/Images.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Screens.h"
 #include "engine/Sprites.h"
@@ -48,6 +49,7 @@ void LoadLoadingImage(const char* path) {
   int width = 0, height = 0;
   LoadingPicture& picture = Pictures[PictureCount++];
   picture.texture = LoadPngTexture(path, true, &width, &height);
+  if (picture.texture == 0) SayIfOptionalFileMissing(path);
   const float W = static_cast<float>(WindowWidth);
   const float H = static_cast<float>(WindowHeight);
   picture.right = W > 0 ? static_cast<float>(ScaledSize(width, WindowScaleX)) / W : 0.0f;

@@ -1,11 +1,13 @@
 #include "engine/Meters.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/RecordSaves.h"
 #include "platform/FileLayer.h"
 #include "platform/HostPath.h"
 
@@ -19,9 +21,18 @@ const char* MeterPath() {
   return kMeterFile;
 }
 
+// Every save of the meter file goes here, so that a failure is told once
+// and keeps new stakes back until a save works again.
+bool SaveMeterBytes(const char* path, const void* data, size_t size) {
+  errno = 0;
+  const bool saved = platform::Files().Save(path, data, size);
+  NoteRecordSave(path, saved, saved ? 0 : errno);
+  return saved;
+}
+
 bool SaveZeros(const char* path, uint16_t count) {
   std::vector<uint8_t> zeros(static_cast<size_t>(count) * 8, 0);
-  return platform::Files().Save(path, zeros.data(), zeros.size());
+  return SaveMeterBytes(path, zeros.data(), zeros.size());
 }
 
 // The file is little-endian whatever the host.
@@ -48,6 +59,8 @@ void MeterBank::Load() {
   delete[] values;
   values = new int64_t[count]();
   const char* path = MeterPath();
+  // A save cut short left the file whole and perhaps its temporary file.
+  platform::Files().DiscardUnfinishedSave(path);
   std::string content;
   bool refused = false;
   if (ReadOwnFile(path, content, kOwnFileLimit, &refused)) {
@@ -63,8 +76,8 @@ void MeterBank::Load() {
       // There but unreadable: keep it rather than overwrite what may be a
       // good file; the meters start at 0.
       GameLog().Printf("METERS - CANNOT READ %s\n", platform::HostPath(path).c_str());
-    } else if (!SaveZeros(path, count)) {
-      GameLog().Printf("METERS - CANNOT CREATE %s\n", platform::HostPath(path).c_str());
+    } else {
+      SaveZeros(path, count);
     }
   }
   dirty = 0;
@@ -75,8 +88,7 @@ void MeterBank::Save() {
   std::vector<uint8_t> bytes;
   Encode(values, count, bytes);
   const char* path = MeterPath();
-  if (!platform::Files().Save(path, bytes.data(), bytes.size()))
-    GameLog().Printf("METERS - SAVE FAILED %s\n", platform::HostPath(path).c_str());
+  SaveMeterBytes(path, bytes.data(), bytes.size());
   dirty = 0;
 }
 
@@ -113,9 +125,12 @@ void MeterBank::Reset() {
   delete[] values;
   values = new int64_t[count]();
   const char* path = MeterPath();
-  if (!SaveZeros(path, count))
-    GameLog().Printf("METERS - CANNOT RESET %s\n", platform::HostPath(path).c_str());
+  SaveZeros(path, count);
   dirty = 0;
+}
+
+void MeterBank::RetryFailedSave() {
+  if (values && RecordSaveFailing(kMeterFile)) Save();
 }
 
 void MeterBank::Close() {

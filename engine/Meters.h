@@ -20,6 +20,8 @@ class MeterBank {
   void Increment(uint16_t id);
   void Reset();
   void Close();
+  // While the meter file's last save failed: saves the meters again.
+  void RetryFailedSave();
 
   uint16_t Count() const { return count; }
   bool HasValues() const { return values != nullptr; }

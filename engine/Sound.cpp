@@ -267,6 +267,7 @@ SoundId LoadSound(const char* name) {
   char cwd[260] = {};
   if (!::getcwd(cwd, sizeof cwd)) cwd[0] = '\0';
   TracePrintf("Failed to Load \"%s\" \"%s\"\n", cwd, name);
+  SayIfOptionalFileMissing(name);
   FreeSound(record);
   return 0;
 }

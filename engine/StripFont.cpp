@@ -157,6 +157,8 @@ bool StripFont::Load(const char* path, bool fixed, bool linear) {
     return false;
   }
 
+  // The picture must lie in the font's own folder or below it.
+  if (!NamedFileStaysInside(file.imageName, path)) return false;
   // The picture's folder is named in the path instead of made current, so
   // other threads' relative paths stay valid.
   std::string image = ImagePath(path, file.imageName);

@@ -348,6 +348,7 @@ int FFMPegPlayer::Open(const char* path) {
   openedHeight = forcedHeight;
   if (!decoder) {
     TracePrintf("Error - Failed to open \"%s\"\n", path ? path : "");
+    SayIfOptionalFileMissing(path);
     return 1;
   }
 

@@ -57,7 +57,6 @@ constexpr int kCommonPrizes = 80;
 constexpr int kRedrawBelow = 500;
 constexpr int kRedrawChance = 10;
 constexpr int kPrizeDrawLimit = 10000;
-
 constexpr int kAmountAboveCentre = 40;
 constexpr int kBottomMargin = 65;
 constexpr int kDesignWidth = 1920;

@@ -166,11 +166,14 @@ bool diceSizeNormal = true;
 const SpriteSource* GetGameSpriteSources() { return Sources().table.data(); }
 int GetGameSpriteSourceCount() { return static_cast<int>(Sources().rows.size()); }
 
-void LoadGameBitmaps() {
+int LoadGameBitmaps() {
   LoadSpriteList(kSpriteFiles, 2, kGameSpriteSlots);
-  LoadTexturePackage("Graphics\\bitmaps\\globalbitmaps.tpk");
-  LoadSpriteSheet("Graphics\\bitmaps\\globalbitmaps.xml", GetGameSpriteSources());
+  LoadTexturePackage(kGamePackagePath);
+  const int before = GetSpritesCreated();
+  LoadSpriteSheet(kGameSheetPath, GetGameSpriteSources());
+  const int cut = GetSpritesCreated() - before;
   SetSymbolSpriteSize(true);
+  return cut;
 }
 
 void FreeGameBitmaps() {

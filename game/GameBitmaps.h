@@ -10,7 +10,12 @@ constexpr int kGameSpriteSlots = 439;
 const SpriteSource* GetGameSpriteSources();
 int GetGameSpriteSourceCount();
 
-void LoadGameBitmaps();
+// The texture package and its sheet, as named here (the game cannot be
+// played without them).
+constexpr const char* kGamePackagePath = "Graphics\\bitmaps\\globalbitmaps.tpk";
+constexpr const char* kGameSheetPath = "Graphics\\bitmaps\\globalbitmaps.xml";
+// Returns the number of sprites the sheet cut from the package.
+int LoadGameBitmaps();
 void FreeGameBitmaps();
 void SetSymbolSpriteSize(bool normal);
 bool IsSymbolSpriteSizeNormal();

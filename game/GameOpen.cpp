@@ -6,9 +6,11 @@
 #include <strings.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cabinet/CabinetInterface.h"
 #include "cabinet/ShellLink.h"
@@ -40,7 +42,10 @@
 #include "game/WinEvaluation.h"
 #include "game/Predetermination.h"
 #include "game/NudgeFeature.h"
+#include "engine/Files.h"
+#include "engine/TexturePackage.h"
 #include "platform/HostPath.h"
+#include "platform/Window.h"
 
 GameFontSlot GameFonts[kGameFontSlots];
 int ForcedFeature = -1;
@@ -51,6 +56,7 @@ int GameMode = 0;
 namespace {
 
 int autoplayMode = 0;
+bool openStopped = false;
 
 // The win-line object and its timer, built once at start-up for the run.
 std::unique_ptr<WinAnim[]> winAnims;
@@ -237,7 +243,78 @@ void LoadGameConstants() {
   TracePrintf("Game mode = %d\n", GameMode);
 }
 
+namespace {
+
+// Ends the program with status 1 before any stake: the game cannot be
+// played with what it has.
+void StopGameOpen() {
+  openStopped = true;
+  GameLog().Printf("GAME OPEN - STOPPED\n");
+  platform::PostQuitMessage(1);
+}
+
+// Every file the game cannot be played without is there, before anything is
+// read or written; each one missing gets its line.
+bool RequiredFilesPresent() {
+  std::vector<std::string> paths = {kGamePackagePath, kGameSheetPath};
+  for (int i = 0; i < 3; ++i) paths.push_back(MainFontPath(i));
+  for (const FontFile& file : kGameFontFiles) paths.push_back(file.path);
+  bool present = true;
+  std::vector<std::string> checked;  // a font used twice is named once
+  for (const std::string& path : paths) {
+    if (std::find(checked.begin(), checked.end(), path) != checked.end()) continue;
+    checked.push_back(path);
+    present = RequireDataFile(path.c_str()) && present;
+  }
+  return present;
+}
+
+bool BitmapsUsable(int sheetSprites) {
+  if (PackageTextureCount == 0) {
+    SayRequiredFileUnusable(kGamePackagePath, "no picture could be read from it");
+    return false;
+  }
+  if (sheetSprites == 0) {
+    SayRequiredFileUnusable(kGameSheetPath, "it cuts no picture from the texture package");
+    return false;
+  }
+  return true;
+}
+
+bool GameFontsUsable() {
+  bool usable = true;
+  for (const FontFile& file : kGameFontFiles) {
+    const GameFontSlot& slot = GameFonts[file.slot];
+    const bool drawn = file.strip ? (slot.strip && slot.strip->texture) : (slot.bff && slot.bff->texture);
+    if (!drawn) {
+      SayRequiredFileUnusable(file.path, "not a font the game can draw with");
+      usable = false;
+    }
+  }
+  return usable;
+}
+
+bool MainFontsUsable() {
+  bool usable = true;
+  for (int i = 0; i < 3; ++i) {
+    const BffFont* font = GetMainGameFont(i);
+    if (!font || !font->texture) {
+      SayRequiredFileUnusable(MainFontPath(i), "not a font the game can draw with");
+      usable = false;
+    }
+  }
+  return usable;
+}
+
+}  // namespace
+
+bool GameOpenStopped() { return openStopped; }
+
 void GameOpen() {
+  if (!RequiredFilesPresent()) {
+    StopGameOpen();
+    return;
+  }
   GameRandom().SetUseCrtRand(true);
   GameMeters().Load();
   SetCabinetInterface(GameOpenCabinet());
@@ -249,9 +326,16 @@ void GameOpen() {
   SetEuroFromCurrency();
   OpenNvr();
   ApplyStake(GetStakeSelection());
-  LoadGameBitmaps();
+  if (!BitmapsUsable(LoadGameBitmaps())) {
+    StopGameOpen();
+    return;
+  }
   InitScreenLamps();
   LoadGameFonts();
+  if (!GameFontsUsable()) {
+    StopGameOpen();
+    return;
+  }
   PayTableDisplay::Open();
   OpenReels();
   AlphaInit();
@@ -276,6 +360,10 @@ void GameOpen() {
   CallPunchPickLoadSounds();
   CallPrizeFightLoadSounds();
   MainGame::Open();
+  if (!MainFontsUsable()) {
+    StopGameOpen();
+    return;
+  }
   UpdateRtpLevel();
   SetInputCallback(0, MainGame::OnKey);
   LoadGameConstants();
@@ -304,6 +392,7 @@ void FreeAll() {
 }
 
 void ResetGameConfigForTest() {
+  openStopped = false;
   ForcedFeature = -1;
   SaffroForce = false;
   KestrelHopForce = false;

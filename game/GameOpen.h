@@ -47,6 +47,9 @@ EngineOptions GameEngineOptions();
 void RenderGame();
 // The whole of main state 0, in its fixed order.
 void GameOpen();
+// True once game open stopped for a data file the game cannot be played
+// without: the program is ending with status 1 and nothing more is run.
+bool GameOpenStopped();
 void ReadGameConfig();
 void LoadGameFonts();
 void FreeGameFonts();

@@ -10,6 +10,7 @@
 #include "engine/FastMode.h"
 #include "engine/Log.h"
 #include "engine/Meters.h"
+#include "engine/RecordSaves.h"
 #include "engine/Random.h"
 #include "engine/Screens.h"
 #include "engine/Sound.h"
@@ -23,6 +24,7 @@
 #include "game/Holds.h"
 #include "game/InfoPage.h"
 #include "game/LampGroups.h"
+#include "game/Nvr.h"
 #include "game/Pools.h"
 #include "game/ScreenLamps.h"
 #include "game/Stakes.h"
@@ -61,6 +63,16 @@ SoundId countUpSound = 0;
 GameTimer autoplayPause;
 bool spaceStart = false;
 bool nudgeDecided = false;
+
+// A stake the shell has not answered yet: the game waits in TAKE CREDIT.
+bool stakeAwaited = false;
+int awaitedStake = 0;
+
+// While a record (meters, non-volatile block) cannot be saved the game is out
+// of service: no stake, and the saves are tried again every few seconds.
+constexpr float kRecordRetrySeconds = 2.0f;
+bool outOfService = false;
+GameTimer recordRetry;
 
 // Insert-credit animation.
 bool animShowing = false;
@@ -149,8 +161,39 @@ void WaitForCredit(float dt) {
   animStepTimer.Start(0.01f);
 }
 
+// True while the game is out of service because a record cannot be saved:
+// the message display says so and the failed saves are tried again. The
+// first frame in which every record saves again puts the meters back.
+bool OutOfService(float dt, bool entered) {
+  if (RecordsSaveable()) {
+    if (outOfService) {
+      outOfService = false;
+      GameLog().Printf("MAIN GAME - BACK IN SERVICE\n");
+      AlphaShowMeters();
+    }
+    return false;
+  }
+  if (!outOfService || entered) {
+    if (!outOfService) GameLog().Printf("MAIN GAME - OUT OF SERVICE - RECORDS CANNOT BE SAVED\n");
+    outOfService = true;
+    recordRetry.Start(kRecordRetrySeconds);
+    animShowing = false;
+    EnableSprite(kInsertCreditSprite, false);
+    AlphaReset();
+    AlphaPrintCentred("OUT OF SERVICE");
+  }
+  recordRetry.Tick(dt);
+  if (recordRetry.IsDone()) {
+    recordRetry.Start(kRecordRetrySeconds);
+    RetryNvrSave();
+    GameMeters().RetryFailedSave();
+  }
+  return true;
+}
+
 void WaitForCreditState(float dt) {
-  if (GameState.Entered()) {
+  const bool entered = GameState.Entered();
+  if (entered) {
     animShowing = false;
     AlphaShowMeters();
   }
@@ -161,6 +204,7 @@ void WaitForCreditState(float dt) {
     ExitRequested.store(true);
     return;
   }
+  if (OutOfService(dt, entered)) return;
   WaitForCredit(dt);
   AlphaRefreshMeters();
 }
@@ -225,6 +269,10 @@ void WaitStartState(float dt) {
     GameLog().Printf("MAIN GAME - WAIT START - GAME EXIT CALLED\n");
     return;
   }
+  if (!RecordsSaveable()) {
+    GameState.Goto(WAITFORCREDIT);
+    return;
+  }
   // Between games only: a game is played to its end with the category
   // it started with.
   ApplyCategoryChange();
@@ -234,47 +282,103 @@ void WaitStartState(float dt) {
   if (!IsAutoplay() || autoplayPause.IsDone()) StartChecks();
 }
 
-// The stake step: a stake that is refused, or whose request never reached
-// the shell, plays no game.
-// True when the stake was taken and the game goes on.
-bool TakeStake() {
-  CabinetInterface* c = Cabinet();
-  const bool available = c != nullptr && c->StakeAvailable();
-  const int shortfall = available ? c->CreditUse(c->StakeGet()) : 1;
-  if (available && shortfall > 0) {
-    // The shell kept the credit: no game, and autoplay does not keep asking.
-    GameLog().Printf("TAKE CREDIT - STAKE REFUSED\n");
-    SetAutoplay(false);
-  }
-  if (available && shortfall <= 0) {
-    SetWinMeter(0);
-    GameState.Goto(PREDET);
-    if (GetAutoplayCount() != 0 && IsAutoplay()) {
-      if (CountDownAutoplay() == 0) {
-        SetAutoplay(false);
-        SetAutoplayCount(0);
-      }
+enum class Stake { kTaken, kRefused, kAwaited };
+
+// The stake is taken: the game goes on to predetermination.
+void StakeTaken(int stake) {
+  SetWinMeter(0);
+  GameState.Goto(PREDET);
+  if (GetAutoplayCount() != 0 && IsAutoplay()) {
+    if (CountDownAutoplay() == 0) {
+      SetAutoplay(false);
+      SetAutoplayCount(0);
     }
-    GameMeters().Add(meter::kMoneyIn, c->StakeGet());
-    return true;
   }
-  GameState.Goto(WAITFORCREDIT);
-  return false;
+  GameMeters().Add(meter::kMoneyIn, stake);
 }
 
-void TakeCreditState() {
-  CallTrailEndHold();
-  CallHeartsEndHold();
-  if (CabinetInterface* c = Cabinet()) c->LastWinPaidClear();
-  GameWin = 0;
-  DashboardLamps();
-  const bool taken = TakeStake();
+void StakeRefused() {
+  // The shell kept the credit: no game, and autoplay does not keep asking.
+  GameLog().Printf("TAKE CREDIT - STAKE REFUSED\n");
+  SetAutoplay(false);
+  GameState.Goto(WAITFORCREDIT);
+}
+
+// The stake step: a stake that is refused, or whose request never reached
+// the shell, plays no game; one the shell has not answered yet is awaited.
+Stake TakeStake() {
+  CabinetInterface* c = Cabinet();
+  if (!RecordsSaveable()) {
+    // Whatever started the game, no stake while the records cannot be kept.
+    GameLog().Printf("TAKE CREDIT - OUT OF SERVICE, NO STAKE\n");
+    SetAutoplay(false);
+    GameState.Goto(WAITFORCREDIT);
+    return Stake::kRefused;
+  }
+  const bool available = c != nullptr && c->StakeAvailable();
+  const int stake = c != nullptr ? c->StakeGet() : 0;
+  const int shortfall = available ? c->CreditUse(stake) : 1;
+  if (available && shortfall <= 0) {
+    StakeTaken(stake);
+    return Stake::kTaken;
+  }
+  if (available && c->StakeAwaited()) {
+    awaitedStake = stake;
+    return Stake::kAwaited;
+  }
+  if (available) {
+    StakeRefused();
+  } else {
+    GameState.Goto(WAITFORCREDIT);
+  }
+  return Stake::kRefused;
+}
+
+void FinishTakeCredit(bool taken) {
   GameLog().Printf("MAIN GAME - TAKE CREDIT DONE\n");
   AlphaShowMeters();
   // A game that was not played leaves the player's trail and hearts alone.
   if (!taken) return;
   if (!TrailHeld) CallTrailReset();
   if (!HeartsHeld) CallHeartsReset();
+}
+
+// Each frame of a stake the shell has not answered: the game waits, saying
+// so on the message display, until the shell takes or refuses it, or the wait
+// is given up (the link lost, "term", the program told to quit).
+void AwaitStake() {
+  CabinetInterface* c = Cabinet();
+  const int answer = c != nullptr ? c->StakeAnswer() : 1;
+  if (answer < 0) return;
+  stakeAwaited = false;
+  if (answer == 0) {
+    GameLog().Printf("TAKE CREDIT - STAKE TAKEN LATE\n");
+    StakeTaken(awaitedStake);
+  } else {
+    StakeRefused();
+  }
+  FinishTakeCredit(answer == 0);
+}
+
+void TakeCreditState() {
+  if (stakeAwaited) {
+    AwaitStake();
+    return;
+  }
+  CallTrailEndHold();
+  CallHeartsEndHold();
+  if (CabinetInterface* c = Cabinet()) c->LastWinPaidClear();
+  GameWin = 0;
+  DashboardLamps();
+  const Stake stake = TakeStake();
+  if (stake == Stake::kAwaited) {
+    stakeAwaited = true;
+    GameLog().Printf("TAKE CREDIT - WAITING FOR THE SHELL\n");
+    AlphaReset();
+    AlphaFlashCentred("PLEASE WAIT", 3);
+    return;
+  }
+  FinishTakeCredit(stake == Stake::kTaken);
 }
 
 void PredetState() {
@@ -570,6 +674,8 @@ void PerFrameWork(float dt) {
 
 }  // namespace
 
+const char* MainFontPath(int index) { return (index >= 0 && index < 3) ? kMainFontPaths[index] : nullptr; }
+
 BffFont* GetMainGameFont(int index) { return (index >= 0 && index < 3) ? mainFonts[index] : nullptr; }
 
 int CountUpStep(int amountLeft) {
@@ -585,6 +691,8 @@ namespace MainGame {
 void Update(HWND window, float dt, float invDt) {
   (void)invDt;
   RunState(window, dt);
+  // A game open that stopped has left nothing to run: the program is ending.
+  if (GameOpenStopped()) return;
   PerFrameWork(dt);
 }
 
@@ -829,6 +937,10 @@ void ResetMainGameForTest() {
   autoplayPause = GameTimer();
   spaceStart = false;
   nudgeDecided = false;
+  stakeAwaited = false;
+  awaitedStake = 0;
+  outOfService = false;
+  recordRetry = GameTimer();
   animShowing = false;
   animSprite = kInsertCreditSprite;
   animX = animY = 0;

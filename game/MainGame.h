@@ -77,6 +77,8 @@ bool IsInsertCreditAnimShowing();
 int GetInsertCreditSprite();
 void GetInsertCreditPosition(int* x, int* y);
 
+// The file of main font index (0-2); null outside that range.
+const char* MainFontPath(int index);
 // The main game's fonts: 0 System, 1 Arimo, 2 Arial (null before open).
 BffFont* GetMainGameFont(int index);
 

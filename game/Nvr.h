@@ -44,6 +44,8 @@ void OpenNvr();
 void MarkNvrDirty();
 void SaveNvr();
 void CloseNvr();
+// While the block's last save failed: tries to save it again.
+void RetryNvrSave();
 // 0: the pool records (PoolRecord[6]); 1: the jackpot record; else null.
 void* GetNvrRecord(int which);
 // Result of the last load (PersistentBlock::Load), -1 before OpenNvr.

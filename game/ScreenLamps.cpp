@@ -383,6 +383,7 @@ void RestoreShowLamps() {
 void ForgetShowLamps() {
   for (bool& touched : touchedByShow) touched = false;
 }
+
 float GetLampAlpha(uint16_t id) { return Lamp(id).alpha; }
 bool IsLampLit(uint16_t id) { return Lamp(id).lit != 0; }
 

@@ -38,6 +38,9 @@ class DiskFiles : public FileLayer {
   bool Save(const char* gamePath, const void* data, size_t size) override {
     return SaveFileDurably(HostPath(gamePath), data, size);
   }
+  void DiscardUnfinishedSave(const char* gamePath) override {
+    platform::DiscardUnfinishedSave(HostPath(gamePath));
+  }
   bool Create(const char* gamePath) override {
     // Never waits on a FIFO for a reader.
     int fd = ::open(HostPath(gamePath).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -59,6 +62,8 @@ bool FileLayer::ReadBounded(const char* gamePath, std::string& out, size_t maxBy
   if (refusal) *refusal = ReadRefusal::kTooLarge;
   return false;
 }
+
+void FileLayer::DiscardUnfinishedSave(const char*) {}
 
 FileLayer& Files() {
   FileLayer* layer = installed.load(std::memory_order_acquire);

@@ -23,7 +23,11 @@ class FileLayer {
   virtual bool Append(const char* gamePath, const void* data, size_t size, bool truncate,
                       bool sync) = 0;
   // Replaces the whole content so that a power cut leaves the old or the new.
+  // On failure errno tells why (as for Create).
   virtual bool Save(const char* gamePath, const void* data, size_t size) = 0;
+  // Clears away what a save of this file that was cut short left behind
+  // (see DiscardUnfinishedSave); a layer whose saves leave nothing does nothing.
+  virtual void DiscardUnfinishedSave(const char* gamePath);
   // Creates the file empty (an existing one is emptied).
   virtual bool Create(const char* gamePath) = 0;
   virtual bool Remove(const char* gamePath) = 0;

@@ -48,6 +48,9 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
+// Where a save writes before its rename.
+std::string SaveTempPath(const std::string& hostPath) { return hostPath + ".tmp"; }
+
 }  // namespace
 
 bool (*BeforeRenameHook)() = nullptr;
@@ -100,14 +103,28 @@ bool SaveFileDurably(const std::string& hostPath, const void* data, size_t size)
   std::string folder = ".";
   size_t slash = hostPath.rfind('/');
   if (slash != std::string::npos) folder = slash == 0 ? "/" : hostPath.substr(0, slash);
-  std::string temp = hostPath + ".tmp";
+  const std::string temp = SaveTempPath(hostPath);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
+  // The first failure's errno is the one the caller gets.
+  int error = 0;
   bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok && BeforeRenameHook && !BeforeRenameHook()) ok = false;
-  if (!ok || ::rename(temp.c_str(), hostPath.c_str()) != 0) {
+  if (!ok) error = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && BeforeRenameHook && !BeforeRenameHook()) {
+    ok = false;
+    error = EIO;
+  }
+  if (ok && ::rename(temp.c_str(), hostPath.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
     ::unlink(temp.c_str());
+    errno = error;
     return false;
   }
   int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -116,6 +133,13 @@ bool SaveFileDurably(const std::string& hostPath, const void* data, size_t size)
     ::close(dfd);
   }
   return true;
+}
+
+void DiscardUnfinishedSave(const std::string& hostPath) {
+  // Only a file: anything else under that name is not a save's.
+  const std::string temp = SaveTempPath(hostPath);
+  struct stat st;
+  if (::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(temp.c_str());
 }
 
 bool ReadWholeFile(const std::string& hostPath, std::string& out, size_t maxBytes, ReadRefusal* refusal) {

@@ -18,8 +18,14 @@ bool MakeFolder(const std::string& hostPath);
 
 // Writes the whole content durably: a temporary file in the same folder,
 // flushed to disk, renamed over the old file, then the folder flushed. A
-// failure leaves the old file as it was and returns false.
+// failure leaves the old file as it was and returns false with errno telling
+// why.
 bool SaveFileDurably(const std::string& hostPath, const void* data, size_t size);
+
+// Removes the temporary file that a save of this file cut short (a power
+// cut between its write and its rename) left behind; the file itself is never
+// touched: the cut left it whole, old or new.
+void DiscardUnfinishedSave(const std::string& hostPath);
 
 // Test seam: when set, sees every game path HostPath is asked to resolve
 // (the data set's tests record which files the program asks for). It may be

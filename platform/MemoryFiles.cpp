@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 namespace platform {
 
@@ -49,6 +50,10 @@ bool MemoryFiles::Append(const char* gamePath, const void* data, size_t size, bo
 
 bool MemoryFiles::Save(const char* gamePath, const void* data, size_t size) {
   std::lock_guard<std::mutex> lock(mutex);
+  if (saveError != 0) {
+    errno = saveError;
+    return false;
+  }
   files[Key(gamePath)].assign(static_cast<const char*>(data), size);
   ++writes;
   return true;
@@ -56,6 +61,10 @@ bool MemoryFiles::Save(const char* gamePath, const void* data, size_t size) {
 
 bool MemoryFiles::Create(const char* gamePath) {
   std::lock_guard<std::mutex> lock(mutex);
+  if (saveError != 0) {
+    errno = saveError;
+    return false;
+  }
   files[Key(gamePath)].clear();
   return true;
 }
@@ -73,6 +82,11 @@ void MemoryFiles::Put(const char* gamePath, const std::string& content) {
 long MemoryFiles::Writes() const {
   std::lock_guard<std::mutex> lock(mutex);
   return writes;
+}
+
+void MemoryFiles::FailSaves(int error) {
+  std::lock_guard<std::mutex> lock(mutex);
+  saveError = error;
 }
 
 void MemoryFiles::SetAppendCap(size_t bytes) {

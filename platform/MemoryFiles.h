@@ -27,6 +27,10 @@ class MemoryFiles : public FileLayer {
   // Keeps at most this many bytes of each appended file, dropping its
   // oldest bytes, so a long run's game log cannot fill the memory. 0: no cap.
   void SetAppendCap(size_t bytes);
+  // Test seam: while error is not 0, every save and create fails with errno
+  // set to it (ENOSPC stands for a full disk) and changes nothing; appends
+  // (the game log) still work.
+  void FailSaves(int error);
 
  private:
   // One key per file whatever the spelling: the game names a file with
@@ -37,6 +41,7 @@ class MemoryFiles : public FileLayer {
   std::map<std::string, std::string> files;
   long writes = 0;
   size_t appendCap = 0;
+  int saveError = 0;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -21,18 +22,23 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text) {
 class ExitTest : public GameRun {};
 
 // Nothing listens on the shell's port: the program says where it looked and
-// fails, after the game has shut itself down as usual.
-TEST_F(ExitTest, NoShellFailsWithTheAddressOnStandardError) {
+// fails at once, before game open reads or writes any record.
+TEST_F(ExitTest, NoShellFailsAtOnceWithTheAddressOnStandardError) {
   game = std::make_unique<GameProcess>(folder.Path() + "/game");
   std::string error;
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(game->Start(&error)) << error;
   int status = 0;
-  ASSERT_TRUE(game->WaitExit(300, &status));  // game open runs first; slow under the sanitizers
+  ASSERT_TRUE(game->WaitExit(300, &status));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_TRUE(ExitedWith(status, 1)) << status;
+  EXPECT_LT(seconds, 30.0);  // no game open to sit through first
   const std::string out = ReadFileBytes(game->Folder() + "/program.out");
   EXPECT_NE(out.find("shell link: no cabinet shell answers on 127.0.0.1:6669"), std::string::npos) << out;
-  EXPECT_TRUE(Contains(game->LogLines(), "EXIT = YES")) << LogText();
-  EXPECT_EQ(game->Meters().size(), 777u);
+  for (const char* record : {"System/Game.mtr", "variable/NVR.dat", "System/Reels.dat", "System/Reels_Num.dat"}) {
+    EXPECT_FALSE(FileExists(game->Folder() + "/" + record)) << record;
+  }
+  EXPECT_FALSE(Contains(game->LogLines(), "EXIT = YES")) << LogText();
 }
 
 TEST_F(ExitTest, ShellWithAnOldVersionShutsTheGameDown) {

@@ -44,6 +44,7 @@ TEST_F(ReelBonusRun, StartEndsTheNamesAndTheGameEnds) {
 }
 
 TEST_F(ReelBonusRun, WithoutAPressTheNamesEndAfterTwentySeconds) {
+  timeScale = 1.0;  // the program's own 20 s, timed against the clock
   ASSERT_NO_FATAL_FAILURE(StartGame());
   shell->InsertCredit(500);
   const int playId = ChooseTrailBonus();

@@ -120,7 +120,7 @@ TEST_F(Transport, TheStakeWaitsForTheAnswerCarryingItsId) {
   EXPECT_EQ(link->PendingReplies(), 1);
 
   peer.Send(Frame("1/newp?pId=3&spendable=50"));
-  EXPECT_TRUE(stake.get());
+  EXPECT_EQ(stake.get(), ShellLink::kStakeTaken);
   EXPECT_TRUE(NewPlayAcknowledged(-1));
   EXPECT_EQ(link->Spendable(), 50);  // the answer's values are in before the stake step goes on
   EXPECT_EQ(link->PendingReplies(), 0);
@@ -138,27 +138,25 @@ TEST_F(Transport, AStakeTheShellDidNotTakeIsRefused) {
   struct Case {
     const char* what;
     std::function<void(LoopbackPeer&)> answer;  // after the newp frame arrived
-    float stageSeconds;                         // each request wait
-    double atMost;                              // seconds the stake step may take
   };
   const Case cases[] = {
-      {"fail answer", [](LoopbackPeer& p) { p.Send(Frame("1/fail?reason=no&spendable=100")); }, 8.0f, 4.0},
-      {"no answer", [](LoopbackPeer&) {}, 1.0f, 3.5},
-      {"link closed while waiting", [](LoopbackPeer& p) { p.CloseClient(); }, 8.0f, 4.0},
+      {"fail answer", [](LoopbackPeer& p) { p.Send(Frame("1/fail?reason=no&spendable=100")); }},
+      {"link closed while waiting", [](LoopbackPeer& p) { p.CloseClient(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     NewPlayAcknowledged(0);
     LoopbackPeer peer;
-    auto link = Connect(peer, Fast(c.stageSeconds));
+    auto link = Connect(peer, Fast(8.0f));
     peer.Send(Frame("0/wallet?spendable=100"));
     ASSERT_TRUE(WaitUntil([&] { return link->Spendable() == 100; }));
     auto start = Clock::now();
     auto stake = std::async(std::launch::async, [&] { return link->NewPlay(50); });
     EXPECT_EQ(peer.ReadFrame(), Frame("1/newp?spend=50"));
     c.answer(peer);
-    EXPECT_FALSE(stake.get());
-    EXPECT_LT(SecondsSince(start), c.atMost);
+    EXPECT_EQ(stake.get(), ShellLink::kStakeRefused);
+    EXPECT_LT(SecondsSince(start), 4.0);
+    EXPECT_FALSE(link->StakeAwaited());
     EXPECT_FALSE(NewPlayAcknowledged(-1));
     EXPECT_EQ(link->PendingReplies(), 0);
     EXPECT_EQ(link->Spendable(), 100);
@@ -168,6 +166,79 @@ TEST_F(Transport, AStakeTheShellDidNotTakeIsRefused) {
       EXPECT_FALSE(NewPlayAcknowledged(-1));
     }
   }
+}
+
+// A shell that answers after the first moment: the stake stays awaited for
+// as long as the link is up, and the answer decides it, however late. A link
+// lost, "term" or a quit signal give the wait up: the stake is refused and a
+// later answer counts for nothing. While one stake is awaited no other is
+// asked for.
+TEST_F(Transport, AStakeAnsweredLateIsAwaitedWhileTheLinkIsUp) {
+  struct Case {
+    const char* what;
+    std::function<void(LoopbackPeer&)> answer;  // once the stake is awaited
+    ShellLink::StakeAnswer result;
+  };
+  const Case cases[] = {
+      {"taken late", [](LoopbackPeer& p) { p.Send(Frame("1/newp?pId=3&spendable=50")); }, ShellLink::kStakeTaken},
+      {"refused late", [](LoopbackPeer& p) { p.Send(Frame("1/fail?reason=no&spendable=100")); },
+       ShellLink::kStakeRefused},
+      {"link lost", [](LoopbackPeer& p) { p.CloseClient(); }, ShellLink::kStakeRefused},
+      {"term", [](LoopbackPeer& p) { p.Send(Frame("0/term")); }, ShellLink::kStakeRefused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewPlayAcknowledged(0);
+    LoopbackPeer peer;
+    auto link = Connect(peer, Fast(0.3f));
+    peer.Send(Frame("0/wallet?spendable=100"));
+    ASSERT_TRUE(WaitUntil([&] { return link->Spendable() == 100; }));
+    EXPECT_EQ(link->NewPlay(50), ShellLink::kStakeAwaited);
+    EXPECT_EQ(peer.ReadFrame(), Frame("1/newp?spend=50"));
+    EXPECT_TRUE(link->StakeAwaited());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // far past every request wait
+    EXPECT_EQ(link->PollNewPlay(), ShellLink::kStakeAwaited);
+    EXPECT_EQ(link->PendingReplies(), 1);
+    EXPECT_EQ(link->NewPlay(50), ShellLink::kStakeRefused);  // nothing sent
+    // Other requests go on meanwhile, with ids of their own.
+    EXPECT_EQ(link->Request("sops?ops=64&state=3", false, nullptr, true), 2);
+    EXPECT_EQ(peer.ReadFrame(), Frame("0/sops?ops=64&state=3"));
+    c.answer(peer);
+    ShellLink::StakeAnswer answer = ShellLink::kStakeAwaited;
+    ASSERT_TRUE(WaitUntil([&] { return (answer = link->PollNewPlay()) != ShellLink::kStakeAwaited; }));
+    EXPECT_EQ(answer, c.result);
+    EXPECT_FALSE(link->StakeAwaited());
+    EXPECT_EQ(link->PendingReplies(), 0);
+    EXPECT_EQ(NewPlayAcknowledged(-1), c.result == ShellLink::kStakeTaken);
+    if (c.result == ShellLink::kStakeTaken) {
+      EXPECT_TRUE(link->EndPlay());
+      EXPECT_EQ(peer.ReadFrame(), Frame("3/endp?pId=3&win=0"));
+    }
+  }
+}
+
+// Request ids stay positive whatever the shell sends: "mId=" below 1 is not
+// taken, and after the largest id the count starts again at 1.
+TEST_F(Transport, RequestIdsStayPositive) {
+  LoopbackPeer peer;
+  auto link = Connect(peer);
+  for (const char* id : {"-5", "0", "-2147483648"}) {
+    SCOPED_TRACE(id);
+    const int before = link->NextMessageId();
+    peer.Send(Frame(std::string("0/wallet?mId=") + id + "&bank=" + std::to_string(before)));
+    ASSERT_TRUE(WaitUntil([&] { return link->Bank() == before; }));
+    EXPECT_EQ(link->NextMessageId(), before);
+    const int sent = link->Request("alpha", false, nullptr, false);
+    EXPECT_EQ(sent, before);
+    EXPECT_EQ(peer.ReadFrame(), Frame(std::to_string(before) + "/alpha"));
+  }
+  peer.Send(Frame("0/wallet?mId=2147483647"));
+  ASSERT_TRUE(WaitUntil([&] { return link->NextMessageId() == 2147483647; }));
+  EXPECT_EQ(link->Request("beta", false, nullptr, false), 2147483647);
+  EXPECT_EQ(peer.ReadFrame(), Frame("2147483647/beta"));
+  EXPECT_EQ(link->NextMessageId(), 1);
+  EXPECT_EQ(link->Request("gamma", false, nullptr, false), 1);
+  EXPECT_EQ(peer.ReadFrame(), Frame("1/gamma"));
 }
 
 TEST_F(Transport, EndPlayWithoutAnsweredStakeShutsDownAndSendsNothing) {
@@ -273,7 +344,7 @@ TEST_F(Transport, PeerCloseMarksTheLinkDownAndRequestsFailAtOnce) {
   EXPECT_EQ(link->State(), ShellLink::kStateLost);
   auto start = Clock::now();
   EXPECT_EQ(link->Request("late", false, nullptr, false), -1);
-  EXPECT_FALSE(link->NewPlay(50));
+  EXPECT_EQ(link->NewPlay(50), ShellLink::kStakeRefused);
   EXPECT_FALSE(link->Transfer());
   EXPECT_FALSE(link->Collect());
   EXPECT_FALSE(link->Output(3, {6}));

@@ -30,6 +30,7 @@ class FrameClock : public ::testing::Test {
   }
   void TearDown() override {
     SetEngineClock(nullptr);
+    SetGameTimeScale(1.0f);
     ResetFastModeState();
   }
   void Frame(uint64_t micros) {
@@ -167,6 +168,36 @@ TEST_F(FrameClock, FastModeTogglesEveryClockEachFrame) {
       EXPECT_EQ(FlashPhase[8 + i], f % 2) << "pulse " << i;
     }
   }
+}
+
+TEST_F(FrameClock, TimeScaleMultipliesTheStepUnderTheSameBounds) {
+  SetGameTimeScale(4.0f);
+  // A one-second game timer is done after 4 frames of 0.0625 s, not 16.
+  GameTimer timer(1.0f);
+  int frames = 0;
+  uint64_t t = 0;
+  do {
+    t += 62500;
+    Frame(t);
+    ++frames;
+    EXPECT_EQ(GetRawStep(), 0.0625f);
+    EXPECT_EQ(GetFrameDt(), 0.25f);
+    EXPECT_EQ(GetGameDt(), 0.25f);
+  } while (timer.Tick(GetGameDt()) && frames < 100);
+  EXPECT_EQ(frames, 4);
+  EXPECT_EQ(GetTotalTime(), 1.0);
+  // The game step keeps its bound, and fast mode its fixed step.
+  Frame(t += 200000);
+  EXPECT_EQ(GetGameDt(), 0.5f);
+  StartFastMode(5);
+  Frame(t += 10000);
+  EXPECT_EQ(GetGameDt(), 2.0f);
+  // A scale that is not positive is 1.
+  ResetFastModeState();
+  SetGameTimeScale(0.0f);
+  EXPECT_EQ(GetGameTimeScale(), 1.0f);
+  Frame(t += 62500);
+  EXPECT_EQ(GetGameDt(), 0.0625f);
 }
 
 // The per-frame task list: a task runs until its update says stop, then goes.

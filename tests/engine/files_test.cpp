@@ -196,12 +196,15 @@ TEST(PersistentBlock, SaveInterruptedBeforeRenameKeepsTheOldFile) {
   EXPECT_EQ(ReadFileBytes("System/Blk.dat"), before);
   EXPECT_FALSE(FileExists("System/Blk.dat.tmp"));
   EXPECT_NE(ReadFileBytes("System/TraceOutput.txt").find("PERSISTENT BLOCK - SAVE FAILED"), std::string::npos);
-  // A leftover temporary file from a cut save does not disturb the load.
+  // A leftover temporary file from a cut save does not disturb the load,
+  // and the load clears it away.
   WriteFileBytes("System/Blk.dat.tmp", "garbage");
   Block c{};
   PersistentBlock q("Blk", &c, 8, nullptr);
   EXPECT_EQ(q.LastLoadResult(), 0);
   EXPECT_EQ(c.bytes[0], 0x11);
+  EXPECT_FALSE(FileExists("System/Blk.dat.tmp"));
+  EXPECT_EQ(ReadFileBytes("System/Blk.dat"), before);
   EXPECT_TRUE(p.Save());
   EXPECT_EQ(ReadFileBytes("System/Blk.dat").size(), 20u);
 }

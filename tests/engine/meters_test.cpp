@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "engine/Meters.h"
+#include "engine/RecordSaves.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -131,21 +132,51 @@ TEST(MeterBank, ShortAndLongFilesAreReadAsFarAsTheyGo) {
   }
 }
 
-TEST(MeterBank, AFailedSaveKeepsTheOldFileAndWritesAGameLogLine) {
+TEST(MeterBank, LoadClearsAwayWhatACutSaveLeftBehind) {
+  TempFolder folder;
+  ::mkdir("System", 0777);
+  const std::string meters = Le64(9) + std::string(8 * 776, '\0');
+  WriteFileBytes(folder.File(kFile), meters);
+  WriteFileBytes(folder.File("System/Game.mtr.tmp"), Le64(1));  // a save cut before its rename
+  MeterBank bank(kMeterCount);
+  bank.Load();
+  EXPECT_EQ(bank.Get(0), 9);  // the whole old file counts
+  EXPECT_FALSE(FileExists(folder.File("System/Game.mtr.tmp")));
+  EXPECT_EQ(ReadFileBytes(folder.File(kFile)), meters);
+}
+
+// A save that fails keeps the old file, is told once (standard error and
+// the game log, with the file and the reason) however often it fails again,
+// and holds the records back until a save works.
+TEST(MeterBank, AFailedSaveKeepsTheOldFileAndIsToldOnce) {
   TempFolder folder;
   GameLog().ResetRun();
+  ResetRecordSavesForTest();
   MeterBank bank(kMeterCount);
   bank.Load();
   bank.Set(meter::kGamesPlayed, 5);
   // A folder where the temporary file must go makes the write fail.
   ASSERT_EQ(::mkdir("System/Game.mtr.tmp", 0777), 0);
+  testing::internal::CaptureStderr();
   bank.Save();
+  bank.Save();
+  bank.RetryFailedSave();
+  const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(ReadFileBytes(folder.File(kFile)), std::string(6216, '\0'));
-  EXPECT_NE(ReadFileBytes(folder.File("System/TraceOutput.txt")).find("METERS - SAVE FAILED"), std::string::npos);
+  EXPECT_FALSE(RecordsSaveable());
+  EXPECT_EQ(err, "records: cannot save System/Game.mtr (Is a directory); no stake is taken until it can be saved\n");
+  const std::string log = ReadFileBytes(folder.File("System/TraceOutput.txt"));
+  const std::string line = "RECORDS - CANNOT SAVE System/Game.mtr - Is a directory\n";
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line)) << log;
   EXPECT_EQ(bank.Get(meter::kGamesPlayed), 5);  // the run goes on
   ::rmdir("System/Game.mtr.tmp");
-  bank.Close();
+  bank.RetryFailedSave();
+  EXPECT_TRUE(RecordsSaveable());
   EXPECT_EQ(ReadFileBytes(folder.File(kFile)).substr(0, 8), Le64(5));
+  EXPECT_NE(ReadFileBytes(folder.File("System/TraceOutput.txt")).find("RECORDS - SAVED AGAIN System/Game.mtr\n"),
+            std::string::npos);
+  bank.Close();
 }
 
 TEST(MeterBank, AnUnreadableFileIsNotOverwrittenByLoad) {

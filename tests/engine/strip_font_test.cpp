@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,54 @@ TEST(StripFontDraw, LoadsThroughTheImageReaderAndDraws) {
   std::string longText(3000, '3');
   StripFont::Printf(&font, 0, 40, "%s", longText.c_str());
   EXPECT_EQ(gl.PixelAt(5, 44), GlyphColour(30));
+}
+
+// A font file naming a picture outside the game folder (a ".." component, a
+// leading separator) is refused with one game-log line: its picture is never
+// read, even where one is there. A name inside the folder still loads.
+TEST(StripFontDraw, APictureNamedOutsideTheGameFolderIsRefused) {
+  GlTestContext gl(64, 64);
+  ASSERT_TRUE(gl.ok());
+  gl.SetupScreenState();
+  DesignWindow window(64, 64);
+  TempFolder outside;
+  const std::string secret = outside.File("secret.tga");
+  WriteFileBytes(secret, MakeStripTga(40, 8, GlyphColour));
+  TempFolder folder;
+  GameLog().ResetRun();
+  platform::MakeFolder(folder.File("Graphics"));
+  platform::MakeFolder(folder.File("Graphics/Fonts"));
+  platform::MakeFolder(folder.File("Graphics/Fonts/Sub"));
+  WriteFileBytes(folder.File("Graphics/Fonts/Sub/inside.tga"), MakeStripTga(40, 8, GlyphColour));
+  // From Graphics/Fonts the climb to the root is four levels (the folder of
+  // the temporary folders is its parent).
+  std::string up;
+  for (size_t i = 0, n = std::count(folder.Path().begin(), folder.Path().end(), '/') + 2; i < n; ++i) up += "..\\";
+  const struct {
+    const char* what;
+    std::string name;
+    bool loads;
+  } cases[] = {
+      {"climbs with ..", up + secret.substr(1), false},
+      {"climbs with .. and slashes", "Sub/../../../" + std::string("x.tga"), false},
+      {"absolute", secret, false},
+      {"absolute with a backslash", "\\" + secret.substr(1), false},
+      {"inside, in a subfolder", "Sub/inside.tga", true},
+      {"a name that only starts with dots", "..inside.tga", false},
+  };
+  WriteFileBytes(folder.File("Graphics/Fonts/..inside.tga"), "");  // not a picture: fails to load, not refused
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(folder.File("Graphics/Fonts/F.fnt"), "file=" + c.name + "\n0=10\n1=10\n");
+    StripFont font("Graphics\\Fonts\\F.fnt", true, false);
+    EXPECT_EQ(font.texture != 0u, c.loads);
+  }
+  const std::string log = ReadFileBytes(folder.File("System/TraceOutput.txt"));
+  const std::string line = "FILE REFUSED - NAME OUTSIDE THE GAME FOLDER - ";
+  size_t refused = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++refused;
+  EXPECT_EQ(refused, 4u) << log;
+  EXPECT_NE(log.find(line + "Sub/../../../x.tga IN Graphics\\Fonts\\F.fnt\n"), std::string::npos) << log;
 }
 
 TEST(StripFontDraw, FontWithoutPictureDrawsNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <filesystem>
 #include <sstream>
@@ -28,6 +29,11 @@
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "game/Stakes.h"
+#include "game/AlphaMessages.h"
+#include "game/Nvr.h"
+#include "engine/RecordSaves.h"
+#include "platform/FileLayer.h"
+#include "platform/MemoryFiles.h"
 #include "platform/Window.h"
 #include "support/FakeCabinet.h"
 #include "support/GameTestFixture.h"
@@ -79,7 +85,143 @@ class MainGameTest : public GameTestFixture {
     }
     return false;
   }
+  // The 16 cells of the message display as text.
+  static std::string Shown() {
+    std::string s;
+    for (int i = 0; i < 16; ++i) {
+      const uint8_t c = GameAlphaDisplay.cells ? GameAlphaDisplay.cells[i] : 0;
+      s += c == 0 ? ' ' : static_cast<char>(c & 0x7F);
+    }
+    return s;
+  }
+  // START pressed from WAIT START (the input opens first, so the press is new).
+  void PressStart() {
+    cabinet.closed[kStartInput] = false;
+    ASSERT_TRUE(RunUntil(WAITSTART));
+    Frames(1);
+    cabinet.closed[kStartInput] = true;
+    Frames(1);
+    cabinet.closed[kStartInput] = false;
+  }
 };
+
+// A stake the shell has not answered yet is waited for in TAKE CREDIT, with
+// the message display saying so; taken late it is played and reported,
+// refused late it plays nothing and the credit is the player's again.
+TEST_F(MainGameTest, AStakeAnsweredLateIsWaitedForAndPlayedOnceTaken) {
+  cabinet.credit = 500;
+  cabinet.answerLate = true;
+  GameState.Goto(WAITSTART);
+  ASSERT_NO_FATAL_FAILURE(PressStart());
+  ASSERT_TRUE(GameState.Is(GS_TAKE_CREDIT));
+  Frames(100);  // two seconds without an answer
+  EXPECT_TRUE(GameState.Is(GS_TAKE_CREDIT));
+  EXPECT_NE(Shown().find("PLEASE WAIT"), std::string::npos) << Shown();
+  EXPECT_EQ(GameMeters().Get(meter::kMoneyIn), 0);
+  EXPECT_TRUE(Logged("TAKE CREDIT - WAITING FOR THE SHELL"));
+  EXPECT_FALSE(Logged("MAIN GAME - TAKE CREDIT DONE"));
+
+  cabinet.lateAnswer = 0;
+  ASSERT_TRUE(RunUntil(GS_SPIN));
+  EXPECT_TRUE(Logged("TAKE CREDIT - STAKE TAKEN LATE"));
+  EXPECT_EQ(Shown().find("PLEASE WAIT"), std::string::npos) << Shown();
+  EXPECT_EQ(GameMeters().Get(meter::kMoneyIn), 50);
+  ASSERT_TRUE(RunUntil(WAITSTART));
+  EXPECT_EQ(cabinet.spends, std::vector<int>{50});
+  EXPECT_EQ(cabinet.gameEnds.size(), 1u);  // the late stake's game is reported
+  EXPECT_EQ(GameMeters().Get(meter::kGamesPlayed), 1);
+
+  // Refused late: no game, the credit back, the refusal logged.
+  const int credit = cabinet.credit;
+  cabinet.lateAnswer = -1;
+  ASSERT_NO_FATAL_FAILURE(PressStart());
+  Frames(20);
+  EXPECT_TRUE(GameState.Is(GS_TAKE_CREDIT));
+  EXPECT_EQ(cabinet.credit, credit - 50);
+  cabinet.lateAnswer = 1;
+  Frames(2);
+  EXPECT_TRUE(Logged("TAKE CREDIT - STAKE REFUSED"));
+  EXPECT_TRUE(GameState.Is(WAITFORCREDIT) || GameState.Is(WAITSTART));
+  EXPECT_EQ(cabinet.credit, credit);
+  EXPECT_EQ(cabinet.spends.size(), 1u);
+  EXPECT_EQ(cabinet.gameEnds.size(), 1u);
+  EXPECT_EQ(GameMeters().Get(meter::kGamesPlayed), 1);
+  EXPECT_EQ(GameMeters().Get(meter::kMoneyIn), 50);
+}
+
+// The records cannot be saved (a full disk): the game under way finishes and
+// is reported, the failure is told once on standard error and in the game
+// log, no stake is taken while it lasts (the display says OUT OF SERVICE),
+// what was saved stays as it was, and stakes resume once a save works.
+TEST_F(MainGameTest, NoStakeWhileTheRecordsCannotBeSaved) {
+  platform::MemoryFiles files;
+  platform::SetFileLayer(&files);
+  ResetRecordSavesForTest();
+  GameLog().ResetRun();
+  GameMeters().Load();
+  OpenNvr();
+  auto memoryLog = [&] {
+    std::string text;
+    files.Read("System\\TraceOutput.txt", text);
+    return text;
+  };
+  auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+
+  cabinet.credit = 500;
+  GameState.Goto(WAITSTART);
+  ASSERT_NO_FATAL_FAILURE(PressStart());
+  ASSERT_TRUE(RunUntil(GS_SPIN));
+  std::string saved;
+  ASSERT_TRUE(files.Read("variable\\NVR.dat", saved));
+  files.FailSaves(ENOSPC);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(RunUntil(WAITFORCREDIT));
+  EXPECT_EQ(cabinet.gameEnds.size(), 1u);  // the game under way is reported
+  Frames(400);                             // eight seconds: several tries to save again
+  cabinet.closed[kStartInput] = true;
+  Frames(5);
+  cabinet.closed[kStartInput] = false;
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(GameState.Is(WAITFORCREDIT));
+  EXPECT_EQ(cabinet.spends.size(), 1u);
+  EXPECT_NE(Shown().find("OUT OF SERVICE"), std::string::npos) << Shown();
+  EXPECT_EQ(count(err, "records: cannot save variable/NVR.dat (No space left on device)"), 1u) << err;
+  const std::string log = memoryLog();
+  EXPECT_EQ(count(log, "RECORDS - CANNOT SAVE variable/NVR.dat - No space left on device\n"), 1u) << log;
+  EXPECT_EQ(count(log, "MAIN GAME - OUT OF SERVICE - RECORDS CANNOT BE SAVED\n"), 1u) << log;
+  std::string after;
+  ASSERT_TRUE(files.Read("variable\\NVR.dat", after));
+  EXPECT_EQ(after, saved);
+  // A game started another way (the demo menu goes straight to the stake
+  // step) takes no stake either, and the display keeps saying why.
+  GameState.Goto(GS_TAKE_CREDIT);
+  Frames(3);
+  EXPECT_TRUE(GameState.Is(WAITFORCREDIT));
+  EXPECT_EQ(cabinet.spends.size(), 1u);
+  EXPECT_NE(memoryLog().find("TAKE CREDIT - OUT OF SERVICE, NO STAKE\n"), std::string::npos);
+  EXPECT_NE(Shown().find("OUT OF SERVICE"), std::string::npos) << Shown();
+
+  // The disk has room again: the next try saves, and the game takes stakes.
+  files.FailSaves(0);
+  ASSERT_TRUE(RunUntil(WAITSTART));
+  EXPECT_NE(memoryLog().find("RECORDS - SAVED AGAIN variable/NVR.dat\n"), std::string::npos);
+  EXPECT_NE(memoryLog().find("MAIN GAME - BACK IN SERVICE\n"), std::string::npos);
+  ASSERT_TRUE(files.Read("variable\\NVR.dat", after));
+  EXPECT_NE(after, saved);  // the game's pools reached the file
+  ASSERT_NO_FATAL_FAILURE(PressStart());
+  ASSERT_TRUE(RunUntil(GS_SPIN));
+  EXPECT_EQ(cabinet.spends.size(), 2u);
+
+  CloseNvr();
+  GameMeters().Close();
+  platform::SetFileLayer(nullptr);
+  GameMeters().Load();  // the fixture's own folder again
+  ResetRecordSavesForTest();
+}
 
 // A clock for the frame loop: 20 ms more at each reading.
 uint64_t loopMicros = 0;

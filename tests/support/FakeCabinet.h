@@ -18,6 +18,12 @@ class FakeCabinet : public CabinetInterface {
   int CreditUse(int spend) override {
     if (credit < spend) return spend - credit;
     if (refuseStake) return 1;
+    if (answerLate) {
+      // The shell has the request but has not answered: the stake is awaited.
+      awaitedSpend = spend;
+      credit -= spend;
+      return 1;
+    }
     credit -= spend;
     spends.push_back(spend);
     return 0;
@@ -64,6 +70,18 @@ class FakeCabinet : public CabinetInterface {
   bool DemoMode() override { return demo; }
   int PayoutPercentageGet() override { return rtp; }
   const char* CategoryGet() override { return jackpot == 10000 ? "C" : jackpot == 50000 ? "B3" : "B4"; }
+  bool StakeAwaited() override { return awaitedSpend > 0; }
+  int StakeAnswer() override {
+    if (awaitedSpend <= 0) return 1;
+    if (lateAnswer < 0) return -1;
+    if (lateAnswer == 0) {
+      spends.push_back(awaitedSpend);
+    } else {
+      credit += awaitedSpend;
+    }
+    awaitedSpend = 0;
+    return lateAnswer;
+  }
   int VolumeGet() override { return 100; }
   void VolumeSet(int) override {}
 
@@ -75,6 +93,10 @@ class FakeCabinet : public CabinetInterface {
   int collectable = 0;
   bool singleMeter = false;
   bool refuseStake = false;
+  // The next stake is answered only when lateAnswer is set: 0 taken, 1 refused.
+  bool answerLate = false;
+  int lateAnswer = -1;
+  int awaitedSpend = 0;
   bool demo = false;
   std::map<int, bool> closed;
   std::map<int, std::string> lamps;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -54,6 +55,16 @@ GameProcess::~GameProcess() {
   ::unlink(fifo_.c_str());
 }
 
+void GameProcess::SetEnvironment(const std::string& name, const std::string& value) {
+  for (auto& entry : extraEnv_) {
+    if (entry.first == name) {
+      entry.second = value;
+      return;
+    }
+  }
+  extraEnv_.emplace_back(name, value);
+}
+
 bool GameProcess::Start(std::string* error) {
   const std::string program = BuildProgram("kestrelhop");
   if (program.empty()) {
@@ -80,14 +91,18 @@ bool GameProcess::Start(std::string* error) {
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     bool replaced = false;
-    for (const char* key : {"SDL_VIDEODRIVER=", "ALSOFT_DRIVERS=", "SDL_AUDIODRIVER=", "KH_TEST_INPUT="}) {
+    for (const char* key : {"SDL_VIDEODRIVER=", "ALSOFT_DRIVERS=", "SDL_AUDIODRIVER=", "KH_TEST_INPUT=",
+                            "KH_TEST_TIME_SCALE="}) {
       if (entry.rfind(key, 0) == 0) replaced = true;
     }
     // Under the sanitizers the program's exit would report the GL driver's
     // own allocations, from a library already unloaded (so no suppression
     // can name it). Leaks of the game's code are checked in-process by the
     // unit tests; here only the program's behaviour counts.
-    if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
+    for (const auto& extra : extraEnv_) {
+      if (entry.rfind(extra.first + "=", 0) == 0) replaced = true;
+    }
+    if (!replaced && entry.rfind("ASAN_OPTIONS=", 0) == 0) {
       env.push_back(entry + ":detect_leaks=0");
       replaced = true;
     }
@@ -97,6 +112,14 @@ bool GameProcess::Start(std::string* error) {
   env.push_back("ALSOFT_DRIVERS=null");
   env.push_back("SDL_AUDIODRIVER=dummy");
   env.push_back("KH_TEST_INPUT=" + fifo_);
+  if (timeScale_ != 1.0) {
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%g", timeScale_);
+    env.push_back(std::string("KH_TEST_TIME_SCALE=") + scale);
+  }
+  for (const auto& extra : extraEnv_) {
+    if (!extra.second.empty()) env.push_back(extra.first + "=" + extra.second);
+  }
   std::vector<char*> envp;
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);

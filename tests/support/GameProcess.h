@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A program of the build tree (KH_BINARY_DIR), or "" when it is not there.
@@ -21,6 +22,13 @@ class GameProcess {
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
 
+  // Game time per second of real time for the next Start (the program's
+  // KH_TEST_TIME_SCALE); 1 runs the game at its own speed.
+  void SetTimeScale(double scale) { timeScale_ = scale; }
+  double TimeScale() const { return timeScale_; }
+  // A variable for the next starts (an empty value leaves it out, also
+  // when the test's own environment has it).
+  void SetEnvironment(const std::string& name, const std::string& value);
   bool Start(std::string* error = nullptr);
   pid_t Pid() const { return pid_; }
   bool Running();
@@ -47,6 +55,8 @@ class GameProcess {
  private:
   std::string folder_;
   std::string fifo_;
+  double timeScale_ = 1.0;
+  std::vector<std::pair<std::string, std::string>> extraEnv_;
   pid_t pid_ = -1;
   bool reaped_ = false;
   int status_ = 0;

@@ -12,6 +12,7 @@
 #include "ShellCore.h"
 #include "support/GameProcess.h"
 #include "support/TempFolder.h"
+#include "support/TestTimeScale.h"
 
 class GameRun : public ::testing::Test {
  protected:
@@ -42,6 +43,7 @@ class GameRun : public ::testing::Test {
     }
     ASSERT_TRUE(listening) << error;
     game = std::make_unique<GameProcess>(folder.Path() + "/game");
+    game->SetTimeScale(timeScale);
     ASSERT_TRUE(game->Start(&error)) << error;
     ASSERT_TRUE(shell->WaitForConnection(20)) << "the program did not connect";
     if (waitForCredit) {
@@ -141,6 +143,8 @@ class GameRun : public ::testing::Test {
   }
 
   TempFolder folder;
+  // Game time per second of real time for the program StartGame starts.
+  double timeScale = kTestTimeScale;
   std::unique_ptr<cabshell::Shell> shell;
   std::unique_ptr<GameProcess> game;
   size_t cursor = 0;

@@ -25,6 +25,7 @@
 #include "platform/Window.h"
 #include "support/SeededDraws.h"
 #include "support/TempFolder.h"
+#include "support/TestTimeScale.h"
 
 class InProcessGame : public ::testing::Test {
  protected:
@@ -57,10 +58,12 @@ class InProcessGame : public ::testing::Test {
     ASSERT_TRUE(shell->WaitForConnection(20));
     window = EngineInit(GameEngineOptions());
     ASSERT_NE(window, nullptr);
+    SetGameTimeScale(static_cast<float>(kTestTimeScale));
     ASSERT_NO_FATAL_FAILURE(FinishGame());
     SeedGameDraws(20261215u);
   }
   void TearDown() override {
+    SetGameTimeScale(1.0f);
     if (window != nullptr) EngineShutdown();
     ShutdownCabinetInterface();
     if (shell) shell->Stop();
@@ -68,7 +71,8 @@ class InProcessGame : public ::testing::Test {
   }
 
   // One frame of the program's loop: the window messages, the update, the
-  // drawing (which paces the frames, so game time keeps to the clock). A
+  // drawing (which paces the frames, so game time keeps to the clock, run
+  // kTestTimeScale times faster). A
   // nudge award waits for a player: HOLD 1 nudges.
   virtual void Frame() {
     PumpWindowMessages();

@@ -74,13 +74,13 @@ TEST_F(ScreenshotScript, ScriptReadsTheGameFoldersConfig) {
   WriteFileBytes(game + "/gameconfig.xml",
                  "<?xml version=\"1.0\"?>\n<GameConfig>\n"
                  "  <FeatureForce enabled=\"true\" feature=\"8\"/>\n</GameConfig>\n");
-  // SUPER BOARD GAME gives the feature ladder a step; TAKE FEATURE at the
-  // board's first choice plays the forced feature.
+  // SUPER BOARD GAME gives the feature ladder a step; TAKE FEATURE, once the
+  // board's first choice offers its options, plays the forced feature.
   WriteFileBytes(folder.File("take-feature.script"),
                  "credit 500\nsleep 500\nclick 1850 50\nwait DEMO OPTION MENU OPENED 10\n"
                  "click 1400 300\nwait SUPER BOARD GAME DEMO OPTION 10\n"
-                 "wait MeterTopGame - 25, 'c', 1 90\nsleep 4000\nclick 1569 102\n"
-                 "wait FEATURE NUMBER 20\n");
+                 "wait MeterTopGame - 25, 'c', 1 90\nalpha GAMBLE FOR MORE 60\nclick 1569 102\n"
+                 "wait FEATURE NUMBER 30\n");
   const ToolRun run = Screenshot("--game '" + game + "' --script '" + folder.File("take-feature.script") +
                                  "' --out '" + folder.File("shots") + "'");
   ASSERT_EQ(run.status, 0) << run.out << run.err;

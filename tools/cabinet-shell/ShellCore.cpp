@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -687,6 +688,12 @@ void Shell::SendTerm() {
   SendFrameLocked(0, "term");
 }
 
+void Shell::SetNewpDelay(int ms) {
+  std::lock_guard<std::mutex> lock(mutex);
+  options.newpDelayMs = ms;
+  LogLocked("answers to newp? now " + std::to_string(ms) + " ms late");
+}
+
 void Shell::FailNextStake() {
   std::lock_guard<std::mutex> lock(mutex);
   failNextStake = true;
@@ -745,6 +752,11 @@ std::string Shell::Platform() const {
 std::vector<Frame> Shell::Frames() const {
   std::lock_guard<std::mutex> lock(mutex);
   return frames;
+}
+std::vector<Frame> Shell::FramesFrom(size_t from) const {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (from >= frames.size()) return {};
+  return std::vector<Frame>(frames.begin() + static_cast<std::ptrdiff_t>(from), frames.end());
 }
 std::vector<Frame> Shell::Received() const {
   std::lock_guard<std::mutex> lock(mutex);

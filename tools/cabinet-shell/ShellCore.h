@@ -88,6 +88,7 @@ class Shell {
   void SetAnswerIni(bool answer);
   void SendTerm();
   void FailNextStake();                        // the next "newp?" is answered "fail"
+  void SetNewpDelay(int ms);                   // Options::newpDelayMs from now on
   void Push(const std::string& text);          // sends 0x02 "0/" text 0x03
   bool SendRaw(const std::string& bytes);      // sends exactly these bytes
   void DropClient();
@@ -102,6 +103,7 @@ class Shell {
   uint32_t Closed() const;
   std::string Platform() const;
   std::vector<Frame> Frames() const;    // sent and received, in order
+  std::vector<Frame> FramesFrom(size_t from) const;  // those from index `from` on
   std::vector<Frame> Received() const;  // from the game only
   size_t ReceivedCount() const;
   // Waits for a frame from the game whose text begins with prefix, looking
