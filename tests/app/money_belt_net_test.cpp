@@ -20,13 +20,11 @@ TEST_F(MoneyBeltRun, SuperBoardGameFeaturePaysTheBelt) {
   ASSERT_TRUE(game->WaitForLog("MeterTopGame - 25, 'c', 1", 90)) << LogText();
   // TAKE FEATURE is lit at the first choice: touch it until the feature runs.
   ASSERT_TRUE(TouchUntil(kTakeFeature, "FEATURE NUMBER 1 TAKEN -    MONEY BELT   ")) << LogText();
-  // START is offered once the belt has scrolled in; a tap stops it.
-  ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 10)) << shell->Describe();
-  std::string error;
-  EXPECT_TRUE(shell->Press("START", &error)) << error;
+  // START is offered (flashing slowly) once the belt has scrolled in; a tap
+  // stops it. The board's own START lamp is waited out first.
+  ASSERT_NO_FATAL_FAILURE(PressWhenLit("START", kStartOutput));
   const std::string end = "endp?pId=" + std::to_string(playId) + "&win=";
   const cabshell::Frame frame = Expect(end, 90);
-  EXPECT_TRUE(shell->Release("START", &error)) << error;
   const int64_t win = WinOf(frame, end);
   EXPECT_GE(win, 300);
   EXPECT_LE(win, 1500);
