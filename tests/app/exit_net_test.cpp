@@ -45,7 +45,7 @@ TEST_F(ExitTest, ShellWithAnOldVersionShutsTheGameDown) {
   cabshell::Options options;
   options.version = "RKT.4";
   ASSERT_NO_FATAL_FAILURE(StartGame(options, false));
-  const int status = WaitEnd(30);
+  const int status = WaitEnd(300);  // game open runs first; slow under the sanitizers
   EXPECT_TRUE(ExitedWith(status, 0)) << status;
   const std::vector<std::string> lines = game->LogLines();
   // The run's log starts before the handshake: the reason for the shutdown
