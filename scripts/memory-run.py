@@ -12,6 +12,9 @@ near 0 when the figure has levelled off.
 
     python3 scripts/memory-run.py --games 1000 --out /tmp/rss.csv
 
+--time-scale 4 runs game time four times faster than the clock (the test
+seam KH_TEST_TIME_SCALE), for a shorter run.
+
 Run as root it takes a network namespace of its own (unshare --net), so the
 shell port 6669 of other runs on this machine does not matter; otherwise
 nothing else may listen on 6669.
@@ -48,6 +51,8 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--out", default="rss.csv")
     parser.add_argument("--keep", action="store_true", help="keep the game folder")
+    parser.add_argument("--time-scale", type=float, default=1.0,
+                        help="game time per second of real time (the program's KH_TEST_TIME_SCALE)")
     args = parser.parse_args()
 
     if os.geteuid() == 0 and os.environ.get("KH_MEMORY_RUN_NS") != "1":
@@ -84,6 +89,8 @@ def main():
 
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null", SDL_AUDIODRIVER="dummy",
                KH_TEST_INPUT=fifo)
+    if args.time_scale != 1.0:
+        env["KH_TEST_TIME_SCALE"] = str(args.time_scale)
     with open(os.path.join(folder, "program.out"), "w") as out:
         game = subprocess.Popen([os.path.join(build, "kestrelhop")], cwd=folder, env=env,
                                 stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
