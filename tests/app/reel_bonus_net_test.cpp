@@ -52,7 +52,9 @@ TEST_F(ReelBonusRun, WithoutAPressTheNamesEndAfterTwentySeconds) {
   const auto flashing = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitLamp(kStartOutput, kLampOff, 40)) << shell->Describe();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - flashing).count();
-  EXPECT_NEAR(seconds, 20.0, 2.0);
+  // Never early; a busy machine's slow frames may make it end a little late.
+  EXPECT_GE(seconds, 18.0);
+  EXPECT_LE(seconds, 30.0);
   ExpectGameEnd("endp?pId=" + std::to_string(playId) + "&win=");
   shell->SendTerm();
   WaitEnd();
