@@ -34,6 +34,7 @@ TEST_F(HoldsRun, AHeldReelDoesNotSpin) {
   const std::string cancelLit = "sops?ops=" + std::to_string(1 << collectOutput) + "&state=3";
 
   bool held = false;
+  keepReel = 0;  // a nudge award's touch goes to another reel's HOLD
   for (int round = 0; round < kGames && !held; ++round) {
     ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 30)) << shell->Describe();
     const Window before = Reels();

@@ -105,7 +105,8 @@ class GameRun : public ::testing::Test {
     cabshell::ButtonNumbers("", "COLLECT", &collectInput, &collectOutput);
     bool collectHeld = false;
     for (int wait = 0; wait < 200 && !Arrives(prefix, 1.5); ++wait) {
-      TouchHold(wait % 4);
+      // A nudge touch on a reel the test keeps still would move it.
+      TouchHold(keepReel < 0 ? wait % 4 : (keepReel + 1 + wait % 3) % 4);
       const int collect = shell->Lamp(collectOutput);
       if (!collectHeld && (collect == kSlowFlash || collect == kLampFlash)) {
         collectHeld = shell->Press("COLLECT");
@@ -149,4 +150,5 @@ class GameRun : public ::testing::Test {
   std::unique_ptr<GameProcess> game;
   size_t cursor = 0;
   int64_t totalWins = 0;  // the wins of the games PlayOneGame played
+  int keepReel = -1;      // a main reel (0-3) ExpectGameEnd never touches, or -1
 };
