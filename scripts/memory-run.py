@@ -53,6 +53,7 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the game folder")
     parser.add_argument("--time-scale", type=float, default=1.0,
                         help="game time per second of real time (the program's KH_TEST_TIME_SCALE)")
+    parser.add_argument("--tap-seconds", type=float, default=0.7, help="how often START is tapped")
     args = parser.parse_args()
 
     if os.geteuid() == 0 and os.environ.get("KH_MEMORY_RUN_NS") != "1":
@@ -122,7 +123,7 @@ def main():
                           file=sys.stderr)
                     return 1
                 with reported_lock:
-                    reported_lock.wait(timeout=0.7)
+                    reported_lock.wait(timeout=args.tap_seconds)
                     count = len(reported)
                 while seen < count:
                     seen += 1
