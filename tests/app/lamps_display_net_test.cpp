@@ -19,6 +19,7 @@
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "game/ScreenLamps.h"
+#include "support/ShellStart.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -69,15 +70,9 @@ class LampsAndDisplay : public ::testing::Test {
       fs::create_directory_symlink(data / sub, fs::path(folder.Path()) / sub);
     }
     cabshell::Options options;
-    options.port = 6669;
     std::string error;
-    bool listening = false;
-    for (int attempt = 0; attempt < 240 && !listening; ++attempt) {
-      shell = std::make_unique<cabshell::Shell>(options);
-      listening = shell->Start(&error);
-      if (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    ASSERT_TRUE(listening) << error;
+    shell = StartShellOnGamePort(options, &error);
+    ASSERT_TRUE(shell) << error;
   }
   void TearDown() override {
     EngineShutdown();

@@ -30,6 +30,7 @@
 
 #include "game/Nvr.h"
 #include "game/Reels.h"
+#include "support/ShellStart.h"
 #include "support/GameRun.h"
 
 namespace {
@@ -574,15 +575,9 @@ class PowerCutTest : public GameRun {
 
 TEST_F(PowerCutTest, NothingTheDesignKeepsIsLostToACut) {
   cabshell::Options options;
-  options.port = 6669;
   std::string error;
-  bool listening = false;
-  for (int attempt = 0; attempt < 240 && !listening; ++attempt) {
-    shell = std::make_unique<cabshell::Shell>(options);
-    listening = shell->Start(&error);
-    if (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  }
-  ASSERT_TRUE(listening) << error;
+  shell = StartShellOnGamePort(options, &error);
+  ASSERT_TRUE(shell) << error;
   shell->InsertCredit(kStartCredit);
   game = std::make_unique<GameProcess>(folder.Path() + "/game");
 

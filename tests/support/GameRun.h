@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ShellCore.h"
+#include "support/ShellStart.h"
 #include "support/GameProcess.h"
 #include "support/TempFolder.h"
 #include "support/TestTimeScale.h"
@@ -32,16 +33,9 @@ class GameRun : public ::testing::Test {
   // the game to reach WAIT FOR CREDIT (unless waitForCredit is false). Call
   // through ASSERT_NO_FATAL_FAILURE.
   void StartGame(cabshell::Options options = {}, bool waitForCredit = true) {
-    options.port = 6669;
-    // The port is shared with every other run on this machine: wait for it.
     std::string error;
-    bool listening = false;
-    for (int attempt = 0; attempt < 240 && !listening; ++attempt) {
-      shell = std::make_unique<cabshell::Shell>(options);
-      listening = shell->Start(&error);
-      if (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    ASSERT_TRUE(listening) << error;
+    shell = StartShellOnGamePort(options, &error);
+    ASSERT_TRUE(shell) << error;
     game = std::make_unique<GameProcess>(folder.Path() + "/game");
     game->SetTimeScale(timeScale);
     ASSERT_TRUE(game->Start(&error)) << error;

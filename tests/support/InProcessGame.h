@@ -23,6 +23,7 @@
 #include "game/MainGame.h"
 #include "game/NudgeFeature.h"
 #include "platform/Window.h"
+#include "support/ShellStart.h"
 #include "support/SeededDraws.h"
 #include "support/TempFolder.h"
 #include "support/TestTimeScale.h"
@@ -41,16 +42,10 @@ class InProcessGame : public ::testing::Test {
       fs::create_directory_symlink(data / sub, fs::path(folder.Path()) / sub);
     }
     cabshell::Options options;
-    options.port = 6669;
     options.credit = credit;
     std::string error;
-    bool listening = false;
-    for (int attempt = 0; attempt < 240 && !listening; ++attempt) {
-      shell = std::make_unique<cabshell::Shell>(options);
-      listening = shell->Start(&error);
-      if (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    ASSERT_TRUE(listening) << error;
+    shell = StartShellOnGamePort(options, &error);
+    ASSERT_TRUE(shell) << error;
     ::setenv("KH_TEST_DEMO", "1", 1);
     CreateStartUpObjects();
     RegisterFeatureGames();
