@@ -196,9 +196,13 @@ void AlphaRefreshMeters() {
   AlphaShowWin();
 }
 
-void AlphaShowMeters() {
+void AlphaRefreshMoneyFields() {
   AlphaRefreshCredit = true;
   AlphaRefreshBank = true;
+}
+
+void AlphaShowMeters() {
+  AlphaRefreshMoneyFields();
   AlphaShowCredit();
   AlphaShowBank();
   AlphaShowWin();

@@ -13,6 +13,8 @@ extern AlphaDisplay GameAlphaDisplay;
 // the display for their own texts set them when they finish.
 extern bool AlphaRefreshCredit;
 extern bool AlphaRefreshBank;
+// Both of the above: the money fields are rewritten at their next update.
+void AlphaRefreshMoneyFields();
 
 void AlphaInit();
 void AlphaUpdate(float dt);
