@@ -89,17 +89,28 @@ void ApplyTestTimeScale() {
   SetGameTimeScale(static_cast<float>(scale));
 }
 
+void ApplyTestPixelFill() {
+  const char* text = std::getenv("KH_TEST_NO_PIXELS");
+  platform::SetPixelFillOff(text != nullptr && std::string(text) == "1");
+}
+
 }  // namespace
 
 void StartTestInput() {
   const char* path = std::getenv("KH_TEST_INPUT");
   if (path == nullptr || *path == '\0' || reader.joinable()) return;
   ApplyTestTimeScale();
+  ApplyTestPixelFill();
+  // Without a display a test run's frames come no faster than a 60 Hz
+  // display's would in game time.
+  platform::SetOffscreenBlankRate(60.0 * GetGameTimeScale());
   stopReader.store(false);
   reader = std::thread(ReadLines, std::string(path));
 }
 
 void StopTestInput() {
+  platform::SetOffscreenBlankRate(0.0);
+  platform::SetPixelFillOff(false);
   if (!reader.joinable()) return;
   stopReader.store(true);
   reader.join();

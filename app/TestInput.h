@@ -10,7 +10,11 @@
 // Without the variable nothing is started. With it, KH_TEST_TIME_SCALE (a
 // number above 0, at most 100) runs game time that many times faster than the
 // clock, so the tests need not wait out the game's timers at real speed; the
-// program never reads it otherwise.
+// program never reads it otherwise. Without a display, frames then come no
+// faster than a 60 Hz display's in game time (60 times the scale per second)
+// once game open asks swaps to wait. KH_TEST_NO_PIXELS=1,
+// also read only with the channel, leaves the screens' pixels unfilled (see
+// platform::SetPixelFillOff) for tests that look at no picture.
 #include <string>
 
 void StartTestInput();

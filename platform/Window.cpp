@@ -4,13 +4,16 @@
 #include "platform/Window.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/Input.h"
@@ -25,6 +28,7 @@ struct Window {
   WNDPROC proc = nullptr;
   bool surfaceOnly = false;  // hidden surface of a loader context
   GLContext* lastContext = nullptr;  // the context last made current on it
+  bool swapWait = false;  // its swaps wait for the vertical blank
 };
 
 struct GLContext {
@@ -37,6 +41,12 @@ namespace {
 
 int videoUsers = 0;
 bool displayVisible = false;  // a real display, not SDL's offscreen or dummy driver
+std::atomic<bool> pixelFillOff{false};
+std::atomic<bool> pixelFillChanged{false};  // normal runs never touch the scissor
+// Without a display: the period of the stand-in vertical blank (zero: none)
+// and its next tick.
+std::chrono::steady_clock::duration blankPeriod{0};
+std::chrono::steady_clock::time_point nextBlank;
 std::vector<Window*> windows;  // every live window, in creation order
 
 thread_local HGLRC currentContext = nullptr;
@@ -406,6 +416,29 @@ void DeleteContext(HGLRC context) {
   delete context;
 }
 
+namespace {
+void WaitForStandInBlank() {
+  if (blankPeriod.count() == 0) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextBlank) {
+    std::this_thread::sleep_until(nextBlank);
+    nextBlank += blankPeriod;
+  } else {
+    nextBlank = now + blankPeriod;
+  }
+}
+
+// Nothing in the game uses the scissor test, so it stays as set here.
+void ApplyPixelFill() {
+  if (pixelFillOff.load()) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+}
+}  // namespace
+
 bool MakeCurrent(HDC dc, HGLRC context) {
   if (!context) {
     if (currentDC) SDL_GL_MakeCurrent(currentDC->sdl, nullptr);
@@ -424,8 +457,18 @@ bool MakeCurrent(HDC dc, HGLRC context) {
   currentContext = context;
   currentDC = dc;
   dc->lastContext = context;
+  if (pixelFillChanged.load()) ApplyPixelFill();
   return true;
 }
+
+void SetPixelFillOff(bool off) {
+  if (off == pixelFillOff.load()) return;
+  pixelFillOff.store(off);
+  pixelFillChanged.store(true);
+  if (currentContext) ApplyPixelFill();
+}
+
+bool PixelFillOff() { return pixelFillOff.load(); }
 
 HGLRC GetCurrentContext() { return currentContext; }
 HDC GetCurrentDC() { return currentDC; }
@@ -453,6 +496,7 @@ bool SwapBuffers(HDC dc) {
   bool ok = !(error && error[0]);
   if (!ok) snprintf(errorText, sizeof errorText, "%s", error);
   if (borrowed) MakeCurrent(prevDC, prevContext);
+  if (ok && dc->swapWait && !displayVisible) WaitForStandInBlank();
   return ok;
 }
 
@@ -466,7 +510,15 @@ bool SetSwapWait(HDC dc, bool wait) {
   // (a software X server) swap at once.
   const bool ok = SDL_GL_SetSwapInterval(wait && displayVisible ? 1 : 0) == 0;
   if (borrowed) MakeCurrent(prevDC, prevContext);
+  dc->swapWait = wait;
   return ok;
+}
+
+void SetOffscreenBlankRate(double hz) {
+  blankPeriod = hz > 0.0 ? std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(1.0 / hz))
+                         : std::chrono::steady_clock::duration{0};
+  nextBlank = {};
 }
 
 void ReleaseThreadState() {

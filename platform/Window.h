@@ -143,6 +143,17 @@ bool SwapBuffers(HDC dc);
 // Whether swaps on this window wait for the display's vertical blank (only
 // on a visible display); false when the driver offers no choice.
 bool SetSwapWait(HDC dc, bool wait);
+// Without a display (SDL's offscreen or dummy driver) nothing paces the
+// swaps; at a rate above zero, a swap asked to wait then waits for the next
+// tick of a clock of that rate, as for a display's vertical blank. Zero (the
+// default): swaps never wait there.
+void SetOffscreenBlankRate(double hz);
+// For test runs that read no pixels: from now on every context made current
+// draws into a one-pixel scissor box, so every draw call still runs but the
+// software rasteriser fills next to nothing.
+// Off again: each context fills pixels from its next making current on.
+void SetPixelFillOff(bool off);
+bool PixelFillOff();
 // Frees what the layer kept for the calling thread; a worker thread calls it
 // last thing before it ends.
 void ReleaseThreadState();

@@ -20,6 +20,7 @@ constexpr int kPickABoxerRow = 7;
 
 class PickABoxerRun : public InProcessGame {
  protected:
+  PickABoxerRun() { readsPixels = true; }
   struct Picture {
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;

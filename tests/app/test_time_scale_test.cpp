@@ -1,6 +1,7 @@
-// The end-to-end tests' speed-up of game time (KH_TEST_TIME_SCALE): taken
-// only together with the test input channel (KH_TEST_INPUT), never in normal
-// use, and then the frame clock's game time runs that many times faster.
+// The end-to-end tests' speed-ups: game time (KH_TEST_TIME_SCALE) and
+// unfilled pixels (KH_TEST_NO_PIXELS), taken only together with the test
+// input channel (KH_TEST_INPUT), never in normal use; then the frame clock's
+// game time runs that many times faster.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "app/TestInput.h"
 #include "engine/Engine.h"
 #include "engine/GameTimer.h"
+#include "platform/Window.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -32,6 +34,7 @@ class TestTimeScale : public ::testing::Test {
     StopTestInput();
     ::unsetenv("KH_TEST_INPUT");
     ::unsetenv("KH_TEST_TIME_SCALE");
+    ::unsetenv("KH_TEST_NO_PIXELS");
     SetGameTimeScale(1.0f);
     SetEngineClock(nullptr);
   }
@@ -78,6 +81,20 @@ TEST_F(TestTimeScale, AValueThatIsNotAScaleIsIgnored) {
   ::setenv("KH_TEST_TIME_SCALE", "2.5", 1);
   StartTestInput();
   EXPECT_EQ(GetGameTimeScale(), 2.5f);
+}
+
+TEST_F(TestTimeScale, PixelsAreLeftUnfilledOnlyInATestRunThatAsks) {
+  ::setenv("KH_TEST_NO_PIXELS", "1", 1);
+  StartTestInput();
+  EXPECT_FALSE(platform::PixelFillOff()) << "taken without the test input channel";
+  ::setenv("KH_TEST_INPUT", folder.File("input.fifo").c_str(), 1);
+  StartTestInput();
+  EXPECT_TRUE(platform::PixelFillOff());
+  StopTestInput();
+  EXPECT_FALSE(platform::PixelFillOff()) << "still off after the test run stopped";
+  ::setenv("KH_TEST_NO_PIXELS", "0", 1);
+  StartTestInput();
+  EXPECT_FALSE(platform::PixelFillOff());
 }
 
 }  // namespace

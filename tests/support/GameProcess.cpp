@@ -92,7 +92,7 @@ bool GameProcess::Start(std::string* error) {
     const std::string entry = *e;
     bool replaced = false;
     for (const char* key : {"SDL_VIDEODRIVER=", "ALSOFT_DRIVERS=", "SDL_AUDIODRIVER=", "KH_TEST_INPUT=",
-                            "KH_TEST_TIME_SCALE="}) {
+                            "KH_TEST_TIME_SCALE=", "KH_TEST_NO_PIXELS="}) {
       if (entry.rfind(key, 0) == 0) replaced = true;
     }
     // Under the sanitizers the program's exit would report the GL driver's
@@ -112,6 +112,9 @@ bool GameProcess::Start(std::string* error) {
   env.push_back("ALSOFT_DRIVERS=null");
   env.push_back("SDL_AUDIODRIVER=dummy");
   env.push_back("KH_TEST_INPUT=" + fifo_);
+  // The tests that start the program look at its log, its files and the
+  // shell's frames, never at a picture: its draws run but fill no pixels.
+  env.push_back("KH_TEST_NO_PIXELS=1");
   if (timeScale_ != 1.0) {
     char scale[32];
     std::snprintf(scale, sizeof scale, "%g", timeScale_);

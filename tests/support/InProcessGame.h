@@ -54,11 +54,17 @@ class InProcessGame : public ::testing::Test {
     window = EngineInit(GameEngineOptions());
     ASSERT_NE(window, nullptr);
     SetGameTimeScale(static_cast<float>(kTestTimeScale));
+    // As the program's test runs: frames at a 60 Hz display's pace in game
+    // time, and no pixels filled unless the test reads them.
+    platform::SetOffscreenBlankRate(60.0 * kTestTimeScale);
+    platform::SetPixelFillOff(!readsPixels);
     ASSERT_NO_FATAL_FAILURE(FinishGame());
     SeedGameDraws(20261215u);
   }
   void TearDown() override {
     SetGameTimeScale(1.0f);
+    platform::SetOffscreenBlankRate(0.0);
+    platform::SetPixelFillOff(false);
     if (window != nullptr) EngineShutdown();
     ShutdownCabinetInterface();
     if (shell) shell->Stop();
@@ -66,7 +72,7 @@ class InProcessGame : public ::testing::Test {
   }
 
   // One frame of the program's loop: the window messages, the update, the
-  // drawing (which paces the frames, so game time keeps to the clock, run
+  // drawing (whose swap paces the frames; game time keeps to the clock, run
   // kTestTimeScale times faster). A
   // nudge award waits for a player: HOLD 1 nudges.
   virtual void Frame() {
@@ -102,4 +108,5 @@ class InProcessGame : public ::testing::Test {
   TempFolder folder;
   std::unique_ptr<cabshell::Shell> shell;
   HWND window = nullptr;
+  bool readsPixels = false;  // a test that looks at the screens sets it
 };
