@@ -928,7 +928,7 @@ void End() {
 }
 
 
-// --- The states Update hands each frame to ----------------------------------------
+// --- The states Update hands each frame to -----------------------------------
 void EntryStep(float dt, bool entered) {
   if (entered) EntryInit();
   if (EntryUpdate(dt)) {
@@ -1258,7 +1258,7 @@ int32_t CashRungValue() { return std::min(RungValue(CashLadderPos), JackpotValue
 
 void SetCashPrize() {
   const int32_t rung = CashRungValue();
-  // The exchange's start prize is a floor: the first board.landing's rung 1 must
+  // The exchange's start prize is a floor: the first landing's rung 1 must
   // not take it away.
   WinMeterValue = std::max(rung, board.startPrize);
   if (CashLadderPos > 0 && rung >= JackpotValue()) {

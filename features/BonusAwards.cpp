@@ -194,7 +194,7 @@ bool Run(float dt) {
     case 2:
       if (!Hearts::AwardStep(bonus.again.heartsAgain, dt, true)) return false;
       if (HeartsCount >= Hearts::kMax) {
-        // Four hearts: the punch pick is due, and the trail bonus.numbers.marks are not paid.
+        // Four hearts: the punch pick is due, and the trail marks are not paid.
         bonus.again.timer.Start(kAgainEndSeconds);
         bonus.again.state.Goto(4);
       } else {

@@ -4,9 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "features/Continue.h"
+#include "features/MoneyBelt.h"
+#include "features/RefDecision.h"
+#include "features/Trail.h"
 #include "game/LampShow.h"
-#include "support/ScriptedDraws.h"
 #include "support/BoardFixture.h"
+#include "support/GameParts.h"
+#include "support/ScriptedDraws.h"
 
 namespace {
 
@@ -425,6 +430,46 @@ TEST_F(BoardTest, OutShowTimeOutGivesTheLampsBack) {
     EXPECT_EQ(lamp.state, before[id - 1].state) << id;
     EXPECT_EQ(lamp.rate, before[id - 1].rate) << id;
   }
+}
+
+// The board parts' one reset leaves no run half done, whatever ran before.
+TEST_F(BoardTest, ResetBoardPartsLeavesEveryRunAtItsStart) {
+  Enter(5);
+  Board::Update(kDt);
+  MoneyBelt::Run(kDt);
+  for (int i = 0; i < 200; ++i) MoneyBelt::Run(kDt);
+  SkillContinue::SetPeriodForTest(0.4f);
+  StartRefDecision(kRefGameOver);
+  RunRefDecision(kDt);
+  Trail::SetAward(3);
+  BoardOverBudget = true;
+  TopUpBoardBudget();
+  ASSERT_FALSE(RunFeature(kDt, 0));
+  ASSERT_EQ(Board::State(), 5);
+  ASSERT_TRUE(MoneyBelt::Offered());
+  ASSERT_NE(RefPickerState(), 0);
+  ASSERT_TRUE(BoardBudgetToppedUp());
+  ASSERT_EQ(FeatureRunStep(), 1);
+
+  ResetBoardParts();
+  EXPECT_EQ(Board::State(), 0);
+  EXPECT_EQ(BoardPosition, 2);
+  EXPECT_EQ(LowBlowPending, 1);
+  EXPECT_EQ(MoneyBelt::State(), 0);
+  EXPECT_FALSE(MoneyBelt::Offered());
+  EXPECT_EQ(MoneyBelt::Total(), 0);
+  EXPECT_FLOAT_EQ(SkillContinue::Period(), 0.065f);
+  EXPECT_EQ(SkillContinue::Pos(), 8);
+  EXPECT_EQ(SkillContinue::Wins(), 0);
+  EXPECT_EQ(RefPickerState(), 0);
+  EXPECT_EQ(RefTitleShown(), -1);
+  EXPECT_EQ(RefDecision, kRefCarryOn);
+  EXPECT_EQ(Trail::State(), 0);
+  EXPECT_EQ(Trail::AwardLeft(), 0);
+  EXPECT_FALSE(BoardBudgetToppedUp());
+  EXPECT_FALSE(BoardOverBudget);
+  EXPECT_EQ(FeatureRunStep(), 0);
+  EXPECT_EQ(CurrentFeature, -1);
 }
 
 TEST_F(BoardTest, StatesAboveTheTableStartTheBoard) {
