@@ -385,7 +385,7 @@ bool ShowRing() {
   for (int i = 0; i < 1000 && !GameState.Is(WAITFORCREDIT); ++i) Frame();
   if (!GameState.Is(WAITFORCREDIT)) return false;
   GameState.Goto(GS_BOARD_GAME);
-  BoardState.Goto(12);  // the board's Vovur Odore state
+  Board::EnterForTest(12);  // the board's Vovur Odore state
   for (int i = 0; i < 5000 && PrizeFight::View().state != 5; ++i) Frame();
   return PrizeFight::View().state == 5;
 }

@@ -7,6 +7,7 @@
 
 #include "cabinet/CabinetInterface.h"
 #include "engine/FastMode.h"
+#include "engine/GameTimer.h"
 #include "engine/Log.h"
 #include "engine/Meters.h"
 #include "engine/Random.h"
@@ -46,7 +47,8 @@ int32_t BoardHearts = 0;
 int16_t BoardKeys = 0;
 int16_t LowBlowPending = 1;
 int32_t PurseAmount = 0;
-StateVar BoardState;
+
+namespace {
 
 // --- Tables -------------------------------------------------------------------
 const int32_t BoardStartPrizes[18] = {0,    40,   100,  140,  240,  360,  500,  500,  800,
@@ -55,13 +57,14 @@ const float BoardOptionTimes[5] = {1.5f, 1.5f, 1.5f, 0.8f, 0.0f};
 const char* const BoardOptions[5] = {"GAMBLE FOR MORE ", "   TAKE CASH    ", "     NUDGES     ",
                                      "  EXCHANGE FOR  ", "   VOVUR ODORE  "};
 const char* const TitleShotTexts[3] = {"PRIZE PURSE", "KNOCKED OUT", "CARRY ON"};
+// The skill stop's runs: from home out to endA or endB and back.
+struct SkillStopRecord {
+  int16_t home, endA, endB, direction;
+};
 const SkillStopRecord SkillStopTable[4] = {{1, 6, 20, 1}, {7, 12, 2, -1}, {13, 18, 8, -1}, {19, 24, 14, -1}};
 const int16_t BoardIntroPairs[13][2] = {{14, 14}, {13, 15}, {12, 16}, {11, 17}, {10, 18}, {9, 19}, {8, 20},
                                         {7, 21},  {6, 22},  {5, 23},  {4, 24},  {3, 1},   {2, 2}};
 
-namespace {
-
-// --- Module state -------------------------------------------------------------
 enum BoardStates {
   kInit = 0, kEntry = 1, kIntro = 2, kNudgePredet = 3, kLanded = 4, kChoice = 5, kSpin = 7,
   kSpinning = 8, kMoving = 9, kTakeCash = 10, kFeature = 11, kVovurOdore = 12, kAddingCash = 13,
@@ -97,51 +100,58 @@ const char* const kSoundNames[kSoundCount] = {
 SoundId sounds[kSoundCount] = {};
 const SoundList soundList = {kSoundNames, sounds, kSoundCount};
 
-GameTimer stateTimer;
-GameTimer optionTimer;
-GameTimer cycleTimer;       // NUDGES, WIN SPINS, TITLE SHOT
-GameTimer optionTextTimer;  // the NUDGES option's text
-StateVar moveState;
+// --- Module state -------------------------------------------------------------
+// One board's state; a reset assigns a fresh one. The sound ids above live
+// from game open to close and stay outside it.
+struct BoardRun {
+  StateVar state;
+  GameTimer stateTimer;
+  GameTimer optionTimer;
+  GameTimer cycleTimer;       // NUDGES, WIN SPINS, TITLE SHOT
+  GameTimer optionTextTimer;  // the NUDGES option's text
+  StateVar moveState;
 
-int16_t moveDirection = 1;
-int32_t startPrize = 0;   // the exchange's start prize, kept as a floor
-int boardThrows = 0;      // hi-lo spins of this board
+  int16_t moveDirection = 1;
+  int32_t startPrize = 0;  // the exchange's start prize, kept as a floor
+  int boardThrows = 0;     // hi-lo spins of this board
 
-// The ladder addition running (AddCash / AddFeature).
-LampStack ladderStack;
-int ladderSteps = 0;
+  // The ladder addition running (AddCash / AddFeature).
+  LampStack ladderStack;
+  int ladderSteps = 0;
 
-// The move.
-int movesLeft = 0;
-int16_t pathStart = 0;
-int16_t landing = 0;
+  // The move.
+  int movesLeft = 0;
+  int16_t pathStart = 0;
+  int16_t landing = 0;
 
-// The intro.
-bool introArmed = true;
-int introStep = 0;
-AlphaEffect introEffect = {};
-AlphaEffect lowBlowEffect = {};
+  // The intro.
+  bool introArmed = true;
+  int introStep = 0;
+  AlphaEffect introEffect = {};
+  AlphaEffect lowBlowEffect = {};
 
-// The option cycle.
-int optionIndex = 4;
-int optionRecorded = 4;
-bool optionRefresh = false;
-char nudgeText[32] = {};
+  // The option cycle.
+  int optionIndex = 4;
+  int optionRecorded = 4;
+  bool optionRefresh = false;
+  char nudgeText[32] = {};
 
-// Counted additions (nudges, win spins) and PRIZE PURSE.
-int addLeft = 0;
-bool purseToFeature = false;
-int purseSteps = 0;
+  // Counted additions (nudges, win spins) and PRIZE PURSE.
+  int addLeft = 0;
+  bool purseToFeature = false;
+  int purseSteps = 0;
 
-// The skill stop.
-SkillStopRecord skillRecord = {};
-int16_t skillDirection = 1;
-bool skillReturning = false;
-int16_t walker = 0;
-int16_t walkerDirection = 1;
+  // The skill stop.
+  SkillStopRecord skillRecord = {};
+  int16_t skillDirection = 1;
+  bool skillReturning = false;
+  int16_t walker = 0;
+  int16_t walkerDirection = 1;
 
-// TITLE SHOT.
-int titleShown = 0;
+  // TITLE SHOT.
+  int titleShown = 0;
+};
+BoardRun board;
 
 // The press codes of the board's buttons, 0 for none.
 int PressCode(int button) {
@@ -219,32 +229,32 @@ void IntroLamps() {
 
 // The board intro: true once both passes over the pairs are done.
 bool Intro(float dt) {
-  if (introArmed) {
-    introArmed = false;
+  if (board.introArmed) {
+    board.introArmed = false;
     GameLog().Printf("BOARD INTRO VIS - INIT\n");
     IntroLamps();
-    introEffect = {};
-    introEffect.text = "  SECONDS OUT! ";
-    introEffect.stepTime = 0.05f;
-    GameAlphaDisplay.StartEffect(8, &introEffect);
+    board.introEffect = {};
+    board.introEffect.text = "  SECONDS OUT! ";
+    board.introEffect.stepTime = 0.05f;
+    GameAlphaDisplay.StartEffect(8, &board.introEffect);
     GameLog().Printf("BOARD INTRO VIS - INIT DONE\n");
-    introStep = 0;
-    stateTimer.Start(0.05f);
+    board.introStep = 0;
+    board.stateTimer.Start(0.05f);
     return false;
   }
-  stateTimer.Tick(dt);
-  if (!stateTimer.IsDone()) return false;
-  stateTimer.Restart();
-  if (introStep < 26) {
-    const int16_t* pair = BoardIntroPairs[introStep % 13];
-    if (introStep < 13) {
+  board.stateTimer.Tick(dt);
+  if (!board.stateTimer.IsDone()) return false;
+  board.stateTimer.Restart();
+  if (board.introStep < 26) {
+    const int16_t* pair = BoardIntroPairs[board.introStep % 13];
+    if (board.introStep < 13) {
       SquareOn(pair[0]);
       SquareOn(pair[1]);
     } else {
       SquareOff(pair[0]);
       SquareOff(pair[1]);
     }
-    ++introStep;
+    ++board.introStep;
     return false;
   }
   SquareOn(BoardPosition);
@@ -265,7 +275,7 @@ void Reset() {
   FeatureLadderPos = 0;
   BoardBelts = SaffroForce ? kBoardBeltTop : 0;
   BoardPosition = 2;
-  moveDirection = 1;
+  board.moveDirection = 1;
   ShowBoardCounters(true);
   CurrentFeature = -1;
   GameMeters().Increment(meter::kBoardEntered);
@@ -274,17 +284,17 @@ void Reset() {
   const int index = BoardFromTrail ? 0 : ExchangeRung;
   WinMeterValue = index > 0 && index < 18 ? BoardStartPrizes[index] : 0;
   while (WinMeterValue > 500 && WinMeterValue >= PayoutLimit) WinMeterValue -= 500;
-  startPrize = WinMeterValue;
+  board.startPrize = WinMeterValue;
   DrawBoardBudget();
   WinValue = 0;
   WinIndex = 0;
   ButtonPressed = kBoardNoPress;
   LowBlowPending = 1;
-  introArmed = true;
-  boardThrows = 0;
-  optionIndex = 4;
-  optionRecorded = 4;
-  optionTimer.Start(0.0f);
+  board.introArmed = true;
+  board.boardThrows = 0;
+  board.optionIndex = 4;
+  board.optionRecorded = 4;
+  board.optionTimer.Start(0.0f);
 }
 
 // The ladder additions share one body.
@@ -292,25 +302,25 @@ bool AddToLadder(float dt, int n, bool start, bool cash) {
   const LampGroup& group = cash ? CashLadderLamps : FeatureLadderLamps;
   int32_t& position = cash ? CashLadderPos : FeatureLadderPos;
   if (start) {
-    stateTimer.Start(0.02f);
+    board.stateTimer.Start(0.02f);
     ShowText(cash ? "ADD CASH" : "ADD FEATURE");
-    ladderSteps = n;
-    LampStack::Start(ladderStack, group, position, n, 0x12, 0);
+    board.ladderSteps = n;
+    LampStack::Start(board.ladderStack, group, position, n, 0x12, 0);
     Play(kSndPotAdd);
     return false;
   }
-  stateTimer.Tick(dt);
-  int16_t moving = static_cast<int16_t>(ladderStack.count - ladderStack.arrived);
-  if (stateTimer.IsDone()) {
-    stateTimer.Restart();
-    moving = LampStack::Step(ladderStack);
+  board.stateTimer.Tick(dt);
+  int16_t moving = static_cast<int16_t>(board.ladderStack.count - board.ladderStack.arrived);
+  if (board.stateTimer.IsDone()) {
+    board.stateTimer.Restart();
+    moving = LampStack::Step(board.ladderStack);
   }
   if (moving > 0) return false;
   if (cash) {
-    position = std::min(position + std::max(ladderSteps, 0), kCashLadderTop);
+    position = std::min(position + std::max(board.ladderSteps, 0), kCashLadderTop);
     Board::SetCashPrize();
   } else {
-    position = std::min(position + std::max(ladderSteps, 0), kFeatureLadderTop);
+    position = std::min(position + std::max(board.ladderSteps, 0), kFeatureLadderTop);
     if (position >= kFeatureLadderTop) {
       WinMeterValue = JackpotValue();
       BoardOver = true;
@@ -333,35 +343,35 @@ bool OptionAvailable(int i) {
 
 void NudgeWinOption(float dt, bool first) {
   if (!first) {
-    optionTextTimer.Tick(dt);
+    board.optionTextTimer.Tick(dt);
     return;
   }
-  Board::FormatNudgeWin(NudgePrize(BoardNudges), nudgeText, sizeof nudgeText);
+  Board::FormatNudgeWin(NudgePrize(BoardNudges), board.nudgeText, sizeof board.nudgeText);
   AlphaReset();
-  ShowText(nudgeText);
-  optionTextTimer.Start(3.0f);
+  ShowText(board.nudgeText);
+  board.optionTextTimer.Start(3.0f);
 }
 
 void CycleOptions(float dt) {
-  optionTimer.Tick(dt);
-  if (!optionTimer.IsDone() && !optionRefresh) {
-    if (optionIndex == 2) NudgeWinOption(dt, false);
+  board.optionTimer.Tick(dt);
+  if (!board.optionTimer.IsDone() && !board.optionRefresh) {
+    if (board.optionIndex == 2) NudgeWinOption(dt, false);
     return;
   }
-  optionRefresh = false;
-  if (optionIndex != optionRecorded) {
-    TracePrintf("%d\n", optionIndex);
-    optionTimer.Start(BoardOptionTimes[optionIndex]);
-    optionRecorded = optionIndex;
+  board.optionRefresh = false;
+  if (board.optionIndex != board.optionRecorded) {
+    TracePrintf("%d\n", board.optionIndex);
+    board.optionTimer.Start(BoardOptionTimes[board.optionIndex]);
+    board.optionRecorded = board.optionIndex;
   }
   for (int step = 0; step < 5; ++step) {
-    optionIndex = (optionIndex + 1) % 5;
-    if (OptionAvailable(optionIndex)) break;
+    board.optionIndex = (board.optionIndex + 1) % 5;
+    if (OptionAvailable(board.optionIndex)) break;
   }
-  if (optionIndex == 2) {
+  if (board.optionIndex == 2) {
     NudgeWinOption(0.0f, true);
   } else {
-    ShowText(BoardOptions[optionIndex]);
+    ShowText(BoardOptions[board.optionIndex]);
   }
 }
 
@@ -394,42 +404,42 @@ void PressesOnly(int button, int phase) {
 
 // --- The move ----------------------------------------------------------------
 bool Move(float dt) {
-  switch (moveState.Poll()) {
+  switch (board.moveState.Poll()) {
     case 0:
-      movesLeft = GetSymbol(CurrentStops, SymbolStrips, kHiloReel);
-      pathStart = BoardPosition;
-      stateTimer.Start(0.04f);
+      board.movesLeft = GetSymbol(CurrentStops, SymbolStrips, kHiloReel);
+      board.pathStart = BoardPosition;
+      board.stateTimer.Start(0.04f);
       ShowText("MOVING");
-      moveState.Goto(1);
+      board.moveState.Goto(1);
       return false;
     case 1:
-      stateTimer.Tick(dt);
-      if (!stateTimer.IsDone()) return false;
-      stateTimer.Restart();
-      if (movesLeft > 0) {
-        BoardPosition = Wrap(BoardPosition + moveDirection);
+      board.stateTimer.Tick(dt);
+      if (!board.stateTimer.IsDone()) return false;
+      board.stateTimer.Restart();
+      if (board.movesLeft > 0) {
+        BoardPosition = Wrap(BoardPosition + board.moveDirection);
         SquareOn(BoardPosition);
-        --movesLeft;
+        --board.movesLeft;
       }
-      if (movesLeft <= 0) {
-        landing = BoardPosition;
-        BoardPosition = pathStart;
-        moveState.Goto(2);
+      if (board.movesLeft <= 0) {
+        board.landing = BoardPosition;
+        BoardPosition = board.pathStart;
+        board.moveState.Goto(2);
       }
       return false;
     default:
-      if (BoardPosition == landing) {
-        moveState.Goto(0);
+      if (BoardPosition == board.landing) {
+        board.moveState.Goto(0);
         return true;
       }
-      stateTimer.Tick(dt);
-      if (!stateTimer.IsDone()) return false;
-      stateTimer.Restart();
+      board.stateTimer.Tick(dt);
+      if (!board.stateTimer.IsDone()) return false;
+      board.stateTimer.Restart();
       SquareOff(BoardPosition);
-      BoardPosition = Wrap(BoardPosition + moveDirection);
-      if (BoardPosition == landing) {
-        SquareOn(landing);
-        moveState.Goto(0);
+      BoardPosition = Wrap(BoardPosition + board.moveDirection);
+      if (BoardPosition == board.landing) {
+        SquareOn(board.landing);
+        board.moveState.Goto(0);
         return true;
       }
       return false;
@@ -442,7 +452,7 @@ void StartSpin() {
   StartHiloReelSpin(GetTargetStops(kReelsHilo), kReelsHilo);
   HiloSpinRequest = true;
   Play(kSndSpin);
-  BoardState.Goto(kSpinning);
+  board.state.Goto(kSpinning);
 }
 
 // --- States --------------------------------------------------------------------
@@ -450,10 +460,10 @@ void InitState() {
   GameLog().Printf("BOARD INIT\n");
   Reset();
   if (BoardFromTrail) {
-    BoardState.Goto(kEntry);
+    board.state.Goto(kEntry);
   } else {
     LampGroup::Off(TrailLamps, -1);
-    BoardState.Goto(kIntro);
+    board.state.Goto(kIntro);
   }
 }
 
@@ -467,35 +477,35 @@ void LandedState(bool entered) {
   switch (type) {
     case 'c':
       Board::AddCash(0.0f, square.value, true);
-      BoardState.Goto(kAddingCash);
+      board.state.Goto(kAddingCash);
       break;
     case 'f':
       Board::AddFeature(0.0f, square.value, true);
       Board::PauseMusic();
-      BoardState.Goto(kAddingFeature);
+      board.state.Goto(kAddingFeature);
       break;
-    case 'n': BoardState.Goto(kNudges); break;
-    case 'w': BoardState.Goto(kWinSpins); break;
-    case 'e': BoardState.Goto(kHeart); break;
-    case 'b': BoardState.Goto(kBelt); break;
-    case 's': BoardState.Goto(kSkillStop); break;
-    case 'k': BoardState.Goto(kKey); break;
+    case 'n': board.state.Goto(kNudges); break;
+    case 'w': board.state.Goto(kWinSpins); break;
+    case 'e': board.state.Goto(kHeart); break;
+    case 'b': board.state.Goto(kBelt); break;
+    case 's': board.state.Goto(kSkillStop); break;
+    case 'k': board.state.Goto(kKey); break;
     case 'h':
       Board::PauseMusic();
-      BoardState.Goto(kSpecial);
+      board.state.Goto(kSpecial);
       break;
     case 'd':
       // A door: with three keys the board starts again.
-      BoardState.Goto(BoardKeys >= kBoardKeyTop ? kDoor : kChoice);
+      board.state.Goto(BoardKeys >= kBoardKeyTop ? kDoor : kChoice);
       break;
-    default: BoardState.Goto(kChoice); break;
+    default: board.state.Goto(kChoice); break;
   }
 }
 
 void ChoiceState(float dt, bool entered) {
   if (entered) {
     if (BoardOver) {
-      BoardState.Goto(kEnd);
+      board.state.Goto(kEnd);
       return;
     }
     if (IsFastMode()) {
@@ -509,7 +519,7 @@ void ChoiceState(float dt, bool entered) {
           PlaySound(sounds[kSndMusic]);
         }
       }
-      optionRefresh = true;
+      board.optionRefresh = true;
       SquareFlash(BoardPosition, 1);
       Board::ShowButtons(true);
       ButtonPressed = kBoardNoPress;
@@ -517,23 +527,23 @@ void ChoiceState(float dt, bool entered) {
   }
   switch (ButtonPressed) {
     case kBoardNoPress: CycleOptions(dt); break;
-    case kBoardTakeCash: BoardState.Goto(kTakeCash); break;
-    case kBoardSpin: BoardState.Goto(kSpin); break;
+    case kBoardTakeCash: board.state.Goto(kTakeCash); break;
+    case kBoardSpin: board.state.Goto(kSpin); break;
     case kBoardVovurOdore:
       AlphaReset();
-      BoardState.Goto(kVovurOdore);
+      board.state.Goto(kVovurOdore);
       break;
     case kBoardWinSpins:
       AlphaReset();
-      BoardState.Goto(kTakeWinSpins);
+      board.state.Goto(kTakeWinSpins);
       break;
     case kBoardNudges:
       AlphaReset();
-      BoardState.Goto(kTakeNudges);
+      board.state.Goto(kTakeNudges);
       break;
     case kBoardFeature:
       AlphaReset();
-      BoardState.Goto(kFeature);
+      board.state.Goto(kFeature);
       break;
     default: break;
   }
@@ -549,34 +559,34 @@ void TakePrizeEntry() {
 // Nudges and win spins added one at a time.
 void CountedEntry(int32_t count, const char* text, bool nudges) {
   if (count >= kBoardCounterTop) {
-    BoardState.Goto(kChoice);
+    board.state.Goto(kChoice);
     return;
   }
-  stateTimer.Start(1.0f);
+  board.stateTimer.Start(1.0f);
   const int value = Square(BoardPosition).value;
-  addLeft = value != 0 ? value : (nudges ? DrawNudgeCount() : 1);
-  AlphaPrintCentred("%s%s", text, addLeft == 1 ? "" : "S");
+  board.addLeft = value != 0 ? value : (nudges ? DrawNudgeCount() : 1);
+  AlphaPrintCentred("%s%s", text, board.addLeft == 1 ? "" : "S");
 }
 
 void CountedStep(float dt, bool nudges) {
-  stateTimer.Tick(dt);
-  if (!stateTimer.IsDone()) return;
+  board.stateTimer.Tick(dt);
+  if (!board.stateTimer.IsDone()) return;
   const bool before = Board::NudgesAvailable();
   if (nudges) {
     Board::AddNudge();
   } else {
     Board::AddWinSpin();
   }
-  --addLeft;
+  --board.addLeft;
   const int32_t count = nudges ? BoardNudges : BoardWinSpins;
-  if (addLeft > 0 && count < kBoardCounterTop) {
-    stateTimer.Start(0.2f);
+  if (board.addLeft > 0 && count < kBoardCounterTop) {
+    board.stateTimer.Start(0.2f);
     return;
   }
-  BoardState.Goto(kChoice);
+  board.state.Goto(kChoice);
   if (nudges && !before && Board::NudgesAvailable()) {
     // The option cycle shows NUDGES next.
-    optionIndex = 1;
+    board.optionIndex = 1;
   }
 }
 
@@ -585,10 +595,10 @@ void LadderAwardEntry(bool heart) {
   const int32_t top = heart ? kBoardHeartTop : kBoardBeltTop;
   const LampGroup& group = heart ? BoardHeartLamps : BeltLamps;
   if (count >= top) {
-    BoardState.Goto(kChoice);
+    board.state.Goto(kChoice);
     return;
   }
-  stateTimer.Start(1.5f);
+  board.stateTimer.Start(1.5f);
   if (heart) {
     Board::AddHeart();
   } else {
@@ -605,21 +615,21 @@ void LadderAwardEntry(bool heart) {
 }
 
 void LadderAwardStep(float dt, bool heart) {
-  stateTimer.Tick(dt);
-  if (!stateTimer.IsDone()) return;
+  board.stateTimer.Tick(dt);
+  if (!board.stateTimer.IsDone()) return;
   const int32_t count = heart ? BoardHearts : BoardBelts;
   const int32_t top = heart ? kBoardHeartTop : kBoardBeltTop;
   LampGroup::ShowLadder(heart ? BoardHeartLamps : BeltLamps, count, count >= top ? 0x111 : 0x151, kLampRate);
-  BoardState.Goto(kChoice);
+  board.state.Goto(kChoice);
 }
 
 void PurseEntry() {
-  stateTimer.Start(0.02f);
+  board.stateTimer.Start(0.02f);
   const int32_t target = Board::CashRungValue() + PurseAmount;
   int k = 1;
   if (FeatureLadderPos < kFeatureLadderTop &&
       (FeatureLadderPos < CashLadderPos || RandomInt(1000) < 500)) {
-    purseToFeature = true;
+    board.purseToFeature = true;
     k = 0;
     if ((FeatureLadderPos < 11 || IsJackpotReleased()) && RandomInt(100) < 50) k = 1;
     uint32_t prize = 0;
@@ -628,29 +638,29 @@ void PurseEntry() {
       const int position = std::min(FeatureLadderPos + k, kFeatureLadderTop);
       GetFeaturePrize(static_cast<int16_t>(position), &prize, nullptr);
     } while (k < 12 && static_cast<int64_t>(prize) < target);
-    purseSteps = k;
+    board.purseSteps = k;
     Board::AddFeature(0.0f, k, true);
   } else {
-    purseToFeature = false;
+    board.purseToFeature = false;
     while (k < kCashLadderTop && Board::RungValue(std::min(CashLadderPos + k, kCashLadderTop)) < target) ++k;
-    purseSteps = k;
+    board.purseSteps = k;
     Board::AddCash(0.0f, k, true);
   }
 }
 
 void PurseStep(float dt) {
-  if (purseToFeature) {
-    if (!Board::AddFeature(dt, purseSteps, false)) return;
+  if (board.purseToFeature) {
+    if (!Board::AddFeature(dt, board.purseSteps, false)) return;
     if (WinValue >= PayoutLimit) CountLimitMeter();
   } else {
-    if (!Board::AddCash(dt, purseSteps, false)) return;
-    WinMeterValue = std::max(std::min(Board::RungValue(CashLadderPos), JackpotValue()), startPrize);
+    if (!Board::AddCash(dt, board.purseSteps, false)) return;
+    WinMeterValue = std::max(std::min(Board::RungValue(CashLadderPos), JackpotValue()), board.startPrize);
     if (WinMeterValue >= MaxWin) {
       BoardOver = true;
       GameMeters().Increment(meter::kBoardMaxWin);
     }
   }
-  BoardState.Goto(kChoice);
+  board.state.Goto(kChoice);
   if (WinMeterValue >= PayoutLimit) CountLimitMeter();
 }
 
@@ -658,87 +668,87 @@ void SkillStopEntry() {
   if (IsFastMode()) {
     BoardPosition = BoardAutoSkillStop();
     SquareOn(BoardPosition);
-    BoardState.Goto(kLanded);
+    board.state.Goto(kLanded);
     return;
   }
-  stateTimer.Start(0.05f);
+  board.stateTimer.Start(0.05f);
   ShowText("SKILL STOP");
   Board::ShowButtons(false);
   ButtonPressed = kBoardNoPress;
   ShowButton(kButtonStart);
   SetButtonLampFlash(kButtonStart, 3);
   const int value = std::clamp(Square(BoardPosition).value, 0, 3);
-  skillRecord = SkillStopTable[value];
-  skillDirection = skillRecord.direction;
-  skillReturning = false;
+  board.skillRecord = SkillStopTable[value];
+  board.skillDirection = board.skillRecord.direction;
+  board.skillReturning = false;
 }
 
 void SkillStopStep(float dt) {
   if (ButtonPressed == kBoardSpin) {
     AlphaReset();
     SetButtonLampOn(kButtonStart);
-    BoardState.Goto(kSkillSettle);
+    board.state.Goto(kSkillSettle);
     return;
   }
-  stateTimer.Tick(dt);
-  if (!stateTimer.IsDone()) return;
-  if (skillReturning) SquareOff(BoardPosition);
-  BoardPosition = Wrap(BoardPosition + skillDirection);
+  board.stateTimer.Tick(dt);
+  if (!board.stateTimer.IsDone()) return;
+  if (board.skillReturning) SquareOff(BoardPosition);
+  BoardPosition = Wrap(BoardPosition + board.skillDirection);
   SquareOn(BoardPosition);
-  stateTimer.Reset();
+  board.stateTimer.Reset();
   Play(kSndStep);
-  if (BoardPosition == skillRecord.endA || BoardPosition == skillRecord.endB) {
-    skillDirection = static_cast<int16_t>(-skillDirection);
-    skillReturning = true;
-  } else if (BoardPosition == skillRecord.home) {
-    skillReturning = false;
+  if (BoardPosition == board.skillRecord.endA || BoardPosition == board.skillRecord.endB) {
+    board.skillDirection = static_cast<int16_t>(-board.skillDirection);
+    board.skillReturning = true;
+  } else if (BoardPosition == board.skillRecord.home) {
+    board.skillReturning = false;
   }
 }
 
 void SkillSettleEntry() {
-  stateTimer.Start(0.5f);
+  board.stateTimer.Start(0.5f);
   Play(kSndCutlass);
   SquareFlash(BoardPosition, 0);
-  walker = skillRecord.home;
-  if (skillRecord.home == 1) {
-    walkerDirection = BoardPosition < 21 ? 1 : -1;
+  board.walker = board.skillRecord.home;
+  if (board.skillRecord.home == 1) {
+    board.walkerDirection = BoardPosition < 21 ? 1 : -1;
   } else {
-    walkerDirection = BoardPosition > skillRecord.home ? 1 : -1;
+    board.walkerDirection = BoardPosition > board.skillRecord.home ? 1 : -1;
   }
 }
 
 void SkillSettleStep(float dt) {
-  stateTimer.Tick(dt);
-  if (!stateTimer.IsDone()) return;
-  if (walker == BoardPosition) {
-    SquareOn(walker);
-    BoardState.Goto(kLanded);
+  board.stateTimer.Tick(dt);
+  if (!board.stateTimer.IsDone()) return;
+  if (board.walker == BoardPosition) {
+    SquareOn(board.walker);
+    board.state.Goto(kLanded);
     return;
   }
-  SquareOff(walker);
-  walker = Wrap(walker + walkerDirection);
-  SquareOn(walker);
-  stateTimer.Start(0.1f);
+  SquareOff(board.walker);
+  board.walker = Wrap(board.walker + board.walkerDirection);
+  SquareOn(board.walker);
+  board.stateTimer.Start(0.1f);
 }
 
 void SpecialEntry() {
   if (LowBlowPending) {
     LowBlowPending = 0;
-    BoardState.Goto(kLowBlow);
+    board.state.Goto(kLowBlow);
     return;
   }
   switch (Square(BoardPosition).value) {
     case 0:
       ShowText("REF'S DECISION");
-      BoardState.Goto(kRefDecision);
+      board.state.Goto(kRefDecision);
       break;
     case 1:
       ShowText("TITLE SHOT");
-      BoardState.Goto(kTitleShot);
+      board.state.Goto(kTitleShot);
       break;
     default:
       WinMeterValue = 0;
-      BoardState.Goto(kOut);
+      board.state.Goto(kOut);
       break;
   }
 }
@@ -749,11 +759,11 @@ void OutStep(float dt, bool entered) {
     LampShow::Start(0);
     LampShow::Add(BoardLampShow);
     Play(kSndAllOver);
-    stateTimer.Start(kOutShowTimeOut);
+    board.stateTimer.Start(kOutShowTimeOut);
   }
-  stateTimer.Tick(dt);
+  board.stateTimer.Tick(dt);
   LampShow::Update();
-  const bool timedOut = stateTimer.IsDone();
+  const bool timedOut = board.stateTimer.IsDone();
   if (!LampShow::IsFinished() && !timedOut) return;
   if (timedOut && !LampShow::IsFinished()) {
     GameLog().Printf("BOARD OUT - SHOW TIME-OUT\n");
@@ -762,22 +772,22 @@ void OutStep(float dt, bool entered) {
     LampShow::Stop(false);
   }
   if (BoardHearts >= kBoardHeartTop) {
-    BoardState.Goto(kExtraLife);
+    board.state.Goto(kExtraLife);
   } else {
     WinMeterValue = 0;
-    BoardState.Goto(kEnd);
+    board.state.Goto(kEnd);
   }
 }
 
 void ShowTitle(int i) {
-  titleShown = i;
+  board.titleShown = i;
   ShowText(TitleShotTexts[i]);
 }
 
 void TitleShotStep(float dt, bool entered) {
   if (entered) {
     DrawTitleShotResult();
-    cycleTimer.Start(0.08f);
+    board.cycleTimer.Start(0.08f);
     Board::ShowButtons(false);
     ButtonPressed = kBoardNoPress;
     ShowTitle(RandomInt(3));
@@ -788,20 +798,20 @@ void TitleShotStep(float dt, bool entered) {
     return;
   }
   const bool press = ButtonPressed == kBoardSpin;
-  if (press && titleShown == TitleShotResult) {
-    BoardState.Goto(kTitleResult);
+  if (press && board.titleShown == TitleShotResult) {
+    board.state.Goto(kTitleResult);
     return;
   }
-  cycleTimer.Tick(dt);
-  if (!cycleTimer.IsDone()) return;
-  cycleTimer.Reset();
+  board.cycleTimer.Tick(dt);
+  if (!board.cycleTimer.IsDone()) return;
+  board.cycleTimer.Reset();
   if (press || IsFastMode()) {
     ShowTitle(TitleShotResult);
-    BoardState.Goto(kTitleResult);
+    board.state.Goto(kTitleResult);
     return;
   }
   int next = RandomInt(3);
-  for (int draws = 0; next == titleShown && draws < 10000; ++draws) next = RandomInt(3);
+  for (int draws = 0; next == board.titleShown && draws < 10000; ++draws) next = RandomInt(3);
   ShowTitle(next);
 }
 
@@ -809,31 +819,31 @@ void TitleResultStep(float dt, bool entered) {
   if (entered) {
     StopSound(sounds[kSndTitleCycle]);
     Play(kSndTitleFall);
-    stateTimer.Start(1.5f);
+    board.stateTimer.Start(1.5f);
     switch (TitleShotResult) {
       case 0: ShowText("PRIZE PURSE"); break;
       case 1:
         ShowText("KNOCKED OUT");
         WinMeterValue = 0;
-        BoardState.Goto(kOut);
+        board.state.Goto(kOut);
         return;
       default: ShowText("CONTINUE"); break;
     }
     SetButtonLampOn(kButtonStart);
   }
-  stateTimer.Tick(dt);
-  if (stateTimer.IsDone()) BoardState.Goto(TitleShotResult == 2 ? kChoice : kPurse);
+  board.stateTimer.Tick(dt);
+  if (board.stateTimer.IsDone()) board.state.Goto(TitleShotResult == 2 ? kChoice : kPurse);
 }
 
 void ExtraLifeStep(float dt, bool entered) {
   if (entered) {
-    stateTimer.Start(1.0f);
+    board.stateTimer.Start(1.0f);
     AlphaFlashCentred("%s", 1, "EXTRA LIFE");
     LampGroup::Flash(BoardHeartLamps, -1, kLampRate);
     Play(kSndEpicBattle);
   }
-  stateTimer.Tick(dt);
-  if (!stateTimer.IsDone()) return;
+  board.stateTimer.Tick(dt);
+  if (!board.stateTimer.IsDone()) return;
   LampGroup::Off(BoardHeartLamps, -1);
   BoardHearts = 0;
   BoardOver = false;
@@ -842,45 +852,45 @@ void ExtraLifeStep(float dt, bool entered) {
   LampGroup::ShowLadder(FeatureLadderLamps, FeatureLadderPos, 0x101, kLampRate);
   LampGroup::ShowLadder(BeltLamps, BoardBelts, 0x101, kLampRate);
   LampGroup::On(BoardOptionLamps, -1);
-  BoardState.Goto(kChoice);
+  board.state.Goto(kChoice);
 }
 
 void TakeNudgesStep(float dt, bool entered) {
   if (entered) {
     OptionLamps(2);
-    cycleTimer.Start(2.0f);
+    board.cycleTimer.Start(2.0f);
     ShowText("NUDGES");
     PressesOnly(kButtonNudges, -1);
     StopAllSounds();
     Play(kSndChest);
   }
-  cycleTimer.Tick(dt);
-  if (!cycleTimer.IsDone()) return;
+  board.cycleTimer.Tick(dt);
+  if (!board.cycleTimer.IsDone()) return;
   if (!BoardNudgeWin::Update(dt)) return;
   WinValue = GetLinePrize(WinIndex);
   WinMeterValue = WinValue;
   BoardOver = true;
   BookPrize('n', WinMeterValue);
   CountLimitWin(5);
-  BoardState.Goto(kEnd);
+  board.state.Goto(kEnd);
 }
 
 void TakeWinSpinsStep(float dt, bool entered) {
   if (entered) {
     OptionLamps(3);
-    cycleTimer.Start(1.0f);
+    board.cycleTimer.Start(1.0f);
     ShowText("WIN SPINS");
     PressesOnly(kButtonWinSpins, -1);
     Board::PauseMusic();
   }
-  cycleTimer.Tick(dt);
-  if (!cycleTimer.IsDone()) return;
+  board.cycleTimer.Tick(dt);
+  if (!board.cycleTimer.IsDone()) return;
   if (!Streak::Run(dt)) return;
   WinMeterValue = WinValue;
   BoardOver = true;
   BookPrize('w', WinMeterValue);
   CountLimitWin(6);
-  BoardState.Goto(kEnd);
+  board.state.Goto(kEnd);
 }
 
 void End() {
@@ -893,12 +903,11 @@ void End() {
     if (WinValue > BoardBudget) meters.Increment(meter::kBoardWinAboveBudget);
   }
   // The board's length in hi-lo spins.
-  meters.Add(meter::kBoardThrows, boardThrows);
-  meters.Increment(boardThrows <= 10   ? meter::kBoardThrowsUpTo10
-                   : boardThrows <= 15 ? meter::kBoardThrows11To15
+  meters.Add(meter::kBoardThrows, board.boardThrows);
+  meters.Increment(board.boardThrows <= 10   ? meter::kBoardThrowsUpTo10
+                   : board.boardThrows <= 15 ? meter::kBoardThrows11To15
                                        : meter::kBoardThrows16Up);
-  AlphaRefreshCredit = true;
-  AlphaRefreshBank = true;
+  AlphaRefreshMoneyFields();
   WinMeterValue = 0;
   BoardKeys = 0;
   CashLadderPos = 0;
@@ -916,6 +925,149 @@ void End() {
     GameLog().Printf("ERROR!! - BT_COLLECT Callback set\n");
     RestoreButtonHandler(kButtonCollect);
   }
+}
+
+
+// --- The states Update hands each frame to -----------------------------------
+void EntryStep(float dt, bool entered) {
+  if (entered) EntryInit();
+  if (EntryUpdate(dt)) {
+    GameLog().Printf("TRAIL ENTRY DONE - GOING TO BOARD ENTRY VIS\n");
+    board.state.Goto(kIntro);
+  }
+}
+
+void IntroStep(float dt, bool entered) {
+  if (entered) {
+    Play(kSndIntro);
+    GameLog().Printf("BS_INTRO_VIS - STARTED\n");
+  }
+  if (!Intro(dt)) return;
+  GameLog().Printf("BS_INTRO_VIS - COMPLETE\n");
+  if (!IsFastMode()) {
+    SetSoundLooping(sounds[kSndMusic], true);
+    PlaySound(sounds[kSndMusic]);
+  }
+  board.state.Goto(kNudgePredet);
+}
+
+void NudgePredetStep() {
+  GameLog().Printf("BS_NUDGE_PREDET - board autonudge\n");
+  BuildNudgeWinTable(CurrentStops, 50);
+  GameLog().Printf("BS_NUDGE_PREDET - Set Max\n");
+  GameLog().Printf("BS_NUDGE_PREDET - GOING TO UPDATE POS\n");
+  board.state.Goto(kLanded);
+}
+
+void SpinStep() {
+  CommitNextStops();
+  ++board.boardThrows;
+  PlanBoardLanding();
+  StartSpin();
+  AlphaReset();
+  ShowText("SPINNING");
+}
+
+void SpinningStep(float dt) {
+  if (!SpinHiloReel(dt)) return;
+  CommitNextStops();
+  SetLampGlow(true);
+  Play(kSndMove);
+  board.state.Goto(kMoving);
+}
+
+void MovingStep(float dt) {
+  if (!Move(dt)) return;
+  SetLampGlow(false);
+  if (BoardPosition > 6) LowBlowPending = 0;
+  StopSound(sounds[kSndMove]);
+  board.state.Goto(kLanded);
+}
+
+void TakeCashStep() {
+  OptionLamps(1);
+  Board::TakeCash();
+  BookPrize('c', WinMeterValue);
+  board.state.Goto(kEnd);
+}
+
+void FeatureStep(float dt, bool entered) {
+  if (entered) {
+    TakePrizeEntry();
+    OptionLamps(0);
+  }
+  if (!RunFeature(dt, CurrentFeature)) return;
+  // The features leave their win in WinValue alone.
+  BookPrize('f', WinValue);
+  CountLimitWinValue(4, WinValue);
+  board.state.Goto(kEnd);
+}
+
+void VovurOdoreStep(float dt, bool entered) {
+  if (entered) {
+    TakePrizeEntry();
+    OptionLamps(0);
+    SetSymbolSpriteSize(false);
+  }
+  if (!PrizeFight::Update(dt)) return;
+  SetSymbolSpriteSize(true);
+  BookPrize('b', WinMeterValue);
+  board.state.Goto(kEnd);
+}
+
+// A cash or feature square's steps climbing their ladder.
+void AddingStep(float dt, bool entered, bool cash) {
+  if (entered) ShowText(cash ? "ADDING CASH" : "ADD FEATURE");
+  const bool done =
+      cash ? Board::AddCash(dt, board.ladderSteps, false) : Board::AddFeature(dt, board.ladderSteps, false);
+  if (done) board.state.Goto(kChoice);
+}
+
+void KeyStep(float dt, bool entered) {
+  if (entered) {
+    if (BoardKeys >= kBoardKeyTop) {
+      board.state.Goto(kChoice);
+      return;
+    }
+    board.stateTimer.Start(1.5f);
+    ++BoardKeys;
+    ShowText("ADDING A KEY");
+  }
+  board.stateTimer.Tick(dt);
+  if (board.stateTimer.IsDone()) board.state.Goto(kChoice);
+}
+
+void RefDecisionStep(float dt, bool entered) {
+  if (entered) StartRefDecision(PickRefDecision());
+  if (!RunRefDecision(dt)) return;
+  // After BOOST the board goes on to the choice, which ends it and pays
+  // when BOOST reached a ladder's top. BAD BOUT ends the board with its
+  // reduced prize: no YOU'RE OUT, no extra life, the prize stays shown.
+  if (RefDecision == kRefBadBout) {
+    board.state.Goto(kEnd);
+  } else {
+    board.state.Goto(BoardOver && RefDecision != kRefBoost ? kOut : kChoice);
+  }
+}
+
+void LowBlowStep(float dt, bool entered) {
+  if (entered) {
+    board.stateTimer.Start(2.0f);
+    board.lowBlowEffect = {};
+    board.lowBlowEffect.text = "    LOW  BLOW   ";
+    board.lowBlowEffect.stepTime = 0.04f;
+    GameAlphaDisplay.StartEffect(13, &board.lowBlowEffect);
+    Play(kSndLowBlow);
+  }
+  board.stateTimer.Tick(dt);
+  if (board.stateTimer.IsDone()) board.state.Goto(kChoice);
+}
+
+// The board's last frame: back to its start, the music off, the accounts.
+void EndStep() {
+  board.state.Set(kInit);
+  StopSound(sounds[kSndMusic]);
+  End();
 }
 
 }  // namespace
@@ -945,183 +1097,69 @@ void MeterTopGame(int base, char type, int value) {
 namespace Board {
 
 bool Update(float dt) {
-  const bool entered = BoardState.Entered();
-  switch (BoardState.Poll()) {
-    case kEntry:
-      if (entered) EntryInit();
-      if (EntryUpdate(dt)) {
-        GameLog().Printf("TRAIL ENTRY DONE - GOING TO BOARD ENTRY VIS\n");
-        BoardState.Goto(kIntro);
-      }
-      break;
-    case kIntro:
-      if (entered) {
-        Play(kSndIntro);
-        GameLog().Printf("BS_INTRO_VIS - STARTED\n");
-      }
-      if (Intro(dt)) {
-        GameLog().Printf("BS_INTRO_VIS - COMPLETE\n");
-        if (!IsFastMode()) {
-          SetSoundLooping(sounds[kSndMusic], true);
-          PlaySound(sounds[kSndMusic]);
-        }
-        BoardState.Goto(kNudgePredet);
-      }
-      break;
-    case kNudgePredet:
-      GameLog().Printf("BS_NUDGE_PREDET - board autonudge\n");
-      BuildNudgeWinTable(CurrentStops, 50);
-      GameLog().Printf("BS_NUDGE_PREDET - Set Max\n");
-      GameLog().Printf("BS_NUDGE_PREDET - GOING TO UPDATE POS\n");
-      BoardState.Goto(kLanded);
-      break;
+  const bool entered = board.state.Entered();
+  switch (board.state.Poll()) {
+    case kEntry: EntryStep(dt, entered); break;
+    case kIntro: IntroStep(dt, entered); break;
+    case kNudgePredet: NudgePredetStep(); break;
     case kLanded: LandedState(entered); break;
     case kChoice: ChoiceState(dt, entered); break;
-    case kSpin:
-      CommitNextStops();
-      ++boardThrows;
-      PlanBoardLanding();
-      StartSpin();
-      AlphaReset();
-      ShowText("SPINNING");
-      break;
-    case kSpinning:
-      if (SpinHiloReel(dt)) {
-        CommitNextStops();
-        SetLampGlow(true);
-        Play(kSndMove);
-        BoardState.Goto(kMoving);
-      }
-      break;
-    case kMoving:
-      if (Move(dt)) {
-        SetLampGlow(false);
-        if (BoardPosition > 6) LowBlowPending = 0;
-        StopSound(sounds[kSndMove]);
-        BoardState.Goto(kLanded);
-      }
-      break;
-    case kTakeCash:
-      OptionLamps(1);
-      TakeCash();
-      BookPrize('c', WinMeterValue);
-      BoardState.Goto(kEnd);
-      break;
-    case kFeature:
-      if (entered) {
-        TakePrizeEntry();
-        OptionLamps(0);
-      }
-      if (RunFeature(dt, CurrentFeature)) {
-        // The features leave their win in WinValue alone.
-        BookPrize('f', WinValue);
-        CountLimitWinValue(4, WinValue);
-        BoardState.Goto(kEnd);
-      }
-      break;
-    case kVovurOdore:
-      if (entered) {
-        TakePrizeEntry();
-        OptionLamps(0);
-        SetSymbolSpriteSize(false);
-      }
-      if (PrizeFight::Update(dt)) {
-        SetSymbolSpriteSize(true);
-        BookPrize('b', WinMeterValue);
-        BoardState.Goto(kEnd);
-      }
-      break;
-    case kAddingCash:
-      if (entered) ShowText("ADDING CASH");
-      if (AddCash(dt, ladderSteps, false)) BoardState.Goto(kChoice);
-      break;
-    case kAddingFeature:
-      if (entered) ShowText("ADD FEATURE");
-      if (AddFeature(dt, ladderSteps, false)) BoardState.Goto(kChoice);
-      break;
+    case kSpin: SpinStep(); break;
+    case kSpinning: SpinningStep(dt); break;
+    case kMoving: MovingStep(dt); break;
+    case kTakeCash: TakeCashStep(); break;
+    case kFeature: FeatureStep(dt, entered); break;
+    case kVovurOdore: VovurOdoreStep(dt, entered); break;
+    case kAddingCash: AddingStep(dt, entered, true); break;
+    case kAddingFeature: AddingStep(dt, entered, false); break;
     case kPurse:
       if (entered) {
         PurseEntry();
-        break;
+      } else {
+        PurseStep(dt);
       }
-      PurseStep(dt);
       break;
-    case kKey:
-      if (entered) {
-        if (BoardKeys >= kBoardKeyTop) {
-          BoardState.Goto(kChoice);
-          break;
-        }
-        stateTimer.Start(1.5f);
-        ++BoardKeys;
-        ShowText("ADDING A KEY");
-      }
-      stateTimer.Tick(dt);
-      if (stateTimer.IsDone()) BoardState.Goto(kChoice);
-      break;
+    case kKey: KeyStep(dt, entered); break;
     case kNudges:
       if (entered) {
         CountedEntry(BoardNudges, "ADDING NUDGE", true);
-        break;
+      } else {
+        CountedStep(dt, true);
       }
-      CountedStep(dt, true);
       break;
     case kWinSpins:
       if (entered) {
         CountedEntry(BoardWinSpins, "ADDING WIN SPIN", false);
-        break;
+      } else {
+        CountedStep(dt, false);
       }
-      CountedStep(dt, false);
       break;
     case kHeart:
     case kBelt:
       if (entered) {
-        LadderAwardEntry(BoardState.Is(kHeart));
-        break;
+        LadderAwardEntry(board.state.Is(kHeart));
+      } else {
+        LadderAwardStep(dt, board.state.Is(kHeart));
       }
-      LadderAwardStep(dt, BoardState.Is(kHeart));
       break;
     case kSkillStop:
       if (entered) {
         SkillStopEntry();
-        break;
+      } else {
+        SkillStopStep(dt);
       }
-      SkillStopStep(dt);
       break;
     case kSkillSettle:
       if (entered) {
         SkillSettleEntry();
-        break;
+      } else {
+        SkillSettleStep(dt);
       }
-      SkillSettleStep(dt);
       break;
-    case kDoor: BoardState.Goto(kInit); break;
+    case kDoor: board.state.Goto(kInit); break;
     case kSpecial: SpecialEntry(); break;
-    case kRefDecision:
-      if (entered) StartRefDecision(PickRefDecision());
-      // After BOOST the board goes on to the choice, which ends it and pays
-      // when BOOST reached a ladder's top. BAD BOUT ends the board with its
-      // reduced prize: no YOU'RE OUT, no extra life, the prize stays shown.
-      if (RunRefDecision(dt)) {
-        if (RefDecision == kRefBadBout) {
-          BoardState.Goto(kEnd);
-        } else {
-          BoardState.Goto(BoardOver && RefDecision != kRefBoost ? kOut : kChoice);
-        }
-      }
-      break;
-    case kLowBlow:
-      if (entered) {
-        stateTimer.Start(2.0f);
-        lowBlowEffect = {};
-        lowBlowEffect.text = "    LOW  BLOW   ";
-        lowBlowEffect.stepTime = 0.04f;
-        GameAlphaDisplay.StartEffect(13, &lowBlowEffect);
-        Play(kSndLowBlow);
-      }
-      stateTimer.Tick(dt);
-      if (stateTimer.IsDone()) BoardState.Goto(kChoice);
-      break;
+    case kRefDecision: RefDecisionStep(dt, entered); break;
+    case kLowBlow: LowBlowStep(dt, entered); break;
     case kOut: OutStep(dt, entered); break;
     case kTitleShot: TitleShotStep(dt, entered); break;
     case kTitleResult: TitleResultStep(dt, entered); break;
@@ -1129,9 +1167,7 @@ bool Update(float dt) {
     case kTakeNudges: TakeNudgesStep(dt, entered); break;
     case kTakeWinSpins: TakeWinSpinsStep(dt, entered); break;
     case kEnd:
-      BoardState.Set(kInit);
-      StopSound(sounds[kSndMusic]);
-      End();
+      EndStep();
       return true;
     case 6:
       break;
@@ -1153,22 +1189,22 @@ void Pressed(int button) {
 }
 
 void Draw() {
-  if (BoardState.Is(kFeature)) {
+  if (board.state.Is(kFeature)) {
     DrawFeature();
-  } else if (BoardState.Is(kVovurOdore)) {
+  } else if (board.state.Is(kVovurOdore)) {
     PrizeFight::Draw();
   }
 }
 
 void Click(int x, int y) {
-  if (BoardState.Is(kFeature)) ClickFeature(x, y);
+  if (board.state.Is(kFeature)) ClickFeature(x, y);
 }
 
-bool InIntro() { return BoardState.Is(kIntro); }
+bool InIntro() { return board.state.Is(kIntro); }
 
 void LoadSounds() {
   LoadSoundList(soundList);
-  BoardState = StateVar();
+  board.state = StateVar();
   LoadRefSounds();
   BoardNudgeWin::LoadSounds();
   Streak::LoadSounds();
@@ -1224,7 +1260,7 @@ void SetCashPrize() {
   const int32_t rung = CashRungValue();
   // The exchange's start prize is a floor: the first landing's rung 1 must
   // not take it away.
-  WinMeterValue = std::max(rung, startPrize);
+  WinMeterValue = std::max(rung, board.startPrize);
   if (CashLadderPos > 0 && rung >= JackpotValue()) {
     BoardOver = true;
     GameMeters().Increment(meter::kBoardMaxWin);
@@ -1266,7 +1302,7 @@ bool PrizeFightAffordable() {
          GenerousBoard;
 }
 
-int32_t StartPrize() { return startPrize; }
+int32_t StartPrize() { return board.startPrize; }
 
 void FormatNudgeWin(int prize, char* text, int size) {
   if (text == nullptr || size <= 0) return;
@@ -1284,25 +1320,28 @@ bool NudgesAvailable() {
   return BoardNudges > 0 && BestWinByNudges[std::min<int>(BoardNudges, kMaxAnalysedNudges)] != 0;
 }
 
+int State() { return board.state.Poll(); }
+
+bool InStateEntry() { return board.state.current != board.state.previous; }
+
+void EnterForTest(int state) {
+  board.state.current = static_cast<uint16_t>(state);
+  board.state.previous = static_cast<uint16_t>(state == 0 ? 1 : 0);
+}
+
 void ResetForTest() {
-  BoardState = StateVar();
-  moveState = StateVar();
+  board = BoardRun{};
   BoardPosition = 2;
   CashLadderPos = FeatureLadderPos = BoardBelts = BoardHearts = 0;
   BoardKeys = 0;
   LowBlowPending = 1;
   PurseAmount = 0;
+  // The shared game values a board leaves behind.
   BoardNudges = BoardWinSpins = 0;
   WinMeterValue = 0;
   BoardOver = false;
   BoardFromTrail = false;
   ButtonPressed = kBoardNoPress;
-  startPrize = 0;
-  boardThrows = 0;
-  introArmed = true;
-  optionIndex = optionRecorded = 4;
-  optionRefresh = false;
-  moveDirection = 1;
 }
 
 }  // namespace Board

@@ -4,7 +4,6 @@
 // PRIZE PURSE and the end-of-board accounting (main state 23).
 #include <cstdint>
 
-#include "engine/GameTimer.h"
 #include "game/BoardSquares.h"
 #include "game/FeatureState.h"
 
@@ -17,7 +16,6 @@ extern int32_t BoardHearts;       // 0..3
 extern int16_t BoardKeys;         // 0..3
 extern int16_t LowBlowPending;    // 1 until a move has ended beyond square 6
 extern int32_t PurseAmount;       // pence PRIZE PURSE adds on top of the rung
-extern StateVar BoardState;
 
 // Press codes of ButtonPressed.
 enum BoardPress : int16_t {
@@ -37,16 +35,6 @@ constexpr int kBoardCounterTop = 20;  // nudges and win spins
 constexpr int kBoardBeltTop = 4;
 constexpr int kBoardHeartTop = 3;
 constexpr int kBoardKeyTop = 3;
-
-extern const int32_t BoardStartPrizes[18];
-extern const float BoardOptionTimes[5];
-extern const char* const BoardOptions[5];
-extern const char* const TitleShotTexts[3];
-struct SkillStopRecord {
-  int16_t home, endA, endB, direction;
-};
-extern const SkillStopRecord SkillStopTable[4];
-extern const int16_t BoardIntroPairs[13][2];
 
 // Adds value to meter base + the offset of the square type (c0 f1 n2 w3 s4 e5
 // h6 b7); any other type is logged and not booked.
@@ -91,6 +79,14 @@ int32_t StartPrize();
 void FormatNudgeWin(int prize, char* text, int size);
 // Whether the NUDGES option is available now.
 bool NudgesAvailable();
+
+// The board's state (a number of its state machine), and whether that state
+// has yet to run its first frame.
+int State();
+bool InStateEntry();
+// Puts the board in state on the next Update, as a change of state does; for
+// tests and benchmarks.
+void EnterForTest(int state);
 
 // Start-of-run values, no board running; for tests.
 void ResetForTest();

@@ -18,12 +18,20 @@
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
 
-// --- Module state -------------------------------------------------------------
+// --- Shared state -------------------------------------------------------------
 int32_t BoardBudget = 0;
 bool GenerousBoard = false;
 bool BoardOverBudget = false;
-bool BudgetToppedUp = false;
 int32_t TitleShotResult = 2;
+
+namespace {
+
+// --- Module state -------------------------------------------------------------
+// What no other module reads; a reset assigns a fresh one.
+struct BudgetState {
+  bool toppedUp = false;  // this board's one top-up is used
+};
+BudgetState budget;
 
 // --- Tables (by pool level 0..6) ----------------------------------------------
 const int GenerousChance[7] = {0, 1, 2, 3, 5, 7, 10};
@@ -53,8 +61,6 @@ const int32_t GenerousBudgets[100] = {
 
 const int32_t ExchangeBudgetBonus[18] = {20,   40,   80,   100,  140,  240,  360,  500,  800,
                                          1000, 1200, 1600, 2000, 2500, 2500, 3000, 0,    0};
-
-namespace {
 
 // Each "plan again" loop stops after this many plans; the last one stands.
 constexpr int kPlanLimit = 10000;
@@ -253,12 +259,12 @@ void DrawBoardBudget() {
   // 10.
   BoardBudget = std::clamp(BoardBudget, 0, std::max(MaxWin, 0));
   GameMeters().Add(meter::kBoardBudget, BoardBudget);
-  BudgetToppedUp = false;
+  budget.toppedUp = false;
 }
 
 void TopUpBoardBudget() {
-  if (BudgetToppedUp || !BoardOverBudget) return;
-  BudgetToppedUp = true;
+  if (budget.toppedUp || !BoardOverBudget) return;
+  budget.toppedUp = true;
   const int level = BoardPoolLevel();
   if (level == 0 || BoardBudget >= MaxWin) return;
   int32_t add = StakePence * (RandomInt(TopUpSpan[level]) + 1);
@@ -412,4 +418,14 @@ int DrawNudgeCount() {
   int n = RandomInt(3) + 1;
   while (n > 1 && NudgePrize(BoardNudges + n) > BoardBudget) --n;
   return n;
+}
+
+bool BoardBudgetToppedUp() { return budget.toppedUp; }
+
+void ResetBoardBudgetForTest() {
+  budget = BudgetState{};
+  BoardBudget = 0;
+  GenerousBoard = false;
+  BoardOverBudget = false;
+  TitleShotResult = 2;
 }

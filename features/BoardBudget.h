@@ -7,18 +7,7 @@
 extern int32_t BoardBudget;
 extern bool GenerousBoard;
 extern bool BoardOverBudget;
-extern bool BudgetToppedUp;
 extern int32_t TitleShotResult;  // 0 PRIZE PURSE, 1 KNOCKED OUT, 2 CONTINUE
-
-extern const int GenerousChance[7];
-extern const int BudgetSpan[7];
-extern const int SpecialRerollChance[7];
-extern const int BeltSteerChance[7];
-extern const int KeyRerollChance[7];
-extern const int TopUpSpan[7];
-extern const int32_t NormalBudgets[100];
-extern const int32_t GenerousBudgets[100];
-extern const int32_t ExchangeBudgetBonus[18];
 
 void DrawBoardBudget();
 void TopUpBoardBudget();
@@ -39,3 +28,8 @@ int32_t VovurOdoreLandingValue(int square);
 int32_t NudgePrize(int n);
 // The current stake pool's level, 0..6.
 int BoardPoolLevel();
+// Whether this board's one top-up has been used.
+bool BoardBudgetToppedUp();
+
+// Start-of-run values; for tests.
+void ResetBoardBudgetForTest();

@@ -26,26 +26,36 @@ constexpr float kAgainStepSeconds = 0.06f;
 constexpr float kAgainEndSeconds = 0.2f;
 constexpr int kBoardTrail = 9;
 
-// BOOST.
-StateVar boostState;
-GameTimer boostTimer;
-int16_t stepsToAdd = 0;
 const char* const kBoostSoundNames[] = {"Sounds\\Add.wav"};
+// Lives from game open to close, outside the games' state.
 SoundId addSound = 0;
 const SoundList kBoostSounds{kBoostSoundNames, &addSound, 1};
 
-// NUMBERS IN VIEW.
-StateVar numbersState;
-GameTimer numbersTimer;
-int numbersReel = 0;
-int numbersRow = -1;
-int16_t marks = 0;
-
-// ADD AGAIN.
-StateVar againState;
-GameTimer againTimer;
-int16_t trailAgain = 0;
-int16_t heartsAgain = 0;
+// Each game's state; its reset assigns a fresh one.
+struct BoostRun {
+  StateVar state;
+  GameTimer timer;
+  int16_t stepsToAdd = 0;
+};
+struct NumbersRun {
+  StateVar state;
+  GameTimer timer;
+  int reel = 0;
+  int row = -1;
+  int16_t marks = 0;
+};
+struct AgainRun {
+  StateVar state;
+  GameTimer timer;
+  int16_t trailAgain = 0;
+  int16_t heartsAgain = 0;
+};
+struct BonusAwardsState {
+  BoostRun boost;
+  NumbersRun numbers;
+  AgainRun again;
+};
+BonusAwardsState bonus;
 
 // The cash ladder hands over to the trail once the trail reaches the board.
 void CashLadderOffAtBoard() {
@@ -80,152 +90,139 @@ int16_t DrawSteps() {
 }
 
 bool Run(float dt) {
-  switch (boostState.Poll()) {
+  switch (bonus.boost.state.Poll()) {
     case 0:
-      boostState.Goto(1);
-      stepsToAdd = DrawSteps();
-      boostTimer.Start(kBoostStepSeconds);
+      bonus.boost.state.Goto(1);
+      bonus.boost.stepsToAdd = DrawSteps();
+      bonus.boost.timer.Start(kBoostStepSeconds);
       return false;
     case 1:
-      if (boostTimer.Tick(dt)) return false;
-      boostTimer.Restart();
+      if (bonus.boost.timer.Tick(dt)) return false;
+      bonus.boost.timer.Restart();
       StopSound(addSound);
       SetSoundPitch(addSound, 1.0f + 0.1f * static_cast<float>(TrailPosition));
       PlaySound(addSound);
       Trail::Step();
       Trail::RowOn(TrailPosition);
       CashLadderOffAtBoard();
-      if (--stepsToAdd < 1) boostState.Goto(2);
+      if (--bonus.boost.stepsToAdd < 1) bonus.boost.state.Goto(2);
       return false;
     default:
-      boostState.Goto(0);
+      bonus.boost.state.Goto(0);
       return true;
   }
 }
 
 void LoadSounds() { LoadSoundList(kBoostSounds); }
 void FreeSounds() { FreeSoundList(kBoostSounds); }
-int State() { return boostState.Poll(); }
+int State() { return bonus.boost.state.Poll(); }
 
-void ResetForTest() {
-  boostState = StateVar();
-  boostTimer = GameTimer();
-  stepsToAdd = 0;
-}
+void ResetForTest() { bonus.boost = BoostRun{}; }
 
 }  // namespace Boost
 
 namespace NumbersInView {
 
 bool Run(float dt) {
-  switch (numbersState.Poll()) {
+  switch (bonus.numbers.state.Poll()) {
     case 0:
       ReelWindowLampsOff();
-      numbersReel = 0;
-      numbersRow = -1;
-      numbersState.Goto(1);
+      bonus.numbers.reel = 0;
+      bonus.numbers.row = -1;
+      bonus.numbers.state.Goto(1);
       return false;
     case 1:
-      if (numbersReel >= kMainReels || TrailPosition > 10) {
-        numbersState.Goto(6);
+      if (bonus.numbers.reel >= kMainReels || TrailPosition > 10) {
+        bonus.numbers.state.Goto(6);
       } else {
-        numbersRow = 0;
-        numbersState.Goto(2);
+        bonus.numbers.row = 0;
+        bonus.numbers.state.Goto(2);
       }
       return false;
     case 2:
-      if (numbersRow >= kReelRows || TrailPosition > 10) {
-        ++numbersReel;
-        numbersState.Goto(1);
+      if (bonus.numbers.row >= kReelRows || TrailPosition > 10) {
+        ++bonus.numbers.reel;
+        bonus.numbers.state.Goto(1);
         return false;
       }
       // Row 0 is the position after the stop, row 2 the one before it.
-      marks = static_cast<int16_t>(GetSymbolAt(CurrentStops, TrailMarkStrips, numbersReel, 1 - numbersRow));
-      if (marks > 0) {
-        LampGroup::Flash(NumbersInViewLamps, numbersReel + kMainReels * numbersRow + 1, 1);
-        numbersState.Goto(4);
+      bonus.numbers.marks = static_cast<int16_t>(
+          GetSymbolAt(CurrentStops, TrailMarkStrips, bonus.numbers.reel, 1 - bonus.numbers.row));
+      if (bonus.numbers.marks > 0) {
+        LampGroup::Flash(NumbersInViewLamps, bonus.numbers.reel + kMainReels * bonus.numbers.row + 1, 1);
+        bonus.numbers.state.Goto(4);
       }
-      ++numbersRow;
+      ++bonus.numbers.row;
       return false;
     case 4:
-      if (!Trail::AddSteps(marks, dt, true)) return false;
+      if (!Trail::AddSteps(bonus.numbers.marks, dt, true)) return false;
       LampGroup::Off(NumbersInViewLamps, -1);
-      numbersTimer.Start(kNumbersPauseSeconds);
-      numbersState.Goto(5);
+      bonus.numbers.timer.Start(kNumbersPauseSeconds);
+      bonus.numbers.state.Goto(5);
       return false;
     case 5:
-      if (!numbersTimer.Tick(dt)) numbersState.Goto(2);
+      if (!bonus.numbers.timer.Tick(dt)) bonus.numbers.state.Goto(2);
       return false;
     default:
       ReelWindowLampsOn();
-      numbersState.Goto(0);
+      bonus.numbers.state.Goto(0);
       return true;
   }
 }
 
-int State() { return numbersState.Poll(); }
+int State() { return bonus.numbers.state.Poll(); }
 
-void ResetForTest() {
-  numbersState = StateVar();
-  numbersTimer = GameTimer();
-  numbersReel = 0;
-  numbersRow = -1;
-  marks = 0;
-}
+void ResetForTest() { bonus.numbers = NumbersRun{}; }
 
 }  // namespace NumbersInView
 
 namespace AddAgain {
 
 bool Run(float dt) {
-  switch (againState.Poll()) {
+  switch (bonus.again.state.Poll()) {
     case 0:
-      trailAgain = static_cast<int16_t>(CountTrailMarks(CurrentStops));
-      heartsAgain = static_cast<int16_t>(CountHeartMarks(CurrentStops));
-      againTimer.Start(kAgainStepSeconds);
-      againState.Goto(1);
+      bonus.again.trailAgain = static_cast<int16_t>(CountTrailMarks(CurrentStops));
+      bonus.again.heartsAgain = static_cast<int16_t>(CountHeartMarks(CurrentStops));
+      bonus.again.timer.Start(kAgainStepSeconds);
+      bonus.again.state.Goto(1);
       return false;
     case 1:
-      if (againTimer.Tick(dt)) return false;
-      againTimer.Start(kAgainStepSeconds);
-      againState.Goto(heartsAgain != 0 ? 2 : 3);
+      if (bonus.again.timer.Tick(dt)) return false;
+      bonus.again.timer.Start(kAgainStepSeconds);
+      bonus.again.state.Goto(bonus.again.heartsAgain != 0 ? 2 : 3);
       return false;
     case 2:
-      if (!Hearts::AwardStep(heartsAgain, dt, true)) return false;
+      if (!Hearts::AwardStep(bonus.again.heartsAgain, dt, true)) return false;
       if (HeartsCount >= Hearts::kMax) {
         // Four hearts: the punch pick is due, and the trail marks are not paid.
-        againTimer.Start(kAgainEndSeconds);
-        againState.Goto(4);
+        bonus.again.timer.Start(kAgainEndSeconds);
+        bonus.again.state.Goto(4);
       } else {
-        againState.Goto(3);
+        bonus.again.state.Goto(3);
       }
       return false;
     case 3:
-      if (againTimer.Tick(dt)) return false;
-      againTimer.Restart();
+      if (bonus.again.timer.Tick(dt)) return false;
+      bonus.again.timer.Restart();
       Trail::Step();
       if (TrailPosition < kBoardTrail) Trail::RowOn(TrailPosition);
       CashLadderOffAtBoard();
-      if (--trailAgain < 1 || TrailPosition == Trail::kTop) {
-        againTimer.Start(kAgainEndSeconds);
-        againState.Goto(4);
+      if (--bonus.again.trailAgain < 1 || TrailPosition == Trail::kTop) {
+        bonus.again.timer.Start(kAgainEndSeconds);
+        bonus.again.state.Goto(4);
       }
       return false;
     case 4:
-      if (!againTimer.Tick(dt)) againState.Goto(5);
+      if (!bonus.again.timer.Tick(dt)) bonus.again.state.Goto(5);
       return false;
     default:
-      againState.Goto(0);
+      bonus.again.state.Goto(0);
       return true;
   }
 }
 
-int State() { return againState.Poll(); }
+int State() { return bonus.again.state.Poll(); }
 
-void ResetForTest() {
-  againState = StateVar();
-  againTimer = GameTimer();
-  trailAgain = heartsAgain = 0;
-}
+void ResetForTest() { bonus.again = AgainRun{}; }
 
 }  // namespace AddAgain

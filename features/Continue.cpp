@@ -3,6 +3,7 @@
 #include "features/Continue.h"
 
 #include "engine/FastMode.h"
+#include "engine/GameTimer.h"
 #include "engine/Random.h"
 #include "engine/Sound.h"
 #include "engine/TouchButtons.h"
@@ -12,20 +13,6 @@
 #include "game/FeatureState.h"
 #include "game/Pools.h"
 #include "game/WinEvaluation.h"
-
-// --- Module state -------------------------------------------------------------
-StateVar ContinueState;
-bool ContinueAnswer = true;
-bool ContinuePressed = false;
-
-StateVar SkillContinueState;
-int16_t SkillContinuePos = 8;
-int16_t SkillContinueDir = 1;
-bool SkillContinueArmed = false;
-bool SkillContinueStopped = false;
-bool SkillContinueSlowAvailable = false;
-int16_t SkillContinueWins = 0;
-float SkillContinuePeriod = 0.065f;
 
 namespace {
 
@@ -39,13 +26,32 @@ SoundId skillSounds[2] = {};
 const SoundList skillList = {kSkillNames, skillSounds, 2};
 enum { kSndSkill, kSndCoinBag };
 
-GameTimer continueTimer;
-AlphaEffect continueEffect = {};
 const char kContinueText[] = " *  CONTINUE  * ";
+const char kWord[] = "CONTINUE";
 
-GameTimer armTimer;
-GameTimer stepTimer;
-char word[10] = "CONTINUE";
+// --- Module state -------------------------------------------------------------
+// Both features' state; a reset assigns a fresh one. The sound ids above live
+// from game open to close and stay outside it.
+struct ContinueRuns {
+  // CONTINUE YES/NO.
+  StateVar yesNoState;
+  bool answer = true;  // true = YES
+  bool pressed = false;
+  GameTimer continueTimer;
+  AlphaEffect continueEffect = {};
+  // SKILL CONTINUE.
+  StateVar skillState;
+  int16_t pos = 8;  // 1..8; the word is whole at 8
+  int16_t dir = 1;
+  bool armed = false;
+  bool stopped = false;
+  bool slowAvailable = false;
+  int16_t wins = 0;  // successes in a row, this run only
+  float period = 0.065f;
+  GameTimer armTimer;
+  GameTimer stepTimer;
+};
+ContinueRuns runs;
 
 void Play(SoundId id) {
   if (!IsFastMode()) PlaySound(id);
@@ -58,64 +64,64 @@ bool Expired(GameTimer& timer, float dt) {
 
 void ShowAnswer() {
   GameAlphaDisplay.SetCursorMode(0);
-  GameAlphaDisplay.PrintfAt(9, "%s", ContinueAnswer ? "YES" : "   ");
-  GameAlphaDisplay.PrintfAt(13, "%s", ContinueAnswer ? "  " : "NO");
+  GameAlphaDisplay.PrintfAt(9, "%s", runs.answer ? "YES" : "   ");
+  GameAlphaDisplay.PrintfAt(13, "%s", runs.answer ? "  " : "NO");
 }
 
 }  // namespace
 
 void ContinueStartHook(int button, int, int) {
-  if (IsButtonLampOn(button)) ContinuePressed = true;
+  if (IsButtonLampOn(button)) runs.pressed = true;
 }
 
 void SkillContinueStartHook(int button, int, int) {
-  if (IsButtonLampOn(button) && SkillContinueArmed) SkillContinueStopped = true;
+  if (IsButtonLampOn(button) && runs.armed) runs.stopped = true;
 }
 
 void SkillContinueCollectHook(int, int, int) {
   // COLLECT is unlit here: the slow-down has no lamp test.
-  if (SkillContinueArmed && SkillContinueSlowAvailable) {
-    SkillContinuePeriod = 0.4f;
-    SkillContinueSlowAvailable = false;
+  if (runs.armed && runs.slowAvailable) {
+    runs.period = 0.4f;
+    runs.slowAvailable = false;
   }
 }
 
 namespace ContinueYesNo {
 
 bool Run(float dt) {
-  switch (ContinueState.Poll()) {
+  switch (runs.yesNoState.Poll()) {
     case 0:
-      ContinueAnswer = true;
-      ContinuePressed = IsFastMode();
-      continueTimer.Start(0.08f);
+      runs.answer = true;
+      runs.pressed = IsFastMode();
+      runs.continueTimer.Start(0.08f);
       SetButtonHandler(kButtonStart, ContinueStartHook);
       SetButtonLampFlash(kButtonStart, 1);
       ShowButton(kButtonStart);
       SetSoundLooping(yesNoSounds[kSndContYn], true);
       Play(yesNoSounds[kSndContYn]);
-      ContinueState.Goto(1);
+      runs.yesNoState.Goto(1);
       return false;
     case 1:
-      if (ContinuePressed) {
+      if (runs.pressed) {
         StopSound(yesNoSounds[kSndContYn]);
-        ContinueAnswer = !(BoardOverBudget || RandomInt(1000) < 200);
-        ContinueState.Goto(2);
+        runs.answer = !(BoardOverBudget || RandomInt(1000) < 200);
+        runs.yesNoState.Goto(2);
         return false;
       }
-      if (Expired(continueTimer, dt)) {
-        ContinueAnswer = !ContinueAnswer;
+      if (Expired(runs.continueTimer, dt)) {
+        runs.answer = !runs.answer;
         ShowAnswer();
-        continueTimer.Reset();
+        runs.continueTimer.Reset();
       }
       return false;
     case 2:
       ShowAnswer();
       SetButtonLampOff(kButtonStart);
-      continueTimer.Start(0.3f);
-      ContinueState.Goto(3);
+      runs.continueTimer.Start(0.3f);
+      runs.yesNoState.Goto(3);
       return false;
     case 3:
-      if (Expired(continueTimer, dt)) ContinueState.Goto(ContinueAnswer ? 4 : 7);
+      if (Expired(runs.continueTimer, dt)) runs.yesNoState.Goto(runs.answer ? 4 : 7);
       return false;
     case 4:
       AlphaPrintCentred("%s", kContinueText);
@@ -123,51 +129,53 @@ bool Run(float dt) {
       AlphaSetFlashRate(2);
       AlphaSetFlashMode(1);
       Play(yesNoSounds[kSndWin]);
-      continueTimer.Start(0.5f);
-      ContinueState.Goto(5);
+      runs.continueTimer.Start(0.5f);
+      runs.yesNoState.Goto(5);
       return false;
     case 5:
-      if (!Expired(continueTimer, dt)) return false;
+      if (!Expired(runs.continueTimer, dt)) return false;
       AlphaSetWindow(0, 15);
       AlphaSetFlashMode(0);
-      continueEffect = {};
-      continueEffect.text = kContinueText;
-      continueEffect.stepTime = 0.02f;
-      continueEffect.count = 2;
-      GameAlphaDisplay.StartEffect(5, &continueEffect);
-      continueTimer.Start(0.4f);
-      ContinueState.Goto(6);
+      runs.continueEffect = {};
+      runs.continueEffect.text = kContinueText;
+      runs.continueEffect.stepTime = 0.02f;
+      runs.continueEffect.count = 2;
+      GameAlphaDisplay.StartEffect(5, &runs.continueEffect);
+      runs.continueTimer.Start(0.4f);
+      runs.yesNoState.Goto(6);
       return false;
     case 6:
-      if (Expired(continueTimer, dt) && !GameAlphaDisplay.IsEffectRunning()) ContinueState.Goto(10);
+      if (Expired(runs.continueTimer, dt) && !GameAlphaDisplay.IsEffectRunning()) runs.yesNoState.Goto(10);
       return false;
     case 7:
       AlphaSetWindow(13, 14);
       AlphaSetFlashRate(4);
       AlphaSetFlashMode(1);
       Play(yesNoSounds[kSndLose]);
-      continueTimer.Start(0.5f);
-      ContinueState.Goto(8);
+      runs.continueTimer.Start(0.5f);
+      runs.yesNoState.Goto(8);
       return false;
     case 8:
-      if (!Expired(continueTimer, dt)) return false;
+      if (!Expired(runs.continueTimer, dt)) return false;
       AlphaSetFlashMode(0);
       AlphaSetWindow(0, 15);
-      continueTimer.Start(0.2f);
-      ContinueState.Goto(9);
+      runs.continueTimer.Start(0.2f);
+      runs.yesNoState.Goto(9);
       return false;
     case 9:
-      if (!Expired(continueTimer, dt)) return false;
+      if (!Expired(runs.continueTimer, dt)) return false;
       BoardOver = true;
       WinValue = 0;
-      ContinueState.Goto(10);
+      runs.yesNoState.Goto(10);
       return false;
     default:
-      ContinueState.Goto(0);
+      runs.yesNoState.Goto(0);
       RestoreButtonHandler(kButtonStart);
       return true;
   }
 }
+
+bool Answer() { return runs.answer; }
 
 void LoadSounds() { LoadSoundList(yesNoList); }
 void FreeSounds() { FreeSoundList(yesNoList); }
@@ -179,23 +187,23 @@ namespace SkillContinue {
 float PeriodFor(int wins) { return wins > 5 ? 0.01f : static_cast<float>(65 - 10 * wins) / 1000.0f; }
 
 bool Run(float dt) {
-  switch (SkillContinueState.Poll()) {
+  switch (runs.skillState.Poll()) {
     case 0:
       if (IsFastMode()) {
-        SkillContinuePos = RandomInt(100) > 89 ? 7 : 8;
-        SkillContinueState.Goto(2);
+        runs.pos = RandomInt(100) > 89 ? 7 : 8;
+        runs.skillState.Goto(2);
         return false;
       }
-      SkillContinueArmed = false;
-      SkillContinuePos = 8;
-      SkillContinueDir = 1;
-      armTimer.Start(static_cast<float>(RandomInt(200) + 200) / 1000.0f);
-      SkillContinuePeriod = PeriodFor(SkillContinueWins);
-      stepTimer.Start(SkillContinuePeriod);
+      runs.armed = false;
+      runs.pos = 8;
+      runs.dir = 1;
+      runs.armTimer.Start(static_cast<float>(RandomInt(200) + 200) / 1000.0f);
+      runs.period = PeriodFor(runs.wins);
+      runs.stepTimer.Start(runs.period);
       AlphaClear();
-      AlphaPrintCentred("%s", word);
-      SkillContinueStopped = false;
-      SkillContinueSlowAvailable = BoardPoolLevel() >= 2 && RandomInt(1000) < 750;
+      AlphaPrintCentred("%s", kWord);
+      runs.stopped = false;
+      runs.slowAvailable = BoardPoolLevel() >= 2 && RandomInt(1000) < 750;
       SetButtonHandler(kButtonStart, SkillContinueStartHook);
       SetButtonHandler(kButtonCollect, SkillContinueCollectHook);
       SetButtonLampOff(kButtonStart);
@@ -205,43 +213,43 @@ bool Run(float dt) {
       SetButtonAlwaysHit(kButtonCollect, true);
       SetSoundLooping(skillSounds[kSndSkill], true);
       Play(skillSounds[kSndSkill]);
-      SkillContinueState.Goto(1);
+      runs.skillState.Goto(1);
       return false;
     case 1:
-      if (!SkillContinueArmed && Expired(armTimer, dt)) {
-        SkillContinueArmed = true;
+      if (!runs.armed && Expired(runs.armTimer, dt)) {
+        runs.armed = true;
         SetButtonLampFlash(kButtonStart, 1);
       }
-      if (SkillContinueStopped) {
+      if (runs.stopped) {
         AlphaSetFlashRate(1);
         AlphaSetFlashMode(3);
         SetButtonLampOn(kButtonStart);
         SetButtonAlwaysHit(kButtonCollect, false);
         StopSound(skillSounds[kSndSkill]);
         Play(skillSounds[kSndCoinBag]);
-        stepTimer.Start(0.25f);
-        SkillContinueState.Goto(2);
+        runs.stepTimer.Start(0.25f);
+        runs.skillState.Goto(2);
         return false;
       }
-      if (Expired(stepTimer, dt)) {
-        stepTimer.Start(SkillContinuePeriod);
-        if (SkillContinuePos > 7) SkillContinueDir = -1;
-        if (SkillContinuePos <= 1) SkillContinueDir = 1;
-        SkillContinuePos = static_cast<int16_t>(SkillContinuePos + SkillContinueDir);
+      if (Expired(runs.stepTimer, dt)) {
+        runs.stepTimer.Start(runs.period);
+        if (runs.pos > 7) runs.dir = -1;
+        if (runs.pos <= 1) runs.dir = 1;
+        runs.pos = static_cast<int16_t>(runs.pos + runs.dir);
         GameAlphaDisplay.SetCursorMode(0);
-        GameAlphaDisplay.PrintfAt(SkillContinuePos + 3, "%c ", word[SkillContinuePos - 1]);
+        GameAlphaDisplay.PrintfAt(runs.pos + 3, "%c ", kWord[runs.pos - 1]);
       }
       return false;
     case 2:
-      if (!IsFastMode() && !Expired(stepTimer, dt)) return false;
+      if (!IsFastMode() && !Expired(runs.stepTimer, dt)) return false;
       AlphaSetFlashMode(0);
-      if (SkillContinuePos > 7) {
-        ++SkillContinueWins;
+      if (runs.pos > 7) {
+        ++runs.wins;
       } else {
         BoardOver = true;
-        SkillContinueWins = 0;
+        runs.wins = 0;
       }
-      SkillContinueState.Goto(3);
+      runs.skillState.Goto(3);
       return false;
     default:
       for (int button : {kButtonStart, kButtonCollect}) {
@@ -250,25 +258,22 @@ bool Run(float dt) {
       }
       if (GetButtonHandlerOverride(kButtonStart) == SkillContinueStartHook) RestoreButtonHandler(kButtonStart);
       if (GetButtonHandlerOverride(kButtonCollect) == SkillContinueCollectHook) RestoreButtonHandler(kButtonCollect);
-      SkillContinueState.Goto(0);
+      runs.skillState.Goto(0);
       return true;
   }
 }
+
+int Pos() { return runs.pos; }
+bool Armed() { return runs.armed; }
+bool Stopped() { return runs.stopped; }
+bool SlowAvailable() { return runs.slowAvailable; }
+int Wins() { return runs.wins; }
+float Period() { return runs.period; }
+void SetPeriodForTest(float seconds) { runs.period = seconds; }
 
 void LoadSounds() { LoadSoundList(skillList); }
 void FreeSounds() { FreeSoundList(skillList); }
 
 }  // namespace SkillContinue
 
-void ResetContinueForTest() {
-  ContinueState = StateVar();
-  SkillContinueState = StateVar();
-  ContinueAnswer = true;
-  ContinuePressed = false;
-  SkillContinueWins = 0;
-  SkillContinueArmed = false;
-  SkillContinueStopped = false;
-  SkillContinueSlowAvailable = false;
-  SkillContinuePos = 8;
-  SkillContinueDir = 1;
-}
+void ResetContinueForTest() { runs = ContinueRuns{}; }

@@ -4,23 +4,10 @@
 // CONTINUE whole). A NO or a miss ends the board.
 #include <cstdint>
 
-#include "engine/GameTimer.h"
-
-extern StateVar ContinueState;
-extern bool ContinueAnswer;  // true = YES
-extern bool ContinuePressed;
-
-extern StateVar SkillContinueState;
-extern int16_t SkillContinuePos;  // 1..8; the word is whole at 8
-extern int16_t SkillContinueDir;
-extern bool SkillContinueArmed;
-extern bool SkillContinueStopped;
-extern bool SkillContinueSlowAvailable;
-extern int16_t SkillContinueWins;  // successes in a row, this run only
-extern float SkillContinuePeriod;
-
 namespace ContinueYesNo {
 bool Run(float dt);
+// The answer shown (true = YES).
+bool Answer();
 void LoadSounds();
 void FreeSounds();
 }  // namespace ContinueYesNo
@@ -31,11 +18,21 @@ void LoadSounds();
 void FreeSounds();
 // The gap's step period for a number of wins in a row.
 float PeriodFor(int wins);
+// The running gap: its position (1..8; the word is whole at 8), START armed,
+// START pressed, the slow-down still on offer, the wins in a row this run
+// and the step period.
+int Pos();
+bool Armed();
+bool Stopped();
+bool SlowAvailable();
+int Wins();
+float Period();
+void SetPeriodForTest(float seconds);
 }  // namespace SkillContinue
 
 void ContinueStartHook(int button, int x, int y);
 void SkillContinueStartHook(int button, int x, int y);
 void SkillContinueCollectHook(int button, int x, int y);
 
-// Start-of-run values; for tests.
+// Both features at their start, no wins in a row; for tests.
 void ResetContinueForTest();

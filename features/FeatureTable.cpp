@@ -3,6 +3,7 @@
 #include "features/FeatureTable.h"
 
 #include "cabinet/CabinetInterface.h"
+#include "engine/GameTimer.h"
 #include "engine/Log.h"
 #include "engine/Meters.h"
 #include "features/Board.h"
@@ -35,6 +36,15 @@ constexpr uint16_t kSmallestBase = 218;
 constexpr uint16_t kAtLimitBase = 234;
 
 bool ValidRow(int n) { return n >= 0 && n < kFeatureCount; }
+
+// --- Module state -------------------------------------------------------------
+// The runner's state; a reset assigns a fresh one.
+struct RunnerState {
+  StateVar run;                     // 0 start, 1 running, 2 booking
+  bool minSeen[kFeatureCount] = {};  // a win of the row is on its smallest-win meter
+};
+RunnerState runner;
+
 }  // namespace
 
 const FeatureEntry FeatureTable[kFeatureCount] = {
@@ -53,8 +63,6 @@ const FeatureEntry FeatureTable[kFeatureCount] = {
 };
 
 int16_t CurrentFeature = -1;
-StateVar FeatureRunState;
-bool FeatureMinSeen[kFeatureCount] = {};
 
 void LoadFeatureSounds() {
   for (const FeatureEntry& row : FeatureTable)
@@ -81,12 +89,12 @@ bool RunFeature(float dt, int16_t n) {
   // A row without a run (JACKPOT, or no row at all) would never report done:
   // it finishes at once with nothing won.
   if (!ValidRow(n) || FeatureTable[n].run == nullptr) {
-    FeatureRunState.Set(0);
+    runner.run.Set(0);
     WinValue = 0;
     return true;
   }
   MeterBank& meters = GameMeters();
-  switch (FeatureRunState.Poll()) {
+  switch (runner.run.Poll()) {
     case 0: {
       for (int reel = 0; reel < 4; ++reel) HoldFlags[reel] = 0;
       const int16_t titleRow = ValidRow(CurrentFeature) ? CurrentFeature : n;
@@ -94,13 +102,13 @@ bool RunFeature(float dt, int16_t n) {
       meters.Increment(static_cast<uint16_t>(kTakenBase + n));
       WinValue = 0;
       WinMeterValue = 0;
-      FeatureRunState.Set(1);
+      runner.run.Set(1);
       AlphaPrintCentred("%s", FeatureTable[titleRow].title);
       Board::ShowButtons(false);
       return false;
     }
     case 1:
-      if (FeatureTable[n].run(dt)) FeatureRunState.Set(2);
+      if (FeatureTable[n].run(dt)) runner.run.Set(2);
       return false;
     default: {
       int w = WinValue;
@@ -110,11 +118,11 @@ bool RunFeature(float dt, int16_t n) {
       }
       meters.Add(static_cast<uint16_t>(kWonBase + n), w);
       if (w > meters.Get(static_cast<uint16_t>(kLargestBase + n))) meters.Set(static_cast<uint16_t>(kLargestBase + n), w);
-      if (w < meters.Get(static_cast<uint16_t>(kSmallestBase + n)) || !FeatureMinSeen[n])
+      if (w < meters.Get(static_cast<uint16_t>(kSmallestBase + n)) || !runner.minSeen[n])
         meters.Set(static_cast<uint16_t>(kSmallestBase + n), w);
       if (w >= PayoutLimit) meters.Increment(static_cast<uint16_t>(kAtLimitBase + n));
-      FeatureMinSeen[n] = true;
-      FeatureRunState.Set(0);
+      runner.minSeen[n] = true;
+      runner.run.Set(0);
       return true;
     }
   }
@@ -156,8 +164,11 @@ void GetCurrentFeaturePrize(uint32_t* prize, uint32_t* limit) {
   GetFeaturePrize(static_cast<int16_t>(CurrentFeature + 1), prize, limit);
 }
 
+int FeatureRunStep() { return runner.run.Poll(); }
+
+void EndFeatureRunForTest() { runner.run.Set(2); }
+
 void ResetFeatureTableForTest() {
   CurrentFeature = -1;
-  FeatureRunState = StateVar();
-  for (bool& seen : FeatureMinSeen) seen = false;
+  runner = RunnerState{};
 }

@@ -4,8 +4,6 @@
 // feature prize scaled by stake.
 #include <cstdint>
 
-#include "engine/GameTimer.h"
-
 struct FeatureEntry {
   bool (*run)(float dt);           // true on the frame the feature ended with its win in WinValue
   void (*draw)();                  // its own screen while it runs, or null
@@ -21,8 +19,6 @@ constexpr int kJackpotFeature = 11;
 extern const FeatureEntry FeatureTable[kFeatureCount];
 
 extern int16_t CurrentFeature;  // 0..11, -1 none
-extern StateVar FeatureRunState;
-extern bool FeatureMinSeen[kFeatureCount];
 
 void LoadFeatureSounds();
 void FreeFeatureSounds();
@@ -32,6 +28,11 @@ void DrawFeature();
 void ClickFeature(int x, int y);
 void GetFeaturePrize(int16_t position, uint32_t* prize, uint32_t* limit);
 void GetCurrentFeaturePrize(uint32_t* prize, uint32_t* limit);
+
+// The runner's state: 0 no feature running, 1 its run, 2 booking its win.
+int FeatureRunStep();
+// Ends the run in progress, so the next frame books WinValue; for tests.
+void EndFeatureRunForTest();
 
 // Back to program start: no feature, runner at its start, no win seen.
 void ResetFeatureTableForTest();

@@ -2,10 +2,13 @@
 // position with three values in view and the sum built and flashed there.
 #include "features/MoneyBelt.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "engine/FastMode.h"
+#include "engine/GameTimer.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Sound.h"
@@ -15,20 +18,6 @@
 #include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
-
-// --- Module state -------------------------------------------------------------
-int32_t MoneyBeltValues[kMoneyBeltValues] = {};
-char MoneyBeltText[kMoneyBeltTextLength + 1] = {};
-bool MoneyBeltLowMode = false;
-StateVar MoneyBeltState;
-int16_t MoneyBeltPos = 0;
-bool MoneyBeltOffered = false;
-bool MoneyBeltStopped = false;
-int16_t MoneyBeltFirst = 0;
-int16_t MoneyBeltWide[3] = {};
-int16_t MoneyBeltStyle = 4;
-int32_t MoneyBeltTotal = 0;
-int32_t MoneyBeltStep = 0;
 
 namespace {
 
@@ -43,29 +32,48 @@ constexpr int kDrawLimit = 10000;
 constexpr int kBeltLimit = 100;
 constexpr char kPound = '\xA3';
 
-GameTimer scrollTimer;
-GameTimer offerTimer;
-GameTimer showTimer;
-int entered = 0;  // characters scrolled in so far
-char totalText[24] = {};
+// --- Module state -------------------------------------------------------------
 // The presentation's steps: the kind of each, built when the belt rests.
 enum StepKind { kPlusOne, kGapOne, kPlusTwo, kGapTwo, kEquals, kTotalChar };
-StepKind steps[32];
-int stepCount = 0;
-int totalChars = 0;
+
+// One run's state; a reset assigns a fresh one. The sound ids above live from
+// game open to close and stay outside it.
+struct BeltRun {
+  int32_t values[kMoneyBeltValues] = {};
+  char text[kMoneyBeltTextLength + 1] = {};  // six characters a value
+  bool lowMode = false;
+  StateVar state;
+  int16_t pos = 0;  // the next character of text to scroll in
+  bool offered = false;
+  bool stopped = false;
+  int16_t first = 0;  // the first value in view at rest
+  int16_t wide[3] = {};
+  int16_t style = 4;
+  int32_t total = 0;
+  int32_t step = 0;
+  GameTimer scrollTimer;
+  GameTimer offerTimer;
+  GameTimer showTimer;
+  int entered = 0;  // characters scrolled in so far
+  char totalText[24] = {};
+  StepKind steps[32] = {};
+  int stepCount = 0;
+  int totalChars = 0;
+};
+BeltRun belt;
 
 void Play(int i) {
   if (!IsFastMode()) PlaySound(sounds[i]);
 }
 
 void ScrollIn() {
-  GameAlphaDisplay.WriteChars(&MoneyBeltText[MoneyBeltPos], 1);
-  MoneyBeltPos = static_cast<int16_t>((MoneyBeltPos + 1) % kMoneyBeltTextLength);
-  ++entered;
+  GameAlphaDisplay.WriteChars(&belt.text[belt.pos], 1);
+  belt.pos = static_cast<int16_t>((belt.pos + 1) % kMoneyBeltTextLength);
+  ++belt.entered;
 }
 
 bool DrawBelt() {
-  int32_t* v = MoneyBeltValues;
+  int32_t* v = belt.values;
   for (int i = 0; i < kMoneyBeltValues; ++i) {
     v[i] = MoneyBelt::DrawValue();
     if (i < 2) continue;
@@ -82,11 +90,11 @@ bool DrawBelt() {
 }
 
 void BuildText() {
-  char* out = MoneyBeltText;
+  char* out = belt.text;
   for (int i = 0; i < kMoneyBeltValues; ++i) {
-    const long pounds = MoneyBeltValues[i] / 100;
+    const long pounds = belt.values[i] / 100;
     char unit[16];
-    if (MoneyBeltValues[i] >= 1000) {
+    if (belt.values[i] >= 1000) {
       std::snprintf(unit, sizeof unit, "  %c%ld ", kPound, pounds);
     } else {
       std::snprintf(unit, sizeof unit, "  %c%ld  ", kPound, pounds);
@@ -94,7 +102,7 @@ void BuildText() {
     std::memcpy(out, unit, 6);
     out += 6;
   }
-  MoneyBeltText[kMoneyBeltTextLength] = '\0';
+  belt.text[kMoneyBeltTextLength] = '\0';
 }
 
 void WriteAt(int cell, const char* text) {
@@ -103,31 +111,31 @@ void WriteAt(int cell, const char* text) {
 }
 
 void PlanPresentation() {
-  const int w1 = MoneyBeltWide[0], w2 = MoneyBeltWide[1], w3 = MoneyBeltWide[2];
+  const int w1 = belt.wide[0], w2 = belt.wide[1], w3 = belt.wide[2];
   const int W = w1 + w2 + w3;
-  stepCount = 0;
-  steps[stepCount++] = kPlusOne;
-  for (int i = 0; i < 3 - w1; ++i) steps[stepCount++] = kGapOne;
-  steps[stepCount++] = kPlusTwo;
-  for (int i = 0; i < 3 - w2; ++i) steps[stepCount++] = kGapTwo;
-  steps[stepCount++] = kEquals;
-  const long pounds = MoneyBeltTotal / 100;
-  if (MoneyBeltStyle == 4) {
-    std::snprintf(totalText, sizeof totalText, "%c%ld.00  ", kPound, pounds);
-    totalChars = 7 - W;
+  belt.stepCount = 0;
+  belt.steps[belt.stepCount++] = kPlusOne;
+  for (int i = 0; i < 3 - w1; ++i) belt.steps[belt.stepCount++] = kGapOne;
+  belt.steps[belt.stepCount++] = kPlusTwo;
+  for (int i = 0; i < 3 - w2; ++i) belt.steps[belt.stepCount++] = kGapTwo;
+  belt.steps[belt.stepCount++] = kEquals;
+  const long pounds = belt.total / 100;
+  if (belt.style == 4) {
+    std::snprintf(belt.totalText, sizeof belt.totalText, "%c%ld.00  ", kPound, pounds);
+    belt.totalChars = 7 - W;
   } else {
-    std::snprintf(totalText, sizeof totalText, "%c%ld  ", kPound, pounds);
-    totalChars = 6 - W - (W < 3 ? 1 : 0);
+    std::snprintf(belt.totalText, sizeof belt.totalText, "%c%ld  ", kPound, pounds);
+    belt.totalChars = 6 - W - (W < 3 ? 1 : 0);
   }
-  totalText[16] = '\0';
-  if (totalChars > static_cast<int>(std::strlen(totalText))) totalChars = static_cast<int>(std::strlen(totalText));
-  for (int i = 0; i < totalChars; ++i) steps[stepCount++] = kTotalChar;
+  belt.totalText[16] = '\0';
+  if (belt.totalChars > static_cast<int>(std::strlen(belt.totalText))) belt.totalChars = static_cast<int>(std::strlen(belt.totalText));
+  for (int i = 0; i < belt.totalChars; ++i) belt.steps[belt.stepCount++] = kTotalChar;
 }
 
 void PresentationStep(int index) {
-  const int w1 = MoneyBeltWide[0], w2 = MoneyBeltWide[1], w3 = MoneyBeltWide[2];
+  const int w1 = belt.wide[0], w2 = belt.wide[1], w3 = belt.wide[2];
   const int W = w1 + w2 + w3;
-  switch (steps[index]) {
+  switch (belt.steps[index]) {
     case kPlusOne:
       WriteAt(2 + w1, "+");
       GameAlphaDisplay.SetWindow(3 + w1, 15);
@@ -150,15 +158,15 @@ void PresentationStep(int index) {
       GameAlphaDisplay.SetCursor(15);
       break;
     default: {
-      const int k = index - (stepCount - totalChars);
-      GameAlphaDisplay.WriteChars(&totalText[k], 1);
+      const int k = index - (belt.stepCount - belt.totalChars);
+      GameAlphaDisplay.WriteChars(&belt.totalText[k], 1);
       break;
     }
   }
 }
 
 void FlashStep(int step) {
-  const int w1 = MoneyBeltWide[0], w2 = MoneyBeltWide[1], w3 = MoneyBeltWide[2];
+  const int w1 = belt.wide[0], w2 = belt.wide[1], w3 = belt.wide[2];
   const int W = w1 + w2 + w3;
   const int windows[4][2] = {{0, 1 + w1}, {3 + w1, 4 + w1 + w2}, {6 + w1 + w2, 7 + W}, {10 + W, 15}};
   if (step < 4) {
@@ -176,14 +184,14 @@ void FlashStep(int step) {
 
 }  // namespace
 
-void MoneyBeltStartHook(int button, int, int) { MoneyBeltStopped = IsButtonLampOn(button); }
+void MoneyBeltStartHook(int button, int, int) { belt.stopped = IsButtonLampOn(button); }
 
 namespace MoneyBelt {
 
 int32_t DrawValue() {
   const int r = RandomInt(100);
   int32_t v;
-  if (MoneyBeltLowMode) {
+  if (belt.lowMode) {
     v = r < 80 ? 100 : 200;
   } else {
     v = r < 60 ? 100 : r < 75 ? 300 : r < 90 ? 400 : 500;
@@ -199,10 +207,10 @@ bool TooBig(int32_t s) {
 }
 
 void Generate() {
-  MoneyBeltPos = 0;
-  MoneyBeltOffered = false;
-  MoneyBeltTotal = 0;
-  MoneyBeltLowMode = RandomInt(1000) < 750;
+  belt.pos = 0;
+  belt.offered = false;
+  belt.total = 0;
+  belt.lowMode = RandomInt(1000) < 750;
   // A belt whose redraws cannot pass (a large value early on) is drawn again
   // from its start; past the bound, a belt of the smallest values stands.
   bool drawn = false;
@@ -211,15 +219,15 @@ void Generate() {
     if (!drawn) GameLog().Printf("MONEY BELT - BELT DRAWN AGAIN\n");
   }
   if (!drawn) {
-    for (int32_t& v : MoneyBeltValues) v = 100;
+    for (int32_t& v : belt.values) v = 100;
   }
-  MoneyBeltStep = 0;
-  MoneyBeltStopped = false;
+  belt.step = 0;
+  belt.stopped = false;
 }
 
 bool Run(float dt) {
-  const bool entry = MoneyBeltState.Entered();
-  switch (MoneyBeltState.Poll()) {
+  const bool entry = belt.state.Entered();
+  switch (belt.state.Poll()) {
     case 0:
       Generate();
       AlphaClear();
@@ -227,29 +235,29 @@ bool Run(float dt) {
       GameAlphaDisplay.SetCursorMode(2);
       GameAlphaDisplay.SetCursor(15);
       BuildText();
-      MoneyBeltPos = 0;
-      entered = 0;
+      belt.pos = 0;
+      belt.entered = 0;
       SetSoundLooping(sounds[kSndOffer], true);
       Play(kSndOffer);
-      scrollTimer.Start(0.09f);
-      scrollTimer.Finish();
-      offerTimer.Start(30.0f);
-      MoneyBeltState.Goto(1);
+      belt.scrollTimer.Start(0.09f);
+      belt.scrollTimer.Finish();
+      belt.offerTimer.Start(30.0f);
+      belt.state.Goto(1);
       SetButtonHandler(kButtonStart, MoneyBeltStartHook);
       return false;
     case 1:
-      offerTimer.Tick(dt);
-      scrollTimer.Tick(dt);
-      if (scrollTimer.IsDone()) {
-        scrollTimer.Reset();
+      belt.offerTimer.Tick(dt);
+      belt.scrollTimer.Tick(dt);
+      if (belt.scrollTimer.IsDone()) {
+        belt.scrollTimer.Reset();
         ScrollIn();
-        if (entered >= 15 && !MoneyBeltOffered) {
+        if (belt.entered >= 15 && !belt.offered) {
           ShowButton(kButtonStart);
           SetButtonLampFlash(kButtonStart, 0x81);
-          MoneyBeltOffered = true;
+          belt.offered = true;
         }
       }
-      if (MoneyBeltOffered && (offerTimer.IsDone() || MoneyBeltStopped || IsFastMode())) MoneyBeltState.Goto(2);
+      if (belt.offered && (belt.offerTimer.IsDone() || belt.stopped || IsFastMode())) belt.state.Goto(2);
       return false;
     case 2:
       if (entry) {
@@ -258,78 +266,93 @@ bool Run(float dt) {
         HideButton(kButtonStart);
         if (GetButtonHandlerOverride(kButtonStart) == MoneyBeltStartHook) RestoreButtonHandler(kButtonStart);
         Play(kSndCollect);
-        scrollTimer.Finish();
+        belt.scrollTimer.Finish();
       }
-      scrollTimer.Tick(dt);
-      if (!scrollTimer.IsDone()) return false;
-      scrollTimer.Reset();
-      if (MoneyBeltText[(MoneyBeltPos + 2) % kMoneyBeltTextLength] == kPound) {
-        MoneyBeltState.Goto(3);
+      belt.scrollTimer.Tick(dt);
+      if (!belt.scrollTimer.IsDone()) return false;
+      belt.scrollTimer.Reset();
+      if (belt.text[(belt.pos + 2) % kMoneyBeltTextLength] == kPound) {
+        belt.state.Goto(3);
       } else {
         ScrollIn();
       }
       return false;
     case 3: {
-      MoneyBeltPos = static_cast<int16_t>(MoneyBeltPos - 16);
-      if (MoneyBeltPos < 0) MoneyBeltPos = static_cast<int16_t>(MoneyBeltPos + kMoneyBeltTextLength);
-      MoneyBeltFirst = static_cast<int16_t>(MoneyBeltPos / 6);
-      MoneyBeltTotal = 0;
+      belt.pos = static_cast<int16_t>(belt.pos - 16);
+      if (belt.pos < 0) belt.pos = static_cast<int16_t>(belt.pos + kMoneyBeltTextLength);
+      belt.first = static_cast<int16_t>(belt.pos / 6);
+      belt.total = 0;
       bool wide = false;
       for (int k = 0; k < 3; ++k) {
-        const int32_t v = MoneyBeltValues[(MoneyBeltFirst + k) % kMoneyBeltValues];
-        MoneyBeltTotal += v;
-        MoneyBeltWide[k] = v >= 1000 ? 1 : 0;
-        wide = wide || MoneyBeltWide[k] != 0;
+        const int32_t v = belt.values[(belt.first + k) % kMoneyBeltValues];
+        belt.total += v;
+        belt.wide[k] = v >= 1000 ? 1 : 0;
+        wide = wide || belt.wide[k] != 0;
       }
-      MoneyBeltStyle = wide ? 1 : 4;
+      belt.style = wide ? 1 : 4;
       StopSound(sounds[kSndCollect]);
       GameAlphaDisplay.SetCursorMode(2);
-      MoneyBeltStep = 0;
+      belt.step = 0;
       PlanPresentation();
-      showTimer.Start(0.08f);
-      MoneyBeltState.Goto(4);
+      belt.showTimer.Start(0.08f);
+      belt.state.Goto(4);
       return false;
     }
     case 4:
     case 5:
-      showTimer.Tick(dt);
-      if (!showTimer.IsDone()) return false;
-      if (MoneyBeltStep >= stepCount) {
-        MoneyBeltStep = 0;
-        showTimer.Start(0.5f);
-        MoneyBeltState.Goto(6);
+      belt.showTimer.Tick(dt);
+      if (!belt.showTimer.IsDone()) return false;
+      if (belt.step >= belt.stepCount) {
+        belt.step = 0;
+        belt.showTimer.Start(0.5f);
+        belt.state.Goto(6);
         return false;
       }
       if (!IsFastMode()) {
         StopSound(sounds[kSndAddWin]);
         PlaySound(sounds[kSndAddWin]);
       }
-      PresentationStep(MoneyBeltStep++);
-      showTimer.Start(0.08f);
-      MoneyBeltState.Goto(MoneyBeltState.Is(4) ? 5 : 4);
+      PresentationStep(belt.step++);
+      belt.showTimer.Start(0.08f);
+      belt.state.Goto(belt.state.Is(4) ? 5 : 4);
       return false;
     case 6:
     case 7:
-      if (entry && MoneyBeltStep == 0) FlashStep(MoneyBeltStep++);
-      showTimer.Tick(dt);
-      if (!showTimer.IsDone()) return false;
-      if (MoneyBeltStep > 4) {
-        MoneyBeltState.Goto(8);
+      if (entry && belt.step == 0) FlashStep(belt.step++);
+      belt.showTimer.Tick(dt);
+      if (!belt.showTimer.IsDone()) return false;
+      if (belt.step > 4) {
+        belt.state.Goto(8);
         return false;
       }
-      FlashStep(MoneyBeltStep++);
-      showTimer.Start(0.5f);
+      FlashStep(belt.step++);
+      belt.showTimer.Start(0.5f);
       return false;
     default:
-      MoneyBeltState.Goto(0);
-      WinValue = MoneyBeltTotal;
+      belt.state.Goto(0);
+      WinValue = belt.total;
       return true;
   }
 }
 
+int State() { return belt.state.Poll(); }
+bool Offered() { return belt.offered; }
+bool Stopped() { return belt.stopped; }
+int First() { return belt.first; }
+int32_t Total() { return belt.total; }
+const int32_t* Values() { return belt.values; }
+
+void PlaceForTest(const int32_t (&values)[kMoneyBeltValues], int pos) {
+  std::copy(std::begin(values), std::end(values), belt.values);
+  BuildText();
+  belt.pos = static_cast<int16_t>(pos);
+}
+
+void ResetForTest() { belt = BeltRun{}; }
+
 void LoadSounds() {
   LoadSoundList(soundList);
-  MoneyBeltState = StateVar();
+  belt.state = StateVar();
 }
 
 void FreeSounds() { FreeSoundList(soundList); }

@@ -4,23 +4,8 @@
 // view; their sum, built up on the display, is the prize.
 #include <cstdint>
 
-#include "engine/GameTimer.h"
-
 constexpr int kMoneyBeltValues = 20;
 constexpr int kMoneyBeltTextLength = 6 * kMoneyBeltValues;
-
-extern int32_t MoneyBeltValues[kMoneyBeltValues];
-extern char MoneyBeltText[kMoneyBeltTextLength + 1];
-extern bool MoneyBeltLowMode;
-extern StateVar MoneyBeltState;
-extern int16_t MoneyBeltPos;
-extern bool MoneyBeltOffered;
-extern bool MoneyBeltStopped;
-extern int16_t MoneyBeltFirst;
-extern int16_t MoneyBeltWide[3];
-extern int16_t MoneyBeltStyle;
-extern int32_t MoneyBeltTotal;
-extern int32_t MoneyBeltStep;
 
 namespace MoneyBelt {
 bool Run(float dt);
@@ -31,6 +16,20 @@ int32_t DrawValue();
 bool TooBig(int32_t sum);
 // A fresh belt: every three neighbours round the ring pass the test.
 void Generate();
+
+// What a run shows: its state, START offered and pressed, the first value in
+// view at rest, the prize, the belt's values.
+int State();
+bool Offered();
+bool Stopped();
+int First();
+int32_t Total();
+const int32_t* Values();
+// Puts values on the belt (with its text) and the scroll at text position
+// pos; for tests.
+void PlaceForTest(const int32_t (&values)[kMoneyBeltValues], int pos);
+// No run in progress, no belt drawn; for tests.
+void ResetForTest();
 }  // namespace MoneyBelt
 
 void MoneyBeltStartHook(int button, int x, int y);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/FastMode.h"
+#include "engine/GameTimer.h"
 #include "engine/Log.h"
 #include "engine/Meters.h"
 #include "engine/Random.h"
@@ -23,13 +24,8 @@
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 
-// --- Module state -------------------------------------------------------------
-StateVar RefDecisionState;
-StateVar RefOutcomeState;
+// The decision drawn for the picker to stop on; the board reads it.
 int16_t RefDecision = kRefCarryOn;
-int16_t RefShown = -1;
-int16_t RefShownBefore = -2;
-int16_t BoostWinSpins = 0, BoostSecondWinSpins = 0, BoostFeatureSteps = 0, BoostCashSteps = 0;
 
 namespace {
 
@@ -45,14 +41,32 @@ const SoundList soundList = {kSoundNames, sounds, kSoundCount};
 constexpr int kDrawLimit = 10000;
 constexpr int kPressStop = 7;
 
-GameTimer pickerTimer;
-GameTimer outcomeTimer;
-// BOOST's progress: the part running and the spins still to add.
-int boostPart = 0;
-int boostLeft = 0;
-bool boostStarted = false;
-// BAD BOUT.
-int32_t badBoutTarget = 0;
+struct RefDecisionEntry {
+  bool (*run)(float dt);  // one step; true on the frame the decision has finished
+  char title[17];         // 16 characters and the NUL
+  void (*loadSounds)();   // or null
+  void (*freeSounds)();   // or null
+};
+
+// --- Module state -------------------------------------------------------------
+// The picker's and the decisions' state; a reset assigns a fresh one. The
+// sound ids above live from game open to close and stay outside it.
+struct RefRun {
+  StateVar pickerState;
+  StateVar outcomeState;  // the running decision of rows 2-6
+  int16_t shown = -1;     // the title on the display
+  int16_t shownBefore = -2;
+  BoostCounts boost;
+  GameTimer pickerTimer;
+  GameTimer outcomeTimer;
+  // BOOST's progress: the part running and the spins still to add.
+  int boostPart = 0;
+  int boostLeft = 0;
+  bool boostStarted = false;
+  // BAD BOUT.
+  int32_t badBoutTarget = 0;
+};
+RefRun ref;
 
 void Play(SoundIndex i) {
   if (!IsFastMode()) PlaySound(sounds[i]);
@@ -60,16 +74,16 @@ void Play(SoundIndex i) {
 
 // A step timer of the decisions: true once it has expired.
 bool Expired(float dt) {
-  outcomeTimer.Tick(dt);
-  return outcomeTimer.IsDone();
+  ref.outcomeTimer.Tick(dt);
+  return ref.outcomeTimer.IsDone();
 }
 
 bool GameOver(float dt) {
-  switch (RefOutcomeState.Poll()) {
+  switch (ref.outcomeState.Poll()) {
     case 0:
       Play(kSndGameOver);
-      outcomeTimer.Start(1.0f);
-      RefOutcomeState.Goto(1);
+      ref.outcomeTimer.Start(1.0f);
+      ref.outcomeState.Goto(1);
       return false;
     default:
       if (!Expired(dt)) return false;
@@ -82,17 +96,17 @@ bool GameOver(float dt) {
 }
 
 bool CarryOn(float dt) {
-  switch (RefOutcomeState.Poll()) {
+  switch (ref.outcomeState.Poll()) {
     case 0:
       Play(kSndCarryOn);
-      outcomeTimer.Start(0.75f);
-      RefOutcomeState.Goto(1);
+      ref.outcomeTimer.Start(0.75f);
+      ref.outcomeState.Goto(1);
       return false;
     case 1:
       if (!Expired(dt)) return false;
       AlphaPrintCentred("FIGHT ON!");
-      outcomeTimer.Start(0.5f);
-      RefOutcomeState.Goto(2);
+      ref.outcomeTimer.Start(0.5f);
+      ref.outcomeState.Goto(2);
       return false;
     default:
       return Expired(dt);
@@ -100,12 +114,12 @@ bool CarryOn(float dt) {
 }
 
 bool BonusHeart(float dt) {
-  switch (RefOutcomeState.Poll()) {
+  switch (ref.outcomeState.Poll()) {
     case 0:
       Board::AddHeart();
       AlphaFlashCentred("%s", 1, Board::HasExtraLife() ? "EXTRA LIFE" : "BONUS HEART");
-      outcomeTimer.Start(0.6f);
-      RefOutcomeState.Goto(1);
+      ref.outcomeTimer.Start(0.6f);
+      ref.outcomeState.Goto(1);
       return false;
     case 1:
       if (!Expired(dt)) return false;
@@ -115,8 +129,8 @@ bool BonusHeart(float dt) {
         LampGroup::ShowLadder(BoardHeartLamps, BoardHearts, 0x151, 1);
       }
       AlphaSetFlashMode(0);
-      outcomeTimer.Start(0.5f);
-      RefOutcomeState.Goto(2);
+      ref.outcomeTimer.Start(0.5f);
+      ref.outcomeState.Goto(2);
       return false;
     default:
       return Expired(dt);
@@ -125,36 +139,36 @@ bool BonusHeart(float dt) {
 
 // BOOST's parts in order: cash, feature, win spins, second win spins, CARRY ON.
 bool Boost(float dt) {
-  switch (RefOutcomeState.Poll()) {
+  switch (ref.outcomeState.Poll()) {
     case 0:
       Play(kSndBoost);
       AlphaFlashCentred("%s", 2, "BOOST");
-      DrawBoostCounts();
-      outcomeTimer.Start(0.5f);
-      boostPart = 0;
-      boostStarted = false;
-      RefOutcomeState.Goto(1);
+      ref.boost = DrawBoostCounts();
+      ref.outcomeTimer.Start(0.5f);
+      ref.boostPart = 0;
+      ref.boostStarted = false;
+      ref.outcomeState.Goto(1);
       return false;
     case 1:
       if (!Expired(dt)) return false;
       AlphaSetFlashMode(0);
-      RefOutcomeState.Goto(2);
+      ref.outcomeState.Goto(2);
       [[fallthrough]];
     default:
       break;
   }
   for (;;) {
-    switch (boostPart) {
+    switch (ref.boostPart) {
       case 0:
       case 1: {
-        const bool cash = boostPart == 0;
-        const int n = cash ? BoostCashSteps : BoostFeatureSteps;
+        const bool cash = ref.boostPart == 0;
+        const int n = cash ? ref.boost.cashSteps : ref.boost.featureSteps;
         if (n <= 0) {
-          ++boostPart;
+          ++ref.boostPart;
           continue;
         }
-        if (!boostStarted) {
-          boostStarted = true;
+        if (!ref.boostStarted) {
+          ref.boostStarted = true;
           AlphaPrintCentred("%s", cash ? "CASH" : "FEATURE");
           if (cash) {
             Board::AddCash(dt, n, true);
@@ -164,38 +178,38 @@ bool Boost(float dt) {
           return false;
         }
         if (!(cash ? Board::AddCash(dt, n, false) : Board::AddFeature(dt, n, false))) return false;
-        boostStarted = false;
-        ++boostPart;
+        ref.boostStarted = false;
+        ++ref.boostPart;
         continue;
       }
       case 2:
       case 3: {
-        const int n = boostPart == 2 ? BoostWinSpins : BoostSecondWinSpins;
-        if (!boostStarted) {
+        const int n = ref.boostPart == 2 ? ref.boost.winSpins : ref.boost.secondWinSpins;
+        if (!ref.boostStarted) {
           if (n <= 0) {
-            ++boostPart;
+            ++ref.boostPart;
             continue;
           }
-          boostStarted = true;
-          boostLeft = n;
+          ref.boostStarted = true;
+          ref.boostLeft = n;
           AlphaPrintCentred("SPINS");
-          outcomeTimer.Start(0.2f);
+          ref.outcomeTimer.Start(0.2f);
           return false;
         }
         if (!Expired(dt)) return false;
         Board::AddWinSpin();
-        if (--boostLeft > 0) {
-          outcomeTimer.Start(0.2f);
+        if (--ref.boostLeft > 0) {
+          ref.outcomeTimer.Start(0.2f);
           return false;
         }
-        boostStarted = false;
-        ++boostPart;
+        ref.boostStarted = false;
+        ++ref.boostPart;
         continue;
       }
       case 4:
         AlphaPrintCentred("CARRY ON");
-        outcomeTimer.Start(0.75f);
-        ++boostPart;
+        ref.outcomeTimer.Start(0.75f);
+        ++ref.boostPart;
         return false;
       default:
         return Expired(dt);
@@ -245,36 +259,36 @@ int TargetRung(int32_t amount) {
 }
 
 bool BadBout(float dt) {
-  switch (RefOutcomeState.Poll()) {
+  switch (ref.outcomeState.Poll()) {
     case 0: {
       Play(kSndBadBout);
       const uint32_t base = static_cast<uint32_t>(LadderPrize(CashLadderPos));
       const uint32_t loss = 40u + 20u * static_cast<uint32_t>(RandomInt(9));
       WinMeterValue = static_cast<int32_t>(BadBoutAmount(base, loss));
-      badBoutTarget = TargetRung(WinMeterValue);
-      outcomeTimer.Start(0.6f);
-      RefOutcomeState.Goto(1);
+      ref.badBoutTarget = TargetRung(WinMeterValue);
+      ref.outcomeTimer.Start(0.6f);
+      ref.outcomeState.Goto(1);
       return false;
     }
     case 1:
       if (!Expired(dt)) return false;
       if (!IsFastMode()) PlaySoundCue(static_cast<uint16_t>(sounds[kSndFineStart]), {kCuePlayOnce});
       AlphaPrintCentred("PRIZE LOST!");
-      outcomeTimer.Start(0.6f);
-      RefOutcomeState.Goto(2);
+      ref.outcomeTimer.Start(0.6f);
+      ref.outcomeState.Goto(2);
       return false;
     case 2:
       if (!Expired(dt)) return false;
-      if (CashLadderPos > badBoutTarget) {
+      if (CashLadderPos > ref.badBoutTarget) {
         LampGroup::Off(CashLadderLamps, CashLadderPos);
         --CashLadderPos;
         Play(kSndStop);
         WinMeterValue = LadderPrize(CashLadderPos);
-        outcomeTimer.Reset();
+        ref.outcomeTimer.Reset();
         return false;
       }
-      outcomeTimer.Start(0.33f);
-      RefOutcomeState.Goto(3);
+      ref.outcomeTimer.Start(0.33f);
+      ref.outcomeState.Goto(3);
       return false;
     default:
       if (!Expired(dt)) return false;
@@ -286,10 +300,6 @@ bool BadBout(float dt) {
   }
 }
 
-void ShowTitle(int row) { AlphaPrintCentred("%s", RefDecisionTable[row].title); }
-
-}  // namespace
-
 const RefDecisionEntry RefDecisionTable[kRefDecisionRows] = {
     {SkillContinue::Run, " SKILL CONTINUE ", SkillContinue::LoadSounds, SkillContinue::FreeSounds},
     {ContinueYesNo::Run, "CONTINUE YES/NO ", ContinueYesNo::LoadSounds, ContinueYesNo::FreeSounds},
@@ -300,32 +310,37 @@ const RefDecisionEntry RefDecisionTable[kRefDecisionRows] = {
     {BadBout, "    BAD BOUT    ", nullptr, nullptr},
 };
 
-void DrawBoostCounts() {
-  BoostWinSpins = BoostSecondWinSpins = BoostFeatureSteps = BoostCashSteps = 0;
+void ShowTitle(int row) { AlphaPrintCentred("%s", RefDecisionTable[row].title); }
+
+}  // namespace
+
+BoostCounts DrawBoostCounts() {
+  BoostCounts c;
   const int32_t budget = BoardBudget;
-  while (BoostWinSpins < 4 && BoardWinSpins + BoostWinSpins + 2 <= kBoardCounterTop &&
-         (BoostWinSpins + 1) * GetPrizeValue(1) <= budget && RandomInt(100) < 80)
-    ++BoostWinSpins;
-  while (BoostSecondWinSpins < 3 && BoardNudges + BoostSecondWinSpins < kBoardCounterTop &&
-         NudgePrize(BoardNudges + BoostSecondWinSpins + 1) <= budget && RandomInt(100) < 80)
-    ++BoostSecondWinSpins;
-  while (BoostFeatureSteps < 4 && FeatureLadderPos + BoostFeatureSteps < kFeatureLadderTop &&
-         FeaturePrize(FeatureLadderPos + BoostFeatureSteps + 1) <= budget && RandomInt(100) < 90)
-    ++BoostFeatureSteps;
-  while (BoostCashSteps < 2 && CashLadderPos + BoostCashSteps < 18 &&
-         LadderPrize(CashLadderPos + BoostCashSteps + 1) <= budget && RandomInt(100) < 40)
-    ++BoostCashSteps;
-  if (BoostWinSpins + BoostSecondWinSpins + BoostFeatureSteps + BoostCashSteps != 0) return;
+  while (c.winSpins < 4 && BoardWinSpins + c.winSpins + 2 <= kBoardCounterTop &&
+         (c.winSpins + 1) * GetPrizeValue(1) <= budget && RandomInt(100) < 80)
+    ++c.winSpins;
+  while (c.secondWinSpins < 3 && BoardNudges + c.secondWinSpins < kBoardCounterTop &&
+         NudgePrize(BoardNudges + c.secondWinSpins + 1) <= budget && RandomInt(100) < 80)
+    ++c.secondWinSpins;
+  while (c.featureSteps < 4 && FeatureLadderPos + c.featureSteps < kFeatureLadderTop &&
+         FeaturePrize(FeatureLadderPos + c.featureSteps + 1) <= budget && RandomInt(100) < 90)
+    ++c.featureSteps;
+  while (c.cashSteps < 2 && CashLadderPos + c.cashSteps < 18 &&
+         LadderPrize(CashLadderPos + c.cashSteps + 1) <= budget && RandomInt(100) < 40)
+    ++c.cashSteps;
+  if (c.winSpins + c.secondWinSpins + c.featureSteps + c.cashSteps != 0) return c;
   const bool released = IsJackpotReleased();
   if (CashLadderPos < 18 && LadderPrize(CashLadderPos + 1) <= budget) {
-    BoostCashSteps = 1;
+    c.cashSteps = 1;
   } else if (BoardWinSpins + 2 <= kBoardCounterTop) {
-    BoostWinSpins = 1;
+    c.winSpins = 1;
   } else if (CurrentFeature < kJackpotFeature || released) {
-    BoostFeatureSteps = 1;
+    c.featureSteps = 1;
   } else if (NudgePrize(BoardNudges + 1) < PayoutLimit || released) {
-    BoostSecondWinSpins = 1;
+    c.secondWinSpins = 1;
   }
+  return c;
 }
 
 uint32_t BadBoutPrize(uint32_t base, int draw) {
@@ -334,76 +349,76 @@ uint32_t BadBoutPrize(uint32_t base, int draw) {
 }
 
 void StartRefDecision(int row) {
-  RefDecisionState = StateVar();
+  ref.pickerState = StateVar();
   RefDecision = static_cast<int16_t>(std::clamp(row, 0, kRefDecisionRows - 1));
-  RefShown = -1;
-  RefShownBefore = -2;
+  ref.shown = -1;
+  ref.shownBefore = -2;
 }
 
 bool RunRefDecision(float dt) {
-  const bool entered = RefDecisionState.Entered();
-  switch (RefDecisionState.Poll()) {
+  const bool entered = ref.pickerState.Entered();
+  switch (ref.pickerState.Poll()) {
     case 0:
-      pickerTimer.Start(0.8f);
+      ref.pickerTimer.Start(0.8f);
       Play(kSndParrot);
-      RefDecisionState.Goto(1);
+      ref.pickerState.Goto(1);
       return false;
     case 1:
       if (IsFastMode()) {
-        RefDecisionState.Goto(3);
+        ref.pickerState.Goto(3);
         return false;
       }
-      pickerTimer.Tick(dt);
-      if (!pickerTimer.IsDone()) return false;
+      ref.pickerTimer.Tick(dt);
+      if (!ref.pickerTimer.IsDone()) return false;
       Board::ShowButtons(false);
       ShowButton(kButtonStart);
       SetButtonLampFlash(kButtonStart, 2);
       SetSoundLooping(sounds[kSndMystery], true);
       Play(kSndMystery);
-      RefDecisionState.Goto(2);
+      ref.pickerState.Goto(2);
       ButtonPressed = kBoardNoPress;
-      pickerTimer.Start(0.1f);
+      ref.pickerTimer.Start(0.1f);
       return false;
     case 2: {
       const bool press = ButtonPressed == kBoardSpin || ButtonPressed == kPressStop;
-      if (press && RefShown == RefDecision) {
-        RefDecisionState.Goto(3);
+      if (press && ref.shown == RefDecision) {
+        ref.pickerState.Goto(3);
         return false;
       }
-      pickerTimer.Tick(dt);
-      if (!pickerTimer.IsDone()) return false;
+      ref.pickerTimer.Tick(dt);
+      if (!ref.pickerTimer.IsDone()) return false;
       if (press) {
-        RefShown = RefDecision;
-        RefDecisionState.Goto(3);
+        ref.shown = RefDecision;
+        ref.pickerState.Goto(3);
         return false;
       }
-      RefShownBefore = RefShown;
+      ref.shownBefore = ref.shown;
       int draws = 0;
       do {
-        RefShown = static_cast<int16_t>(RandomInt(kRefDecisionRows));
-      } while (RefShown == RefShownBefore && ++draws < kDrawLimit);
-      ShowTitle(RefShown);
-      pickerTimer.Reset();
+        ref.shown = static_cast<int16_t>(RandomInt(kRefDecisionRows));
+      } while (ref.shown == ref.shownBefore && ++draws < kDrawLimit);
+      ShowTitle(ref.shown);
+      ref.pickerTimer.Reset();
       return false;
     }
     case 3:
       if (entered) {
         // START goes out of view but keeps its lamp.
         ButtonTable[kButtonStart].SetVisible(false);
-        RefOutcomeState = StateVar();
+        ref.outcomeState = StateVar();
         ShowTitle(RefDecision);
         StopSound(sounds[kSndMystery]);
       }
       if (RefDecisionTable[RefDecision].run(dt)) {
         SetButtonLampOff(kButtonStart);
-        RefDecisionState.Goto(4);
+        ref.pickerState.Goto(4);
       }
       return false;
     default:
       // A decision that ends the board takes its win; BOOST and BAD BOUT
       // leave theirs to be paid.
       if (BoardOver && RefDecision <= kRefGameOver) WinValue = 0;
-      RefDecisionState.Goto(0);
+      ref.pickerState.Goto(0);
       return true;
   }
 }
@@ -420,13 +435,10 @@ void FreeRefSounds() {
     if (row.loadSounds != nullptr && row.freeSounds != nullptr) row.freeSounds();
 }
 
+int RefPickerState() { return ref.pickerState.Poll(); }
+int RefTitleShown() { return ref.shown; }
+
 void ResetRefDecisionForTest() {
-  RefDecisionState = StateVar();
-  RefOutcomeState = StateVar();
+  ref = RefRun{};
   RefDecision = kRefCarryOn;
-  RefShown = -1;
-  RefShownBefore = -2;
-  BoostWinSpins = BoostSecondWinSpins = BoostFeatureSteps = BoostCashSteps = 0;
-  boostPart = 0;
-  boostStarted = false;
 }

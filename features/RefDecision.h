@@ -4,15 +4,6 @@
 // OVER, BOOST, BONUS HEART, CARRY ON and BAD BOUT that it then runs.
 #include <cstdint>
 
-#include "engine/GameTimer.h"
-
-struct RefDecisionEntry {
-  bool (*run)(float dt);  // one step; true on the frame the decision has finished
-  char title[17];         // 16 characters and the NUL
-  void (*loadSounds)();   // or null
-  void (*freeSounds)();   // or null
-};
-
 enum RefDecisionRow : int16_t {
   kRefSkillContinue = 0,
   kRefContinueYesNo = 1,
@@ -23,15 +14,9 @@ enum RefDecisionRow : int16_t {
   kRefBadBout = 6,
 };
 constexpr int kRefDecisionRows = 7;
-extern const RefDecisionEntry RefDecisionTable[kRefDecisionRows];
 
-extern StateVar RefDecisionState;
-extern StateVar RefOutcomeState;  // the running decision of rows 2-6
+// The decision drawn for the picker to stop on (a RefDecisionRow).
 extern int16_t RefDecision;
-extern int16_t RefShown;
-extern int16_t RefShownBefore;
-// BOOST's counts, in the order they are drawn.
-extern int16_t BoostWinSpins, BoostSecondWinSpins, BoostFeatureSteps, BoostCashSteps;
 
 void StartRefDecision(int row);
 // One frame of the picker and the decision; true when done.
@@ -39,11 +24,23 @@ bool RunRefDecision(float dt);
 void LoadRefSounds();
 void FreeRefSounds();
 
+// BOOST's counts, in the order they are drawn.
+struct BoostCounts {
+  int16_t winSpins = 0;
+  int16_t secondWinSpins = 0;
+  int16_t featureSteps = 0;
+  int16_t cashSteps = 0;
+};
 // BOOST's counts against the budget (drawn at BOOST's start).
-void DrawBoostCounts();
+BoostCounts DrawBoostCounts();
 // BAD BOUT's reduced prize from a base in pence and the loss draw (0..8);
 // the same unsigned arithmetic the decision runs.
 uint32_t BadBoutPrize(uint32_t base, int draw);
+
+// The picker's state (0 idle, 2 titles flashing, 3 the decision running)
+// and the title on the display (a row, -1 none yet).
+int RefPickerState();
+int RefTitleShown();
 
 // Start-of-run values; for tests.
 void ResetRefDecisionForTest();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "engine/GameTimer.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Sound.h"
@@ -26,14 +27,8 @@
 #include "game/VideoClip.h"
 #include "features/Board.h"
 
-StateVar TrailState;
-int16_t TrailAward = 0;
-int16_t MultiAdd[kMultiItems] = {};
-int32_t EntryType = 1;
-
 namespace {
 
-// --- Module state ------------------------------------------------------------
 constexpr float kAwardStepSeconds = 0.03f;
 constexpr float kAddStepSeconds = 0.1f;
 constexpr float kLingerSeconds = 0.3f;
@@ -48,19 +43,29 @@ constexpr int kLadderFlashing = 0x353;
 constexpr int kLadderHeld = 0x151;
 constexpr int kStepSoundCount = 8;
 
-// Award and entry (one timer: they never run together).
-GameTimer trailTimer;
-StateVar stepState;  // Trail::AddSteps
-bool entryIntro = false;
-GameTimer entryIntroTimer;
+// --- Module state ------------------------------------------------------------
+// The award, the entry and the held display; a reset assigns a fresh one.
+struct TrailRun {
+  // Shared by Trail::Update and the board entry, which never run together.
+  StateVar state;
+  int16_t award = 0;  // steps still to add
+  int16_t multiAdd[kMultiItems] = {};  // the MULTI ADD items in progress
+  int32_t entryType = 1;
+  // Award and entry (one timer: they never run together).
+  GameTimer trailTimer;
+  StateVar stepState;  // Trail::AddSteps
+  bool entryIntro = false;
+  GameTimer entryIntroTimer;
+  // Held display.
+  bool holdFlashing = false;
+  GameTimer holdFlashTimer;
+  bool holdShown = false;
+  std::unique_ptr<VideoClip> holdVideo;
+};
+TrailRun trail;
 
+// Bound to the trail's lamps for the program's life; its reset is its own.
 LampDrain drain(TrailLamps, Trail::kTop);
-
-// Held display.
-bool holdFlashing = false;
-GameTimer holdFlashTimer;
-bool holdShown = false;
-std::unique_ptr<VideoClip> holdVideo;
 
 // Sounds: TR01-TR08, then the held sound and the two entry vocals.
 const char* const kSoundNames[] = {
@@ -83,12 +88,12 @@ void PlayFromStart(SoundId id) {
 void ShowHeldSteady() {
   SetLampOn(Trail::kHeldLamp);
   LampGroup::ShowLadder(TrailLamps, TrailPosition, kLadderHeld, 0x81);
-  holdFlashing = false;
+  trail.holdFlashing = false;
 }
 
 void CloseHoldVideo() {
-  if (!holdVideo) return;
-  holdVideo.reset();
+  if (!trail.holdVideo) return;
+  trail.holdVideo.reset();
   SetLampOn(Trail::kWomanLamp);
 }
 
@@ -104,40 +109,40 @@ void TakeOneLamp() {
 namespace Trail {
 
 void SetAward(int16_t n) {
-  TrailState.Goto(0);
-  TrailAward = n;
+  trail.state.Goto(0);
+  trail.award = n;
 }
 
 bool Update(float dt) {
   for (;;) {
-    switch (TrailState.Poll()) {
+    switch (trail.state.Poll()) {
       case 0:
-        if (TrailAward == 0) return true;
-        TrailState.Goto(2);
+        if (trail.award == 0) return true;
+        trail.state.Goto(2);
         break;
       case 1:
-        trailTimer.Tick(dt);
-        if (!trailTimer.IsDone()) return false;
+        trail.trailTimer.Tick(dt);
+        if (!trail.trailTimer.IsDone()) return false;
         dt = 0.0f;
-        TrailState.Goto(2);
+        trail.state.Goto(2);
         break;
       case 2:
-        if (TrailAward > 0 && TrailPosition < kTop) {
+        if (trail.award > 0 && TrailPosition < kTop) {
           Step();
-          --TrailAward;
+          --trail.award;
           if (TrailPosition == kCashLadderTrailRow) LampGroup::Off(CashLadderLamps, -1);
           RowOn(TrailPosition);
-          trailTimer.Start(kAwardStepSeconds);
-          TrailState.Goto(1);
+          trail.trailTimer.Start(kAwardStepSeconds);
+          trail.state.Goto(1);
           return false;
         }
-        TrailState.Goto(4);
+        trail.state.Goto(4);
         break;
       default:
         // What could not be added (the trail is full) is dropped.
         ReelWindowLampsOn();
-        TrailAward = 0;
-        TrailState.Goto(0);
+        trail.award = 0;
+        trail.state.Goto(0);
         return true;
     }
   }
@@ -150,15 +155,15 @@ void Step() {
 }
 
 bool AddSteps(int16_t& n, float dt, bool linger) {
-  switch (stepState.Poll()) {
+  switch (trail.stepState.Poll()) {
     case 0:
       if (n < 1) return true;
-      trailTimer.Start(kAddStepSeconds);
-      stepState.Goto(2);
+      trail.trailTimer.Start(kAddStepSeconds);
+      trail.stepState.Goto(2);
       return false;
     case 2:
-      trailTimer.Tick(dt);
-      if (!trailTimer.IsDone()) return false;
+      trail.trailTimer.Tick(dt);
+      if (!trail.trailTimer.IsDone()) return false;
       --n;
       if (TrailPosition >= kTop) {
         n = 0;
@@ -167,20 +172,20 @@ bool AddSteps(int16_t& n, float dt, bool linger) {
         RowOn(TrailPosition);
       }
       if (n != 0) {
-        trailTimer.Restart();
+        trail.trailTimer.Restart();
       } else if (linger) {
-        trailTimer.Start(kLingerSeconds);
-        stepState.Goto(3);
+        trail.trailTimer.Start(kLingerSeconds);
+        trail.stepState.Goto(3);
       } else {
-        stepState.Goto(4);
+        trail.stepState.Goto(4);
       }
       return false;
     case 3:
-      trailTimer.Tick(dt);
-      if (trailTimer.IsDone()) stepState.Goto(4);
+      trail.trailTimer.Tick(dt);
+      if (trail.trailTimer.IsDone()) trail.stepState.Goto(4);
       return false;
     default:
-      stepState = StateVar();
+      trail.stepState = StateVar();
       return true;
   }
 }
@@ -232,44 +237,44 @@ void StartHold() {
   }
   if (TrailPosition > 0 && TrailHeld) {
     SetLampFlash(kHeldLamp, 1);
-    holdFlashing = true;
-    holdFlashTimer.Start(kHoldFlashSeconds);
+    trail.holdFlashing = true;
+    trail.holdFlashTimer.Start(kHoldFlashSeconds);
     PlaySound(sounds[kHeldSound]);
     LampGroup::ShowLadder(TrailLamps, TrailPosition, kLadderFlashing, 0x80);
-    holdShown = true;
+    trail.holdShown = true;
     // WAIT START can be entered again without a game between (COLLECT):
     // the clip still open from the last entry goes first.
-    holdVideo.reset();
-    holdVideo.reset(VideoClip::Open("Graphics\\Video\\Woman.bik", kVideoX * WindowScaleX,
+    trail.holdVideo.reset();
+    trail.holdVideo.reset(VideoClip::Open("Graphics\\Video\\Woman.bik", kVideoX * WindowScaleX,
                                     kVideoY * WindowScaleY));
     SetLampOff(kWomanLamp);
   } else {
     SetLampOff(kHeldLamp);
-    holdFlashing = false;
-    holdShown = false;
+    trail.holdFlashing = false;
+    trail.holdShown = false;
   }
 }
 
 void UpdateHold(float dt) {
-  if (holdFlashing) {
-    holdFlashTimer.Tick(dt);
-    if (holdFlashTimer.IsDone()) ShowHeldSteady();
+  if (trail.holdFlashing) {
+    trail.holdFlashTimer.Tick(dt);
+    if (trail.holdFlashTimer.IsDone()) ShowHeldSteady();
   }
-  if (holdVideo && holdVideo->Update(dt * 0.5f)) CloseHoldVideo();
+  if (trail.holdVideo && trail.holdVideo->Update(dt * 0.5f)) CloseHoldVideo();
 }
 
 void EndHold() {
-  if (holdFlashing) ShowHeldSteady();
+  if (trail.holdFlashing) ShowHeldSteady();
   CloseHoldVideo();
 }
 
 void DrawHoldVideo() {
-  if (holdVideo) holdVideo->Draw();
+  if (trail.holdVideo) trail.holdVideo->Draw();
 }
 
 void CheckHoldStake() {
   if (StakeSelection == GetGameStakeSelection()) {
-    TrailHeld = holdShown;
+    TrailHeld = trail.holdShown;
     if (TrailHeld) {
       ShowHeldSteady();
       CloseHoldVideo();
@@ -279,7 +284,7 @@ void CheckHoldStake() {
     TrailHeld = false;
     SetLampOff(kHeldLamp);
     LampGroup::ShowLadder(TrailLamps, TrailPosition, kLadderHeld, 0x81);
-    holdFlashing = false;
+    trail.holdFlashing = false;
   }
 }
 
@@ -287,8 +292,8 @@ void PlayHeldSound() {
   if (!IsSoundPlaying(sounds[kHeldSound])) PlaySound(sounds[kHeldSound]);
 }
 
-bool HasHoldVideo() { return holdVideo != nullptr; }
-bool IsHoldFlashing() { return holdFlashing; }
+bool HasHoldVideo() { return trail.holdVideo != nullptr; }
+bool IsHoldFlashing() { return trail.holdFlashing; }
 
 void LoadSounds() {
   LoadSoundList(kSounds);
@@ -300,36 +305,33 @@ void FreeSounds() {
   FreeBonusSharedSounds();
 }
 
+int State() { return trail.state.Poll(); }
+int16_t AwardLeft() { return trail.award; }
+
 void ResetForTest() {
   TrailPosition = 0;
-  TrailAward = 0;
-  TrailState = StateVar();
-  stepState = StateVar();
-  trailTimer = GameTimer();
-  entryIntro = false;
+  trail = TrailRun{};
   drain.ResetForTest();
-  holdFlashing = holdShown = false;
-  holdVideo.reset();
-  EntryType = 1;
-  std::fill(MultiAdd, MultiAdd + kMultiItems, 0);
 }
 
 }  // namespace Trail
 
 // --- Board entry ----------------------------------------------------------------
 
+int16_t MultiAddCount(MultiAddItem item) { return trail.multiAdd[item]; }
+
 void EntryInit() {
   TrailPosition = std::min(TrailPosition, Trail::kTop);
   GameLog().Printf("->EntryInit (%d)\n", TrailPosition);
-  TrailState.Goto(TrailPosition == Trail::kTop ? 0 : (TrailPosition == 10 ? 1 : 4));
-  EntryType = 1;
-  MultiAdd[kMultiLife] = 1;
+  trail.state.Goto(TrailPosition == Trail::kTop ? 0 : (TrailPosition == 10 ? 1 : 4));
+  trail.entryType = 1;
+  trail.multiAdd[kMultiLife] = 1;
   LampGroup::Off(CashLadderLamps, -1);
   LampGroup::Off(FeatureLadderLamps, -1);
   LampGroup::Off(BoardHeartLamps, -1);
   LampGroup::ShowLadder(TrailLamps, TrailPosition, kLadderFlashing, 1);
-  entryIntro = true;
-  entryIntroTimer.Start(kEntryIntroSeconds);
+  trail.entryIntro = true;
+  trail.entryIntroTimer.Start(kEntryIntroSeconds);
   PlayFromStart(sounds[RandomInt(1000) < 500 ? kFireInTheHole : kVictory]);
   GameLog().Printf("<-EntryInit\n");
 }
@@ -337,144 +339,144 @@ void EntryInit() {
 namespace {
 
 void ExtraLifeState(float dt, bool entered) {
-  if (entered || MultiAdd[kMultiLife] != 0) {
+  if (entered || trail.multiAdd[kMultiLife] != 0) {
     GameLog().Printf("EntryUpdate - Extra Life\n");
     AlphaFlashCentred("EXTRA LIFE", 1);
     // Already expired: the first heart comes at once.
-    trailTimer.Start(kEntryItemSeconds);
-    trailTimer.Finish();
-    MultiAdd[kMultiLife] = 0;
+    trail.trailTimer.Start(kEntryItemSeconds);
+    trail.trailTimer.Finish();
+    trail.multiAdd[kMultiLife] = 0;
     Trail::FlashRow(TrailPosition, 1);
   } else {
-    trailTimer.Tick(dt);
+    trail.trailTimer.Tick(dt);
   }
-  if (!trailTimer.IsDone()) return;
+  if (!trail.trailTimer.IsDone()) return;
   if (Board::HasExtraLife()) {
     GameLog().Printf("EntryUpdate - Extra Life Done\n");
     LampGroup::On(BoardHeartLamps, -1);
-    TrailState.Goto(1);
+    trail.state.Goto(1);
     TakeOneLamp();
     return;
   }
   GameLog().Printf("EntryUpdate - +Heart\n");
-  trailTimer.Restart();
+  trail.trailTimer.Restart();
   Board::AddHeart();
   LampGroup::ShowLadder(BoardHeartLamps, BoardHearts, kLadderFlashing, 1);
 }
 
 void MultiAddState(float dt, bool entered) {
-  if (entered && EntryType == 1) {
+  if (entered && trail.entryType == 1) {
     GameLog().Printf("EntryUpdate - Multi Add\n");
     AlphaFlashCentred("MULTI ADD", 1);
     MultiPred();
-    trailTimer.Start(kEntryItemSeconds);
+    trail.trailTimer.Start(kEntryItemSeconds);
     Trail::FlashRow(TrailPosition, 1);
     return;
   }
-  trailTimer.Tick(dt);
-  if (!trailTimer.IsDone()) return;
-  trailTimer.Start(kEntryItemSeconds);
-  GameLog().Printf("EntryUpdate - Multi Add - %d\n", EntryType);
-  switch (EntryType) {
+  trail.trailTimer.Tick(dt);
+  if (!trail.trailTimer.IsDone()) return;
+  trail.trailTimer.Start(kEntryItemSeconds);
+  GameLog().Printf("EntryUpdate - Multi Add - %d\n", trail.entryType);
+  switch (trail.entryType) {
     case 1:
-      if (MultiAdd[kMultiCash] > 0) Board::AddCash(dt, MultiAdd[kMultiCash], true);
-      EntryType = 2;
-      TrailState.Goto(2);
+      if (trail.multiAdd[kMultiCash] > 0) Board::AddCash(dt, trail.multiAdd[kMultiCash], true);
+      trail.entryType = 2;
+      trail.state.Goto(2);
       break;
     case 2:
-      if (MultiAdd[kMultiFeature] > 0) Board::AddFeature(dt, MultiAdd[kMultiFeature], true);
-      EntryType = 3;
-      TrailState.Goto(2);
+      if (trail.multiAdd[kMultiFeature] > 0) Board::AddFeature(dt, trail.multiAdd[kMultiFeature], true);
+      trail.entryType = 3;
+      trail.state.Goto(2);
       break;
     case 3:
-      if (MultiAdd[kMultiSpins] == 0) {
-        EntryType = 4;
-        trailTimer.Finish();
+      if (trail.multiAdd[kMultiSpins] == 0) {
+        trail.entryType = 4;
+        trail.trailTimer.Finish();
       } else {
         AlphaPrintCentred("ADD SPINS");
-        TrailState.Goto(3);
+        trail.state.Goto(3);
       }
       break;
     case 4:
-      if (MultiAdd[kMultiNudges] == 0) {
-        EntryType = 5;
-        trailTimer.Finish();
+      if (trail.multiAdd[kMultiNudges] == 0) {
+        trail.entryType = 5;
+        trail.trailTimer.Finish();
       } else {
         AlphaPrintCentred("ADD NUDGES");
-        TrailState.Goto(3);
+        trail.state.Goto(3);
       }
       break;
     default:
       TakeOneLamp();
-      TrailState.Goto(4);
+      trail.state.Goto(4);
       break;
   }
 }
 
 // The ladder addition MULTI ADD started, run to its end: cash first.
 void LadderAddState(float dt) {
-  if (MultiAdd[kMultiCash] > 0) {
-    if (!Board::AddCash(dt, MultiAdd[kMultiCash], false)) return;
-    MultiAdd[kMultiCash] = 0;
-  } else if (MultiAdd[kMultiFeature] > 0) {
-    if (!Board::AddFeature(dt, MultiAdd[kMultiFeature], false)) return;
-    MultiAdd[kMultiFeature] = 0;
+  if (trail.multiAdd[kMultiCash] > 0) {
+    if (!Board::AddCash(dt, trail.multiAdd[kMultiCash], false)) return;
+    trail.multiAdd[kMultiCash] = 0;
+  } else if (trail.multiAdd[kMultiFeature] > 0) {
+    if (!Board::AddFeature(dt, trail.multiAdd[kMultiFeature], false)) return;
+    trail.multiAdd[kMultiFeature] = 0;
   }
-  TrailState.Goto(1);
+  trail.state.Goto(1);
 }
 
 // One win spin or nudge per expiry.
 void CountedAddState(float dt, bool entered) {
   if (entered) {
-    trailTimer.Start(kEntryAddSeconds);
+    trail.trailTimer.Start(kEntryAddSeconds);
     return;
   }
-  trailTimer.Tick(dt);
-  if (!trailTimer.IsDone()) return;
-  trailTimer.Restart();
-  const int item = EntryType == 3 ? kMultiSpins : kMultiNudges;
-  if (MultiAdd[item] > 0) {
-    --MultiAdd[item];
+  trail.trailTimer.Tick(dt);
+  if (!trail.trailTimer.IsDone()) return;
+  trail.trailTimer.Restart();
+  const int item = trail.entryType == 3 ? kMultiSpins : kMultiNudges;
+  if (trail.multiAdd[item] > 0) {
+    --trail.multiAdd[item];
     if (item == kMultiSpins) {
       Board::AddWinSpin();
     } else {
       Board::AddNudge();
     }
   }
-  if (MultiAdd[item] == 0) TrailState.Goto(1);
+  if (trail.multiAdd[item] == 0) trail.state.Goto(1);
 }
 
 void CountDownState(float dt, bool entered) {
   if (entered) {
     AlphaPrintCentred("START");
-    trailTimer.Start(kEntryCountSeconds);
+    trail.trailTimer.Start(kEntryCountSeconds);
     Trail::FlashRow(TrailPosition, 1);
     return;
   }
-  trailTimer.Tick(dt);
-  if (!trailTimer.IsDone()) return;
+  trail.trailTimer.Tick(dt);
+  if (!trail.trailTimer.IsDone()) return;
   if (TrailPosition < 1) {
-    TrailState.Goto(5);
+    trail.state.Goto(5);
     return;
   }
   TakeOneLamp();
-  trailTimer.Restart();
+  trail.trailTimer.Restart();
 }
 
 }  // namespace
 
 bool EntryUpdate(float dt) {
   // The intro plays out before the entry's states begin.
-  if (entryIntro) {
-    entryIntroTimer.Tick(dt);
-    if (!entryIntroTimer.IsDone()) return false;
-    entryIntro = false;
+  if (trail.entryIntro) {
+    trail.entryIntroTimer.Tick(dt);
+    if (!trail.entryIntroTimer.IsDone()) return false;
+    trail.entryIntro = false;
     LampGroup::ShowLadder(TrailLamps, TrailPosition, kLadderHeld, 0);
     GameLog().Printf("EntryUpdate - Intro done\n");
     dt = 0.0f;
   }
-  const bool entered = TrailState.Entered();
-  switch (TrailState.Poll()) {
+  const bool entered = trail.state.Entered();
+  switch (trail.state.Poll()) {
     case 0:
       ExtraLifeState(dt, entered);
       break;
@@ -492,7 +494,7 @@ bool EntryUpdate(float dt) {
       break;
     default:
       GameLog().Printf("EntryUpdate - Tidy\n");
-      TrailState.Goto(0);
+      trail.state.Goto(0);
       return true;
   }
   return false;
@@ -501,25 +503,25 @@ bool EntryUpdate(float dt) {
 void MultiPred() {
   const int level = GetPoolLevel(PoolStake);
   GameLog().Printf("MultiPred L%d\n", level);
-  std::fill(MultiAdd, MultiAdd + kMultiItems, 0);
+  std::fill(trail.multiAdd, trail.multiAdd + kMultiItems, 0);
   BuildNudgeWinTable(CurrentStops, kMaxAnalysedNudges);
   const int16_t* table = BestWinByNudges;
   if (level < 2) {
-    MultiAdd[kMultiCash] = 1;
-    MultiAdd[kMultiFeature] = 1;
-    if (table[0] == table[1] && RandomInt(100) < 50) MultiAdd[kMultiNudges] = 1;
+    trail.multiAdd[kMultiCash] = 1;
+    trail.multiAdd[kMultiFeature] = 1;
+    if (table[0] == table[1] && RandomInt(100) < 50) trail.multiAdd[kMultiNudges] = 1;
   } else {
-    MultiAdd[kMultiCash] = static_cast<int16_t>(RandomInt(3) + 1);
-    MultiAdd[kMultiFeature] = static_cast<int16_t>(level < 3 ? 1 : RandomInt(3) + 1);
+    trail.multiAdd[kMultiCash] = static_cast<int16_t>(RandomInt(3) + 1);
+    trail.multiAdd[kMultiFeature] = static_cast<int16_t>(level < 3 ? 1 : RandomInt(3) + 1);
     int n = RandomInt(3);
     while (n > 0 && table[n] != table[0] && table[n] >= 4) --n;
-    MultiAdd[kMultiNudges] = static_cast<int16_t>(n);
-    MultiAdd[kMultiSpins] = static_cast<int16_t>(RandomInt(3));
+    trail.multiAdd[kMultiNudges] = static_cast<int16_t>(n);
+    trail.multiAdd[kMultiSpins] = static_cast<int16_t>(RandomInt(3));
   }
-  GameLog().Printf("Multi - Life   = %d\n", MultiAdd[kMultiLife]);
-  GameLog().Printf("Multi - Cash   = %d\n", MultiAdd[kMultiCash]);
-  GameLog().Printf("Multi - Feats  = %d\n", MultiAdd[kMultiFeature]);
-  GameLog().Printf("Multi - Spins  = %d\n", MultiAdd[kMultiSpins]);
-  GameLog().Printf("Multi - Nudges = %d\n", MultiAdd[kMultiNudges]);
+  GameLog().Printf("Multi - Life   = %d\n", trail.multiAdd[kMultiLife]);
+  GameLog().Printf("Multi - Cash   = %d\n", trail.multiAdd[kMultiCash]);
+  GameLog().Printf("Multi - Feats  = %d\n", trail.multiAdd[kMultiFeature]);
+  GameLog().Printf("Multi - Spins  = %d\n", trail.multiAdd[kMultiSpins]);
+  GameLog().Printf("Multi - Nudges = %d\n", trail.multiAdd[kMultiNudges]);
   GameLog().Printf("<-MultiPred\n");
 }

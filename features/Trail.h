@@ -4,12 +4,6 @@
 // board entry that empties a trail of nine or more into the board.
 #include <cstdint>
 
-#include "engine/GameTimer.h"
-
-// Shared by Trail::Update and the board entry, which never run together.
-extern StateVar TrailState;
-extern int16_t TrailAward;
-
 namespace Trail {
 
 constexpr int16_t kTop = 11;
@@ -19,6 +13,10 @@ constexpr float kVideoX = 1497.0f;  // design pixels, bottom screen
 constexpr float kVideoY = 159.0f;
 
 void SetAward(int16_t n);
+// The state of the award or the board entry (they never run together), and
+// the award's steps still to add.
+int State();
+int16_t AwardLeft();
 // Adds the award 0.03 s a step; true when done.
 bool Update(float dt);
 // One step with its sound, unless the trail is full.
@@ -65,5 +63,4 @@ void MultiPred();
 
 // The MULTI ADD items in progress.
 enum MultiAddItem { kMultiLife, kMultiCash, kMultiFeature, kMultiSpins, kMultiNudges, kMultiItems };
-extern int16_t MultiAdd[kMultiItems];
-extern int32_t EntryType;
+int16_t MultiAddCount(MultiAddItem item);

@@ -64,7 +64,7 @@ TEST_F(PickABoxerRun, TouchABoxerAndTakeIt) {
   const auto deadline = Clock::now() + std::chrono::seconds(90);
   // TAKE FEATURE is taken once it is lit at the board's first choice.
   while (CurrentFeature != kPickABoxerRow || PickABoxerState.Is(0)) {
-    ASSERT_LT(Clock::now(), deadline) << "state " << GameState.Poll() << " board " << BoardState.Poll();
+    ASSERT_LT(Clock::now(), deadline) << "state " << GameState.Poll() << " board " << Board::State();
     Touch(1569, 102);
   }
   ASSERT_TRUE(RunUntil([] { return PickABoxerState.Is(1); }, 5));

@@ -69,7 +69,7 @@ TEST_F(BoardBudgetTest, BudgetStepsWithScriptedDraws) {
     EXPECT_EQ(GenerousBoard, c.generousAfter) << c.name;
     EXPECT_EQ(GameMeters().Get(meter::kBoardBudget), c.budget) << c.name;
     EXPECT_LE(draws.Taken(), draws.Count()) << c.name;
-    EXPECT_FALSE(BudgetToppedUp);
+    EXPECT_FALSE(BoardBudgetToppedUp());
   }
 }
 
@@ -140,27 +140,27 @@ TEST_F(BoardBudgetTest, TopUpHappensAtMostOnce) {
   SetLevel(PoolStake, 3);
   BoardBudget = 300;
   BoardOverBudget = true;
-  BudgetToppedUp = false;
   ScriptedDraws draws({1});
   TopUpBoardBudget();
   EXPECT_EQ(BoardBudget, 300 + 50 * 2);
-  EXPECT_TRUE(BudgetToppedUp);
+  EXPECT_TRUE(BoardBudgetToppedUp());
   EXPECT_EQ(GameMeters().Get(meter::kBoardBudget), 100);
   BoardOverBudget = true;
   TopUpBoardBudget();
   EXPECT_EQ(BoardBudget, 400);
   // Level 0 uses the top-up without adding anything.
   SetLevel(PoolStake, 0);
-  BudgetToppedUp = false;
+  ResetBoardBudgetForTest();
+  BoardBudget = 400;
   BoardOverBudget = true;
   TopUpBoardBudget();
   EXPECT_EQ(BoardBudget, 400);
-  EXPECT_TRUE(BudgetToppedUp);
+  EXPECT_TRUE(BoardBudgetToppedUp());
   // Not over budget: nothing happens.
-  BudgetToppedUp = false;
-  BoardOverBudget = false;
+  ResetBoardBudgetForTest();
+  BoardBudget = 400;
   TopUpBoardBudget();
-  EXPECT_FALSE(BudgetToppedUp);
+  EXPECT_FALSE(BoardBudgetToppedUp());
 }
 
 // The top-up at the payout limit (50p: limit 10000, MaxWin 15000, level 6
@@ -183,16 +183,16 @@ TEST_F(BoardBudgetTest, TopUpStaysBelowThePayoutLimitWithoutTheRelease) {
   SetLevel(PoolStake, 6);
   for (const auto& c : cases) {
     SetReleased(c.released);
+    ResetBoardBudgetForTest();
     BoardBudget = c.budget;
     BoardOverBudget = true;
-    BudgetToppedUp = false;
     const int64_t meterBefore = GameMeters().Get(meter::kBoardBudget);
     ScriptedDraws draws({c.draw});
     TopUpBoardBudget();
     EXPECT_EQ(BoardBudget, c.after) << c.budget << (c.released ? " released" : "");
     EXPECT_EQ(GameMeters().Get(meter::kBoardBudget) - meterBefore, c.after - c.budget) << c.budget;
     EXPECT_EQ(draws.Taken(), 1) << "the draw is made as before";
-    EXPECT_TRUE(BudgetToppedUp);
+    EXPECT_TRUE(BoardBudgetToppedUp());
   }
 }
 

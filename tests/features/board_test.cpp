@@ -4,9 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "features/Continue.h"
+#include "features/MoneyBelt.h"
+#include "features/RefDecision.h"
+#include "features/Trail.h"
 #include "game/LampShow.h"
-#include "support/ScriptedDraws.h"
 #include "support/BoardFixture.h"
+#include "support/GameParts.h"
+#include "support/ScriptedDraws.h"
 
 namespace {
 
@@ -215,13 +220,13 @@ TEST_F(BoardTest, SkillStopBouncesBetweenItsEnds) {
   while (BoardPosition != 22) Board::Update(kDt);
   ButtonPressed = 8;
   Board::Update(kDt);
-  EXPECT_TRUE(BoardState.Is(22));
+  EXPECT_EQ(Board::State(), 22);
   const int stopped = BoardPosition;
   std::vector<int> walk;
-  for (int i = 0; i < 500 && !BoardState.Is(4); ++i) {
+  for (int i = 0; i < 500 && Board::State() != 4; ++i) {
     Board::Update(kDt);
   }
-  EXPECT_TRUE(BoardState.Is(4));
+  EXPECT_EQ(Board::State(), 4);
   EXPECT_EQ(BoardPosition, stopped);
 }
 
@@ -245,7 +250,7 @@ TEST_F(BoardTest, WalkerDirection) {
     // The walker's first lamp after home.
     EXPECT_TRUE(IsLampLit(static_cast<uint16_t>(LampGroup::LampId(BoardPathLamps, c.firstStep, 0))))
         << c.square << "->" << c.stopAt;
-    for (int i = 0; i < 500 && !BoardState.Is(4); ++i) Board::Update(kDt);
+    for (int i = 0; i < 500 && Board::State() != 4; ++i) Board::Update(kDt);
     EXPECT_EQ(BoardPosition, c.stopAt);
   }
 }
@@ -276,8 +281,8 @@ TEST_F(BoardTest, PrizePursePicksItsLadderAndSteps) {
     PurseAmount = c.purse;
     ScriptedDraws draws(c.draws);
     Enter(15);
-    for (int i = 0; i < 3000 && !BoardState.Is(5); ++i) Board::Update(kDt);
-    EXPECT_TRUE(BoardState.Is(5));
+    for (int i = 0; i < 3000 && Board::State() != 5; ++i) Board::Update(kDt);
+    EXPECT_EQ(Board::State(), 5);
     EXPECT_EQ(CashLadderPos, c.cashAfter) << c.cash << "/" << c.feature;
     EXPECT_EQ(FeatureLadderPos, c.featureAfter) << c.cash << "/" << c.feature;
   }
@@ -302,7 +307,7 @@ TEST_F(BoardTest, LowBlowOnTheFirstMoveToSquareSix) {
   Enter(4);
   Board::Update(kDt);
   Board::Update(kDt);
-  EXPECT_TRUE(BoardState.Is(28));
+  EXPECT_EQ(Board::State(), 28);
 }
 
 TEST_F(BoardTest, TitleShotPressWhileTheResultIsShown) {
@@ -319,7 +324,7 @@ TEST_F(BoardTest, TitleShotPressWhileTheResultIsShown) {
   EXPECT_TRUE(IsButtonLampOn(9));
   Board::Pressed(9);
   Board::Update(kDt);
-  EXPECT_TRUE(BoardState.Is(29));
+  EXPECT_EQ(Board::State(), 29);
   Board::Update(kDt);
   EXPECT_EQ(Shown(), "    CONTINUE    ");
   ASSERT_TRUE(RunUntil(5, 400));
@@ -336,12 +341,12 @@ TEST_F(BoardTest, TitleShotPressOnAnotherTextStopsOnTheResultAtTheNextStep) {
   EXPECT_EQ(Shown(), "  PRIZE PURSE   ");
   Board::Pressed(9);
   Board::Update(kDt);
-  EXPECT_TRUE(BoardState.Is(28));
-  for (int i = 0; i < 10 && BoardState.Is(28); ++i) Board::Update(kDt);
-  EXPECT_TRUE(BoardState.Is(29));
+  EXPECT_EQ(Board::State(), 28);
+  for (int i = 0; i < 10 && Board::State() == 28; ++i) Board::Update(kDt);
+  EXPECT_EQ(Board::State(), 29);
   WinMeterValue = 300;
   Board::Update(kDt);
-  EXPECT_TRUE(BoardState.Is(27));  // KNOCKED OUT goes out at once
+  EXPECT_EQ(Board::State(), 27);  // KNOCKED OUT goes out at once
   EXPECT_EQ(WinMeterValue, 0);
 }
 
@@ -362,7 +367,7 @@ TEST_F(BoardTest, EndBooksTheWinAndRemovesLeftHandlers) {
   EXPECT_EQ(GetButtonHandlerOverride(9), nullptr);
   EXPECT_NE(Log().find("ERROR!! - BT_START Callback set\n"), std::string::npos);
   EXPECT_EQ(Log().find("BT_COLLECT"), std::string::npos);
-  EXPECT_TRUE(BoardState.Is(0));
+  EXPECT_EQ(Board::State(), 0);
   // Nothing won: no board win is booked.
   GameMeters().Reset();
   WinValue = 0;
@@ -383,7 +388,7 @@ TEST_F(BoardTest, TakeCashBooksItsMeters) {
   EXPECT_EQ(GameMeters().Get(57), rung);
   EXPECT_EQ(GameMeters().Get(41), 1);
   EXPECT_EQ(GameMeters().Get(49), rung - 100);
-  EXPECT_TRUE(BoardState.Is(34));
+  EXPECT_EQ(Board::State(), 34);
 }
 
 // The out show cut short by its 10 s time-out leaves none of its own lamps
@@ -417,8 +422,8 @@ TEST_F(BoardTest, OutShowTimeOutGivesTheLampsBack) {
   }
   ASSERT_TRUE(IsLampLit(122)) << "the show reached the TAKE CASH overlay";
   ASSERT_TRUE(IsLampLit(43)) << "and the cash ladder";
-  for (int i = 0; i < 2000 && BoardState.Is(27); ++i) Board::Update(kDt);
-  ASSERT_TRUE(BoardState.Is(30));
+  for (int i = 0; i < 2000 && Board::State() == 27; ++i) Board::Update(kDt);
+  ASSERT_EQ(Board::State(), 30);
   EXPECT_NE(Log().find("BOARD OUT - SHOW TIME-OUT\n"), std::string::npos);
   for (uint16_t id = 1; id <= 125; ++id) {
     const ScreenLamp& lamp = ScreenLampTable[FindScreenLamp(id)];
@@ -427,11 +432,51 @@ TEST_F(BoardTest, OutShowTimeOutGivesTheLampsBack) {
   }
 }
 
+// The board parts' one reset leaves no run half done, whatever ran before.
+TEST_F(BoardTest, ResetBoardPartsLeavesEveryRunAtItsStart) {
+  Enter(5);
+  Board::Update(kDt);
+  MoneyBelt::Run(kDt);
+  for (int i = 0; i < 200; ++i) MoneyBelt::Run(kDt);
+  SkillContinue::SetPeriodForTest(0.4f);
+  StartRefDecision(kRefGameOver);
+  RunRefDecision(kDt);
+  Trail::SetAward(3);
+  BoardOverBudget = true;
+  TopUpBoardBudget();
+  ASSERT_FALSE(RunFeature(kDt, 0));
+  ASSERT_EQ(Board::State(), 5);
+  ASSERT_TRUE(MoneyBelt::Offered());
+  ASSERT_NE(RefPickerState(), 0);
+  ASSERT_TRUE(BoardBudgetToppedUp());
+  ASSERT_EQ(FeatureRunStep(), 1);
+
+  ResetBoardParts();
+  EXPECT_EQ(Board::State(), 0);
+  EXPECT_EQ(BoardPosition, 2);
+  EXPECT_EQ(LowBlowPending, 1);
+  EXPECT_EQ(MoneyBelt::State(), 0);
+  EXPECT_FALSE(MoneyBelt::Offered());
+  EXPECT_EQ(MoneyBelt::Total(), 0);
+  EXPECT_FLOAT_EQ(SkillContinue::Period(), 0.065f);
+  EXPECT_EQ(SkillContinue::Pos(), 8);
+  EXPECT_EQ(SkillContinue::Wins(), 0);
+  EXPECT_EQ(RefPickerState(), 0);
+  EXPECT_EQ(RefTitleShown(), -1);
+  EXPECT_EQ(RefDecision, kRefCarryOn);
+  EXPECT_EQ(Trail::State(), 0);
+  EXPECT_EQ(Trail::AwardLeft(), 0);
+  EXPECT_FALSE(BoardBudgetToppedUp());
+  EXPECT_FALSE(BoardOverBudget);
+  EXPECT_EQ(FeatureRunStep(), 0);
+  EXPECT_EQ(CurrentFeature, -1);
+}
+
 TEST_F(BoardTest, StatesAboveTheTableStartTheBoard) {
   Enter(40);
   Board::Update(kDt);
   EXPECT_NE(Log().find("BOARD INIT\n"), std::string::npos);
-  EXPECT_TRUE(BoardState.Is(2));  // not from the trail: straight to the intro
+  EXPECT_EQ(Board::State(), 2);  // not from the trail: straight to the intro
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ class DuckAndWeaveTest : public FeatureGameFixture {
     ExpectButtonsReleased({kButtonCollect});
     EXPECT_EQ(GameAlphaDisplay.flashMode, 0);
     EXPECT_EQ(GameAlphaDisplay.cursorMode, 0);
-    EXPECT_EQ(FeatureRunState.Poll(), 0);
+    EXPECT_EQ(FeatureRunStep(), 0);
     EXPECT_EQ(DuckAndWeave::State(), 0);
   }
 };

@@ -37,7 +37,7 @@ class FeatureRunner : public GameTestFixture {
   // rows' own runs are tested with their games).
   void Play(int16_t n, int win) {
     ASSERT_FALSE(RunFeature(0.02f, n));  // start
-    FeatureRunState.Set(2);              // the run ended
+    EndFeatureRunForTest();              // the run ended
     WinValue = win;
     ASSERT_TRUE(RunFeature(0.02f, n));  // booked
   }
@@ -94,7 +94,7 @@ TEST_F(FeatureRunner, StartFrameLogsClearsAndCounts) {
     EXPECT_FALSE(IsButtonLampOn(button)) << button;
   }
   EXPECT_NE(Log().find("FEATURE NUMBER 5 TAKEN -   SKILL STOPPER \n"), std::string::npos) << Log();
-  EXPECT_EQ(FeatureRunState.Poll(), 1);
+  EXPECT_EQ(FeatureRunStep(), 1);
 }
 
 TEST_F(FeatureRunner, BookingBelowAtAndAboveMaxWin) {

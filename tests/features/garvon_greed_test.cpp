@@ -146,7 +146,7 @@ TEST_F(GarvonGreedTest, IntroCollectAndTakeOnTheDisplay) {
   EXPECT_EQ(Meter(186), 200);
   EXPECT_NE(Log().find("FEATURE NUMBER 10 TAKEN -   GARVON GREED  \n"), std::string::npos);
   ExpectButtonsReleased({kButtonStart, kButtonCollect});
-  EXPECT_EQ(FeatureRunState.Poll(), 0);
+  EXPECT_EQ(FeatureRunStep(), 0);
   EXPECT_EQ(GarvonGreed::State(), 0);
   EXPECT_EQ(GameAlphaDisplay.flashMode, 0);
 }

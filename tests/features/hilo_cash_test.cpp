@@ -220,7 +220,7 @@ TEST_F(HiloCashTest, WrongFirstGuessPaysNothing) {
   EXPECT_EQ(Meter(186), 0);
   EXPECT_EQ(Meter(218), 0);
   ExpectButtonsReleased({5, 6});
-  EXPECT_EQ(FeatureRunState.Poll(), 0);
+  EXPECT_EQ(FeatureRunStep(), 0);
   EXPECT_EQ(HiloCash::State(), 0);
   EXPECT_NE(Log().find("FEATURE NUMBER 4 TAKEN -     HILO CASH   \n"), std::string::npos);
 }

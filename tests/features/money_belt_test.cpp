@@ -2,7 +2,6 @@
 // the limits, the rest position (also across the ring's wrap), the sum built
 // on the display cell by cell, START's offer and the prizes it pays.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,26 +12,14 @@
 
 namespace {
 
-// The belt's text as the feature builds it: six characters per value, the
-// whole pounds behind the pound sign.
-void WriteBeltText(const int32_t* belt) {
-  std::string text;
-  for (int i = 0; i < kMoneyBeltValues; ++i) {
-    char value[16];
-    std::snprintf(value, sizeof value, "  %c%d  ", '\xA3', belt[i] / 100);
-    text += std::string(value).substr(0, 6);
-  }
-  std::snprintf(MoneyBeltText, sizeof MoneyBeltText, "%s", text.c_str());
-}
-
 class MoneyBeltTest : public BoardFixture {
  protected:
   void SetUp() override {
     BoardFixture::SetUp();
-    MoneyBeltState = StateVar();
+    MoneyBelt::ResetForTest();
   }
   void TearDown() override {
-    MoneyBeltState = StateVar();
+    MoneyBelt::ResetForTest();
     FastMode = false;
     SetReleased(false);
     BoardFixture::TearDown();
@@ -51,12 +38,9 @@ class MoneyBeltTest : public BoardFixture {
     }
     return s;
   }
-  static void SetBelt(const int32_t (&v)[kMoneyBeltValues]) {
-    for (int i = 0; i < kMoneyBeltValues; ++i) MoneyBeltValues[i] = v[i];
-  }
   bool RunUntil(int state, int frames = 20000) {
-    for (int i = 0; i < frames && !MoneyBeltState.Is(state); ++i) MoneyBelt::Run(kDt);
-    return MoneyBeltState.Is(state);
+    for (int i = 0; i < frames && MoneyBelt::State() != state; ++i) MoneyBelt::Run(kDt);
+    return MoneyBelt::State() == state;
   }
 };
 
@@ -66,8 +50,9 @@ TEST_F(MoneyBeltTest, BeltsEndWithEveryThreeNeighboursWithinTheTests) {
     SetReleased(released != 0);
     for (int belt = 0; belt < 50000; ++belt) {
       MoneyBelt::Generate();
+      const int32_t* v = MoneyBelt::Values();
       for (int i = 0; i < kMoneyBeltValues; ++i) {
-        const int32_t sum = MoneyBeltValues[i] + MoneyBeltValues[(i + 1) % 20] + MoneyBeltValues[(i + 2) % 20];
+        const int32_t sum = v[i] + v[(i + 1) % 20] + v[(i + 2) % 20];
         ASSERT_LE(sum, 2500) << belt;
         if (released == 0) {
           ASSERT_LT(sum, PayoutLimit);
@@ -85,14 +70,12 @@ TEST_F(MoneyBeltTest, RestsWithThreeWholeValuesAcrossTheWrap) {
   MoneyBelt::Run(kDt);  // state 0: a fresh belt
   const int32_t belt[kMoneyBeltValues] = {300, 100, 100, 100, 100, 100, 100, 100, 100, 100,
                                           100, 100, 100, 100, 100, 100, 100, 100, 100, 400};
-  SetBelt(belt);
-  // The text of this belt, and the scroll moved on so that the rest (value
-  // 2's pound sign two characters ahead) comes with value 19 first.
-  WriteBeltText(belt);
-  MoneyBeltPos = 116;
+  // This belt, and the scroll moved on so that the rest (value 2's pound sign
+  // two characters ahead) comes with value 19 first.
+  MoneyBelt::PlaceForTest(belt, 116);
   ASSERT_TRUE(RunUntil(4));
-  EXPECT_EQ(MoneyBeltFirst, 19);
-  EXPECT_EQ(MoneyBeltTotal, 400 + 300 + 100);
+  EXPECT_EQ(MoneyBelt::First(), 19);
+  EXPECT_EQ(MoneyBelt::Total(), 400 + 300 + 100);
   EXPECT_EQ(Cells(), "L4    L3    L1  ");
   ASSERT_TRUE(RunUntil(0));
   EXPECT_EQ(WinValue, 800);
@@ -103,14 +86,12 @@ TEST_F(MoneyBeltTest, TheSumIsBuiltCellByCell) {
   MoneyBelt::Run(kDt);
   const int32_t belt[kMoneyBeltValues] = {100, 300, 100, 100, 100, 100, 100, 100, 100, 100,
                                           100, 100, 100, 100, 100, 100, 100, 100, 100, 100};
-  SetBelt(belt);
-  WriteBeltText(belt);
-  MoneyBeltPos = 2;  // rests with value 0 first
+  MoneyBelt::PlaceForTest(belt, 2);  // rests with value 0 first
   ASSERT_TRUE(RunUntil(4));
-  EXPECT_EQ(MoneyBeltFirst, 0);
+  EXPECT_EQ(MoneyBelt::First(), 0);
   EXPECT_EQ(Cells(), "L1    L3    L1  ");
   std::vector<std::string> shown;
-  while (!MoneyBeltState.Is(6)) {
+  while (MoneyBelt::State() != 6) {
     MoneyBelt::Run(kDt);
     if (shown.empty() || shown.back() != Cells()) shown.push_back(Cells());
   }
@@ -132,16 +113,16 @@ TEST_F(MoneyBeltTest, StartIsOfferedAfterFifteenCharacters) {
   EXPECT_EQ(GetButtonHandlerOverride(9), MoneyBeltStartHook);
   // START is not lit yet: a press is ignored.
   for (int i = 0; i < 9 * 14; ++i) MoneyBelt::Run(kDt);
-  EXPECT_FALSE(MoneyBeltOffered);
+  EXPECT_FALSE(MoneyBelt::Offered());
   MoneyBeltStartHook(9, 0, 0);
-  EXPECT_FALSE(MoneyBeltStopped);
-  for (int i = 0; i < 30 && !MoneyBeltOffered; ++i) MoneyBelt::Run(kDt);
-  EXPECT_TRUE(MoneyBeltOffered);
+  EXPECT_FALSE(MoneyBelt::Stopped());
+  for (int i = 0; i < 30 && !MoneyBelt::Offered(); ++i) MoneyBelt::Run(kDt);
+  EXPECT_TRUE(MoneyBelt::Offered());
   EXPECT_TRUE(IsButtonLampOn(9));
   MoneyBeltStartHook(9, 0, 0);
-  EXPECT_TRUE(MoneyBeltStopped);
+  EXPECT_TRUE(MoneyBelt::Stopped());
   MoneyBelt::Run(kDt);
-  EXPECT_TRUE(MoneyBeltState.Is(2));
+  EXPECT_EQ(MoneyBelt::State(), 2);
   MoneyBelt::Run(kDt);
   EXPECT_EQ(GetButtonHandlerOverride(9), nullptr);
   EXPECT_FALSE(IsButtonVisible(9));
@@ -154,7 +135,7 @@ TEST_F(MoneyBeltTest, StartIsOfferedAfterFifteenCharacters) {
 TEST_F(MoneyBeltTest, StopsItselfThirtySecondsAfterTheStart) {
   MoneyBelt::Run(kDt);
   int frames = 0;
-  while (MoneyBeltState.Is(1) && frames < 5000) {
+  while (MoneyBelt::State() == 1 && frames < 5000) {
     MoneyBelt::Run(kDt);
     ++frames;
   }
@@ -168,10 +149,10 @@ TEST_F(MoneyBeltTest, AHopelessBeltIsDrawnAgainFromItsStart) {
   std::vector<int> zeros(200000, 0);
   ScriptedDraws draws(zeros);
   MoneyBelt::Generate();
-  for (int32_t v : MoneyBeltValues) EXPECT_LE(v, 2500);
+  const int32_t* v = MoneyBelt::Values();
+  for (int i = 0; i < kMoneyBeltValues; ++i) EXPECT_LE(v[i], 2500);
   int32_t worst = 0;
-  for (int i = 0; i < 20; ++i)
-    worst = std::max(worst, MoneyBeltValues[i] + MoneyBeltValues[(i + 1) % 20] + MoneyBeltValues[(i + 2) % 20]);
+  for (int i = 0; i < 20; ++i) worst = std::max(worst, v[i] + v[(i + 1) % 20] + v[(i + 2) % 20]);
   EXPECT_LE(worst, 2500);
   EXPECT_NE(Log().find("MONEY BELT - BELT DRAWN AGAIN\n"), std::string::npos);
 }

@@ -68,11 +68,11 @@ TEST_F(RefDecisionTest, BoostCountsInOrderWithTheirConditions) {
   // cash: two yes.
   {
     ScriptedDraws draws({0, 0, 0, 80, 0, 99, 95, 0, 0});
-    DrawBoostCounts();
-    EXPECT_EQ(BoostWinSpins, 3);
-    EXPECT_EQ(BoostSecondWinSpins, 1);
-    EXPECT_EQ(BoostFeatureSteps, 0);
-    EXPECT_EQ(BoostCashSteps, 2);
+    const BoostCounts c = DrawBoostCounts();
+    EXPECT_EQ(c.winSpins, 3);
+    EXPECT_EQ(c.secondWinSpins, 1);
+    EXPECT_EQ(c.featureSteps, 0);
+    EXPECT_EQ(c.cashSteps, 2);
     EXPECT_EQ(draws.Taken(), 9);
   }
   // No room below 20 win spins: that count takes no draw at all.
@@ -86,21 +86,20 @@ TEST_F(RefDecisionTest, BoostCountsInOrderWithTheirConditions) {
   BoardWinSpins = 0;
   {
     ScriptedDraws draws({99, 99, 99, 99});
-    DrawBoostCounts();
-    EXPECT_EQ(BoostCashSteps, 1);
-    EXPECT_EQ(BoostWinSpins + BoostSecondWinSpins + BoostFeatureSteps, 0);
+    const BoostCounts c = DrawBoostCounts();
+    EXPECT_EQ(c.cashSteps, 1);
+    EXPECT_EQ(c.winSpins + c.secondWinSpins + c.featureSteps, 0);
   }
   // Nothing fits the budget: win spins come next.
   BoardBudget = -1;
   {
-    DrawBoostCounts();
-    EXPECT_EQ(BoostWinSpins, 1);
-    EXPECT_EQ(BoostCashSteps, 0);
+    const BoostCounts c = DrawBoostCounts();
+    EXPECT_EQ(c.winSpins, 1);
+    EXPECT_EQ(c.cashSteps, 0);
   }
   BoardWinSpins = 19;
   CurrentFeature = 3;
-  DrawBoostCounts();
-  EXPECT_EQ(BoostFeatureSteps, 1);
+  EXPECT_EQ(DrawBoostCounts().featureSteps, 1);
 }
 
 TEST_F(RefDecisionTest, BoostToTheTopPaysWithoutYoureOut) {
@@ -120,7 +119,7 @@ TEST_F(RefDecisionTest, BoostToTheTopPaysWithoutYoureOut) {
   bool ended = false;
   for (int i = 0; i < 20000 && !ended; ++i) {
     ended = Board::Update(kDt);
-    ASSERT_FALSE(BoardState.Is(27)) << "YOU'RE OUT after BOOST";
+    ASSERT_NE(Board::State(), 27) << "YOU'RE OUT after BOOST";
   }
   ASSERT_TRUE(ended);
   EXPECT_EQ(WinValue, 10000);
@@ -143,8 +142,8 @@ TEST_F(RefDecisionTest, BadBoutEndsTheBoardWithItsPrize) {
   bool out = false, extraLife = false;
   for (int i = 0; i < 20000 && !ended; ++i) {
     ended = Board::Update(kDt);
-    out = out || BoardState.Is(27);
-    extraLife = extraLife || BoardState.Is(30);
+    out = out || Board::State() == 27;
+    extraLife = extraLife || Board::State() == 30;
   }
   ASSERT_TRUE(ended);
   EXPECT_EQ(RefDecision, kRefBadBout);
@@ -171,7 +170,7 @@ TEST_F(RefDecisionTest, GameOverPutsThePlayerOut) {
   bool ended = false, out = false;
   for (int i = 0; i < 20000 && !ended; ++i) {
     ended = Board::Update(kDt);
-    out = out || BoardState.Is(27);
+    out = out || Board::State() == 27;
   }
   ASSERT_TRUE(ended);
   EXPECT_EQ(RefDecision, kRefGameOver);
@@ -183,20 +182,20 @@ TEST_F(RefDecisionTest, PickerStopsOnTheDrawnTitleAtTheNextStep) {
   StartRefDecision(kRefCarryOn);
   // Titles drawn: 2, 3 (then whatever follows).
   ScriptedDraws draws({2, 3, 4, 6});
-  for (int i = 0; i < 100 && !RefDecisionState.Is(2); ++i) RunRefDecision(kDt);  // the 0.8 s
-  ASSERT_TRUE(RefDecisionState.Is(2));
-  while (RefShown != 2) RunRefDecision(kDt);
+  for (int i = 0; i < 100 && RefPickerState() != 2; ++i) RunRefDecision(kDt);  // the 0.8 s
+  ASSERT_EQ(RefPickerState(), 2);
+  while (RefTitleShown() != 2) RunRefDecision(kDt);
   EXPECT_EQ(Shown(), "   GAME OVER    ");
   ButtonPressed = 8;
   RunRefDecision(kDt);
-  EXPECT_TRUE(RefDecisionState.Is(2));  // not the drawn title: waits for the step
+  EXPECT_EQ(RefPickerState(), 2);  // not the drawn title: waits for the step
   int frames = 0;
-  while (RefDecisionState.Is(2) && frames < 20) {
+  while (RefPickerState() == 2 && frames < 20) {
     RunRefDecision(kDt);
     ++frames;
   }
-  EXPECT_TRUE(RefDecisionState.Is(3));
-  EXPECT_EQ(RefShown, kRefCarryOn);
+  EXPECT_EQ(RefPickerState(), 3);
+  EXPECT_EQ(RefTitleShown(), kRefCarryOn);
   EXPECT_LE(frames, 11);
   EXPECT_TRUE(IsButtonLampOn(9));
   RunRefDecision(kDt);
@@ -212,7 +211,7 @@ TEST_F(RefDecisionTest, FastModeRunsTheDecisionAtOnce) {
   StartRefDecision(kRefGameOver);
   RunRefDecision(kDt);
   RunRefDecision(kDt);
-  EXPECT_TRUE(RefDecisionState.Is(3));
+  EXPECT_EQ(RefPickerState(), 3);
   WinMeterValue = 500;
   WinValue = 500;
   ASSERT_TRUE(RunToEnd());
@@ -232,7 +231,7 @@ TEST_F(RefDecisionTest, ContinueYesNoOverBudgetIsAlwaysNo) {
     ContinueStartHook(9, 0, 0);
     int frames = 0;
     while (!ContinueYesNo::Run(kDt) && frames < 1000) ++frames;
-    EXPECT_FALSE(ContinueAnswer);
+    EXPECT_FALSE(ContinueYesNo::Answer());
     EXPECT_TRUE(BoardOver);
   }
   EXPECT_EQ(GetButtonHandlerOverride(9), nullptr);
@@ -244,10 +243,10 @@ TEST_F(RefDecisionTest, ContinueYesNoSaysNoOneTimeInFive) {
   constexpr int kRuns = 100000;
   int no = 0;
   for (int i = 0; i < kRuns; ++i) {
-    ContinueState = StateVar();
+    ResetContinueForTest();
     ContinueYesNo::Run(kDt);  // pressed at once in fast mode
     ContinueYesNo::Run(kDt);
-    if (!ContinueAnswer) ++no;
+    if (!ContinueYesNo::Answer()) ++no;
     RestoreButtonHandler(9);
   }
   // 99% bounds of a 20% binomial over 100,000 draws: +-2.576 sigma.
@@ -264,38 +263,38 @@ TEST_F(RefDecisionTest, SkillContinueArmingPeriodAndSlowDown) {
   // Arming after 200 + 150 ms; the slow-down offered (draw 100 < 750).
   ScriptedDraws draws({150, 100});
   SkillContinue::Run(kDt);
-  EXPECT_TRUE(SkillContinueSlowAvailable);
+  EXPECT_TRUE(SkillContinue::SlowAvailable());
   SkillContinueStartHook(9, 0, 0);  // before arming: ignored
   SkillContinueCollectHook(2, 0, 0);
-  EXPECT_FALSE(SkillContinueStopped);
-  EXPECT_FLOAT_EQ(SkillContinuePeriod, 0.065f);
+  EXPECT_FALSE(SkillContinue::Stopped());
+  EXPECT_FLOAT_EQ(SkillContinue::Period(), 0.065f);
   int frames = 0;
-  while (!SkillContinueArmed && frames < 100) {
+  while (!SkillContinue::Armed() && frames < 100) {
     SkillContinue::Run(kDt);
     ++frames;
   }
   EXPECT_NEAR(frames, 35, 1);
   SkillContinueCollectHook(2, 0, 0);
-  EXPECT_FLOAT_EQ(SkillContinuePeriod, 0.4f);
-  SkillContinuePeriod = 0.02f;
+  EXPECT_FLOAT_EQ(SkillContinue::Period(), 0.4f);
+  SkillContinue::SetPeriodForTest(0.02f);
   SkillContinueCollectHook(2, 0, 0);  // only once
-  EXPECT_FLOAT_EQ(SkillContinuePeriod, 0.02f);
+  EXPECT_FLOAT_EQ(SkillContinue::Period(), 0.02f);
 }
 
 TEST_F(RefDecisionTest, SkillContinueGapRunsAlongTheWord) {
   ScriptedDraws draws({0, 999});
   SkillContinue::Run(kDt);
   EXPECT_EQ(Shown(), "    CONTINUE    ");
-  SkillContinuePeriod = 0.01f;
+  SkillContinue::SetPeriodForTest(0.01f);
   // The cells after each step: down from 8 to 1, then up to 8 again. Each
   // step writes the position's letter and a blank after it.
   std::vector<std::string> seen;
   std::vector<int> positions;
   for (int i = 0; i < 200 && positions.size() < 15; ++i) {
-    const int before = SkillContinuePos;
+    const int before = SkillContinue::Pos();
     SkillContinue::Run(kDt);
-    if (SkillContinuePos != before) {
-      positions.push_back(SkillContinuePos);
+    if (SkillContinue::Pos() != before) {
+      positions.push_back(SkillContinue::Pos());
       seen.push_back(Shown());
     }
   }
@@ -308,11 +307,11 @@ TEST_F(RefDecisionTest, SkillContinueGapRunsAlongTheWord) {
   EXPECT_EQ(seen[12], "    CONTINU     ");
   EXPECT_EQ(seen[13], "    CONTINUE    ");
   // Stopped with the word whole: a win in a row, the board goes on.
-  while (SkillContinuePos != 8) SkillContinue::Run(kDt);
+  while (SkillContinue::Pos() != 8) SkillContinue::Run(kDt);
   SkillContinueStartHook(9, 0, 0);
   int frames = 0;
   while (!SkillContinue::Run(kDt) && frames < 1000) ++frames;
-  EXPECT_EQ(SkillContinueWins, 1);
+  EXPECT_EQ(SkillContinue::Wins(), 1);
   EXPECT_FALSE(BoardOver);
   EXPECT_EQ(GetButtonHandlerOverride(9), nullptr);
   EXPECT_EQ(GetButtonHandlerOverride(2), nullptr);

@@ -128,7 +128,7 @@ TEST_F(SkillStopperTest, StartStopsTheLightAndItsRungIsPaid) {
   EXPECT_EQ(Meter(170), 1);
   EXPECT_NE(Log().find("FEATURE NUMBER 5 TAKEN -   SKILL STOPPER \n"), std::string::npos);
   ExpectButtonsReleased({kButtonStart});
-  EXPECT_EQ(FeatureRunState.Poll(), 0);
+  EXPECT_EQ(FeatureRunStep(), 0);
   EXPECT_EQ(SkillStopper::State(), 0);
 }
 

@@ -74,7 +74,7 @@ TEST_F(StickAndMoveTest, StartStopsItAndTheShownAmountIsPaid) {
   ExpectButtonsReleased({kButtonStart});
   EXPECT_EQ(GameAlphaDisplay.flashMode, 0);
   EXPECT_TRUE(AlphaRefreshCredit);
-  EXPECT_EQ(FeatureRunState.Poll(), 0);
+  EXPECT_EQ(FeatureRunStep(), 0);
 }
 
 TEST_F(StickAndMoveTest, AmountsMoveEveryFifthOfASecondAndStopAtThirtySeconds) {

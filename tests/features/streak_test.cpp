@@ -10,7 +10,7 @@ namespace {
 class StreakTest : public BoardFixture {
  protected:
   void TearDown() override {
-    StreakState = StateVar();
+    Streak::ResetForTest();
     SetReleased(false);
     BoardFixture::TearDown();
   }
@@ -66,9 +66,7 @@ TEST_F(StreakTest, FirstThreeSpinsNeverPayHalfTheScale) {
   SetLevel(PoolStake, 3);
   for (int run = 0; run < 3000; ++run) {
     const int32_t base = 300 + 100 * (run % 40);
-    StreakBanked = 0;
-    StreakSpins = static_cast<int16_t>(1 + run % 3);
-    const int16_t i = StreakPick(base, 100000);
+    const int16_t i = StreakPick(base, 100000, 0, 1 + run % 3);
     ASSERT_GE(i, 1);
     ASSERT_LE(i, 9);
     if (i > 1) {
@@ -79,9 +77,7 @@ TEST_F(StreakTest, FirstThreeSpinsNeverPayHalfTheScale) {
   int large = 0;
   for (int run = 0; run < 3000; ++run) {
     const int32_t base = 300 + 100 * (run % 40);
-    StreakBanked = 0;
-    StreakSpins = 4;
-    const int16_t i = StreakPick(base, 100000);
+    const int16_t i = StreakPick(base, 100000, 0, 4);
     if (i > 1 && GetPrizeValue(i) >= base / 2) ++large;
   }
   EXPECT_GT(large, 0);

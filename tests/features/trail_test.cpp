@@ -90,7 +90,7 @@ TEST_F(TrailTest, AwardTable) {
     int frames = 1;
     while (!Trail::Update(kDt) && frames < 1000) ++frames;
     EXPECT_EQ(TrailPosition, c.end) << name;
-    EXPECT_EQ(TrailAward, 0) << name;
+    EXPECT_EQ(Trail::AwardLeft(), 0) << name;
     EXPECT_EQ(LitRows(TrailLamps), c.end) << name;
     for (int row = 1; row <= c.end; ++row) EXPECT_TRUE(RowLit(TrailLamps, row)) << name << " row " << row;
     for (int tone = 1; tone <= 8; ++tone) {
@@ -205,7 +205,7 @@ TEST_F(TrailTest, EntryAtNineTenAndEleven) {
     EXPECT_EQ(LitRows(TrailLamps), 0) << trail;
     EXPECT_EQ(CashLadderPos, trail >= 10 ? 1 : 0) << trail;
     EXPECT_EQ(FeatureLadderPos, trail >= 10 ? 1 : 0) << trail;
-    EXPECT_TRUE(TrailState.Is(0)) << trail;
+    EXPECT_EQ(Trail::State(), 0) << trail;
     if (trail == 11) {
       ASSERT_EQ(run.heartTimes.size(), 3u);
       EXPECT_NEAR(run.heartTimes[0], 1.5f, 2.5f * kDt);
@@ -239,12 +239,12 @@ TEST_F(TrailTest, MultiPredDraws) {
     ScriptedDraws draws(c.draws);
     GameLog().ResetRun();
     MultiPred();
-    EXPECT_EQ(MultiAdd[kMultiLife], 0);
-    EXPECT_EQ(MultiAdd[kMultiCash], c.cash) << c.level;
-    EXPECT_EQ(MultiAdd[kMultiFeature], c.feats) << c.level;
-    EXPECT_EQ(MultiAdd[kMultiSpins], c.spins) << c.level;
-    EXPECT_GE(MultiAdd[kMultiNudges], 0);
-    EXPECT_LE(MultiAdd[kMultiNudges], c.level < 2 ? 1 : 2);
+    EXPECT_EQ(MultiAddCount(kMultiLife), 0);
+    EXPECT_EQ(MultiAddCount(kMultiCash), c.cash) << c.level;
+    EXPECT_EQ(MultiAddCount(kMultiFeature), c.feats) << c.level;
+    EXPECT_EQ(MultiAddCount(kMultiSpins), c.spins) << c.level;
+    EXPECT_GE(MultiAddCount(kMultiNudges), 0);
+    EXPECT_LE(MultiAddCount(kMultiNudges), c.level < 2 ? 1 : 2);
     EXPECT_EQ(LogLines().front(), "MultiPred L" + std::to_string(c.level));
   }
 }

@@ -21,6 +21,7 @@
 #include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
+#include "support/GameParts.h"
 #include "support/GameTestFixture.h"
 
 class BoardFixture : public GameTestFixture {
@@ -28,6 +29,7 @@ class BoardFixture : public GameTestFixture {
   static constexpr float kDt = 0.01f;
 
   void SetUp() override {
+    ResetEveryGamePart();
     StartGameParts();
     ApplyStake(StakeSelection);
     ResetScreenLampsForTest();
@@ -36,21 +38,15 @@ class BoardFixture : public GameTestFixture {
     OpenReels();
     ResetStepModelForTest();
     ResetPoolsForTest();
-    ResetFeatureTableForTest();
-    Board::ResetForTest();
     GameMeters().Reset();
     for (uint8_t& f : HoldFlags) f = 0;
     ExchangeRung = 0;
     Exchanged = false;
-    TrailPosition = 0;
     BoardBudget = 1000;
-    GenerousBoard = false;
-    BoardOverBudget = false;
   }
   void TearDown() override {
     CloseReels();
-    Board::ResetForTest();
-    ResetFeatureTableForTest();
+    ResetBoardParts();
     ResetPoolsForTest();
     ExchangeRung = 0;
     Exchanged = false;
@@ -67,16 +63,13 @@ class BoardFixture : public GameTestFixture {
   // most frames frames; true when it got there.
   bool RunUntil(int state, int frames = 5000) {
     for (int i = 0; i < frames; ++i) {
-      if (BoardState.Is(state) && BoardState.current == BoardState.previous) return true;
+      if (Board::State() == state && !Board::InStateEntry()) return true;
       Board::Update(kDt);
     }
-    return BoardState.Is(state);
+    return Board::State() == state;
   }
   // Puts the board in state on the next Update, as a change of state does.
-  static void Enter(int state) {
-    BoardState.current = static_cast<uint16_t>(state);
-    BoardState.previous = static_cast<uint16_t>(state == 0 ? 1 : 0);
-  }
+  static void Enter(int state) { Board::EnterForTest(state); }
   std::string Log() const { return ReadFileBytes(folder.File("System/TraceOutput.txt")); }
   // The 16 cells of the alpha display as text.
   static std::string Shown() {

@@ -19,12 +19,14 @@
 #include "game/Pools.h"
 #include "game/ScreenLamps.h"
 #include "game/StepModel.h"
+#include "support/GameParts.h"
 #include "support/GameTestFixture.h"
 #include "support/SoundFixtures.h"
 
 class FeatureFixture : public GameTestFixture {
  protected:
   void StartFeatures(const std::vector<std::string>& soundNames) {
+    ResetEveryGamePart();
     StartGameParts();
     std::filesystem::create_directories(folder.File("Sounds/Vocals"));
     const std::string tone = MakeWav(1, 1, 22050, 16, ToneSamples16(440, 2.0, 22050, 1));
@@ -37,12 +39,11 @@ class FeatureFixture : public GameTestFixture {
     ResetPoolsForTest();
     ResetStepModelForTest();
     RegisterFeatureGames();
-    Trail::ResetForTest();
     Hearts::ResetForTest();
     PunchPick::ResetForTest();
   }
   void StopFeatures() {
-    Trail::ResetForTest();
+    ResetBoardParts();
     Hearts::ResetForTest();
     PunchPick::ResetForTest();
     ResetHoldsForTest();

@@ -107,16 +107,16 @@ bool CaptureBoard(HWND window, const std::string& out) {
   CallBoardStart();
   const auto start = std::chrono::steady_clock::now();
   bool ok = RunFramesUntil(window, [&] {
-    return BoardState.Is(2) && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(400);
+    return Board::State() == 2 && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(400);
   });
   const char* const introNames[2] = {"board-intro-bottom.png", "board-intro-top.png"};
   ok = ok && SaveFrame(out, introNames);
-  ok = ok && RunFramesUntil(window, [] { return BoardState.Is(5); });
+  ok = ok && RunFramesUntil(window, [] { return Board::State() == 5; });
   const auto choice = std::chrono::steady_clock::now();
   ok = ok && RunFramesUntil(window, [&] { return std::chrono::steady_clock::now() - choice > std::chrono::seconds(1); });
   const char* const choiceNames[2] = {"board-bottom.png", "board-top.png"};
   ok = ok && SaveFrame(out, choiceNames);
-  if (!ok) std::fprintf(stderr, "screenshot: the board did not reach its choice (state %d)\n", BoardState.Poll());
+  if (!ok) std::fprintf(stderr, "screenshot: the board did not reach its choice (state %d)\n", Board::State());
   return ok;
 }
 
