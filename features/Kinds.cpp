@@ -15,10 +15,11 @@
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 
-const uint32_t KindCapC[4] = {5000, 7500, 8500, 10000};
-const uint32_t KindCapB[4] = {5000, 7500, 20000, 25000};
-
 namespace {
+
+// The largest prize the choice may give, by stake selection (pence).
+const uint32_t KindCapC[4] = {5000, 7500, 8500, 10000};  // category C
+const uint32_t KindCapB[4] = {5000, 7500, 20000, 25000};  // categories B4 and B3
 
 // --- Module state ------------------------------------------------------------
 // The index choice gives up here and takes index 1.

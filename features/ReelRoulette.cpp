@@ -11,20 +11,26 @@
 #include "features/FeatureButtons.h"
 #include "features/FeatureSounds.h"
 #include "features/FeatureTable.h"
+#include "game/LampGroups.h"
 #include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
 
-const RouletteCell RouletteCells[kRouletteCells] = {{0, 1}, {1, 1},  {2, 1},  {3, 1},  {3, 0},
-                                                    {3, -1}, {2, -1}, {1, -1}, {0, -1}, {0, 0}};
 namespace {
-constexpr uint16_t kRouletteLampIds[kRouletteCells] = {1, 4, 7, 10, 11, 12, 9, 6, 3, 2};
-}  // namespace
-const LampGroup RouletteLamps{kRouletteLampIds, kRouletteCells, 1, 0};
-const int RouletteDelays[16] = {0, 435, 385, 335, 305, 275, 250, 225, 200, 180, 160, 140, 125, 110, 95, 0};
 
-namespace {
+struct RouletteCell {
+  int16_t reel;
+  int16_t row;  // +1 above the win line, 0 on it, -1 below it
+};
+// Positions 1..10 at indexes 0..9: the top row left to right, down the right
+// reel, the bottom row right to left, back to the left reel's line cell.
+const RouletteCell RouletteCells[kRouletteCells] = {{0, 1},  {1, 1},  {2, 1},  {3, 1},  {3, 0},
+                                                    {3, -1}, {2, -1}, {1, -1}, {0, -1}, {0, 0}};
+constexpr uint16_t kRouletteLampIds[kRouletteCells] = {1, 4, 7, 10, 11, 12, 9, 6, 3, 2};
+const LampGroup RouletteLamps{kRouletteLampIds, kRouletteCells, 1, 0};
+// Step delays (ms) by the steps left 0..15; 16 or more use 85 ms.
+const int RouletteDelays[16] = {0, 435, 385, 335, 305, 275, 250, 225, 200, 180, 160, 140, 125, 110, 95, 0};
 
 // --- Module state ------------------------------------------------------------
 constexpr float kFastDelay = 0.085f;
@@ -75,7 +81,7 @@ void StepLight(float dt) {
   if (st.rouletteState.Is(2)) {
     // Slowing: the delay grows as the light nears the target.
     --st.stepsLeft;
-    st.stepDelay = st.stepsLeft >= 16 ? kFastDelay : static_cast<float>(RouletteDelays[st.stepsLeft < 0 ? 0 : st.stepsLeft]) / 1000.0f;
+    st.stepDelay = ReelRoulette::StepDelay(st.stepsLeft);
   }
   st.stepTimer.Start(st.stepDelay);
 }
@@ -134,6 +140,11 @@ int16_t StepsLeft(int to, int from) {
   int steps = to - from;
   if (steps < 0) steps += kRouletteCells;
   return static_cast<int16_t>(steps + kRouletteCells);
+}
+
+float StepDelay(int stepsLeft) {
+  if (stepsLeft >= 16) return kFastDelay;
+  return static_cast<float>(RouletteDelays[stepsLeft < 0 ? 0 : stepsLeft]) / 1000.0f;
 }
 
 bool Run(float dt) {
