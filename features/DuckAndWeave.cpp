@@ -12,6 +12,7 @@
 #include "engine/Random.h"
 #include "engine/TouchButtons.h"
 #include "features/FeatureButtons.h"
+#include "features/FeatureDisplay.h"
 #include "features/FeatureSounds.h"
 #include "game/AlphaMessages.h"
 #include "game/Pools.h"
@@ -521,12 +522,8 @@ bool Update(float dt) {
       return false;
     case 11:
       if (st.stepTimer.Tick(dt)) return false;
-      AlphaSetFlashMode(0);
-      AlphaSetWindow(0, 15);
       AlphaClear();
-      AlphaSetCursorMode(0);
-      AlphaRefreshCredit = true;
-      AlphaRefreshBank = true;
+      HandBackMessageDisplay();
       st.state.Set(12);
       return false;
     default:

@@ -578,8 +578,7 @@ void LostState(float dt) {
 void FinalState() {
   HiloHoldLampOff();
   ResetChoiceLamps();
-  AlphaRefreshCredit = true;
-  AlphaRefreshBank = true;
+  AlphaRefreshMoneyFields();
   if (WinValue == 0 && !Exchanged) AlphaShowMeters();
   if (WinValue >= PayoutLimit && ExchangeRung > st.startRung) GameMeters().Increment(IsJackpotReleased() ? 328 : 317);
 }

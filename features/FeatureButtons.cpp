@@ -77,4 +77,6 @@ bool IsClaimed(int button) {
   return false;
 }
 
+void ResetForTest() { st = {}; }
+
 }  // namespace FeatureButtons

@@ -216,154 +216,187 @@ void Steer(int16_t guess) {
 
 int16_t FastGuess(int number) { return number > 3 ? kLower : kHigher; }
 
+// --- The run's states: one step function each, as Update hands them out ----
+namespace {
+
+// 0: the ladder dark, the marks drawn, the climb from the first rung.
+void Begin() {
+  SetUp(true);
+  WinValue = 0;
+  LampGroup::Off(CashLadderLamps, -1);
+  ReelWindowLampsOff();
+  st.ended = false;
+  HiloHoldLampOn();
+  st.rung = 1;
+  for (bool& m : st.marked) m = false;
+  st.climbState = StateVar();
+  DrawMarks();
+  st.timer.Start(1.0f);
+  st.state.Set(1);
+}
+
+// 2: the climb to the next open rung; then the offer, or the total once the
+// top is passed or a guess lost.
+void ClimbStep(float dt) {
+  if (st.rung > LadderSize() || st.ended) {
+    st.state.Set(9);
+    return;
+  }
+  const int16_t reached = Climb(st.rung, dt);
+  if (reached == 0) return;
+  st.rung = reached;
+  if (st.ended) {
+    st.state.Set(9);
+  } else {
+    WinValue = Prize(st.rung - 1);
+    st.state.Set(3);
+  }
+}
+
+// 3: the offer of HI and LO at the number shown.
+void Offer() {
+  const int n = Exchange::HiloNumber();
+  LampGroup::Flash(CashLadderLamps, st.rung, 2);
+  if (n < 6) {
+    SetButtonLampFlash(kHiButton, 2);
+    ScreenLampFlash(kHiLamp, 2);
+  }
+  if (n > 1) {
+    SetButtonLampFlash(kLoButton, 2);
+    ScreenLampFlash(kLoLamp, 2 | 0x80);
+  }
+  st.choice = IsFastMode() ? FastGuess(n) : kNoChoice;
+  SetSoundLooping(offerSound, true);
+  PlaySound(offerSound);
+  st.textPosition = -1;
+  st.textTimer.Start(kTextSeconds);
+  st.showNow = true;
+  st.textEnabled[0] = n < 6;
+  st.textEnabled[1] = n > 1;
+  st.textEnabled[2] = st.rung > 1;
+  st.state.Set(4);
+}
+
+// 4: the offer's texts in turn until a guess.
+void AwaitGuess(float dt) {
+  if (st.choice == kHigher || st.choice == kLower) {
+    const bool higher = st.choice == kHigher;
+    (higher ? SetButtonLampOn : SetButtonLampOff)(kHiButton);
+    (higher ? ScreenLampOn : ScreenLampOff)(kHiLamp);
+    (higher ? SetButtonLampOff : SetButtonLampOn)(kLoButton);
+    (higher ? ScreenLampOff : ScreenLampOn)(kLoLamp);
+    st.state.Set(5);
+    return;
+  }
+  // No time-out: the offer waits for a guess.
+  if (!st.textTimer.Tick(dt) || st.showNow) {
+    st.showNow = false;
+    st.textTimer.Start(kTextSeconds);
+    ShowNextText();
+  }
+}
+
+// 5: the steered spin of the hi-lo reel starts.
+void StartGuessSpin() {
+  StopSound(offerSound);
+  Steer(st.choice);
+  StartSpin();
+  HiloSpinRequest = true;
+  st.state.Set(6);
+  PlaySound(spinSound);
+}
+
+// 6: the spin ends and the guess is judged.
+void Judge(float dt) {
+  if (!SpinHiloReel(dt)) return;
+  CommitNextStops();
+  StopSound(spinSound);
+  ScreenLampOff(kLoLamp);
+  ScreenLampOff(kHiLamp);
+  SetButtonLampOff(kLoButton);
+  SetButtonLampOff(kHiButton);
+  const int before = HiloSymbolBefore;
+  const int now = Exchange::HiloNumber();
+  if ((st.choice == kHigher && now < before) || (st.choice == kLower && now > before)) {
+    WinValue = Prize(st.rung - 1);
+    st.state.Set(7);
+  } else {
+    st.state.Set(8);
+  }
+}
+
+// 7: LOSE for a second, a rung down, and the run ends.
+void Lose(float dt) {
+  if (st.state.Entered()) {
+    PlaySound(loseSound);
+    AlphaPrintCentred("LOSE");
+    LampGroup::Off(CashLadderLamps, st.rung);
+    st.timer.Start(1.0f);
+    return;
+  }
+  if (st.timer.Tick(dt)) return;
+  st.rung = static_cast<int16_t>(st.rung - 1);
+  st.ended = true;
+  st.state.Set(2);
+}
+
+// 8: WINNER for a second; the rung is marked as climbed.
+void Win(float dt) {
+  if (st.state.Entered()) {
+    PlaySound(winSound);
+    LampGroup::Off(CashLadderLamps, st.rung - 1);
+    LampGroup::On(CashLadderLamps, st.rung);
+    AlphaFlashCentred("WINNER", 2);
+    st.timer.Start(1.0f);
+    return;
+  }
+  if (st.timer.Tick(dt)) return;
+  // The offer's texts that follow are steady.
+  AlphaSetFlashMode(0);
+  st.marked[std::clamp<int>(st.rung, 0, kMarks - 1)] = true;
+  st.state.Set(2);
+}
+
+// 9: the rung reached flashes for a second, then stays lit.
+void ShowTotal(float dt) {
+  if (st.state.Entered()) {
+    LampGroup::Off(CashLadderLamps, -1);
+    LampGroup::Flash(CashLadderLamps, st.rung, 1);
+    PlaySound(totalSound);
+    st.timer.Start(1.0f);
+    return;
+  }
+  if (st.timer.Tick(dt)) return;
+  LampGroup::On(CashLadderLamps, st.rung);
+  st.state.Set(10);
+}
+
+// 10: the rung's prize is the win.
+void Finish() {
+  WinValue = Prize(st.rung);
+  st.state.Set(0);
+  SetUp(false);
+}
+
+}  // namespace
+
 bool Update(float dt) {
   const int pressed = FeatureButtons::Take();
   if (pressed != FeatureButtons::kNoPress && st.choice == kNoChoice) st.choice = static_cast<int16_t>(pressed);
   switch (st.state.Poll()) {
-    case 0:
-      SetUp(true);
-      WinValue = 0;
-      LampGroup::Off(CashLadderLamps, -1);
-      ReelWindowLampsOff();
-      st.ended = false;
-      HiloHoldLampOn();
-      st.rung = 1;
-      for (bool& m : st.marked) m = false;
-      st.climbState = StateVar();
-      DrawMarks();
-      st.timer.Start(1.0f);
-      st.state.Set(1);
-      return false;
+    case 0: Begin(); return false;
     case 1:
       if (!st.timer.Tick(dt)) st.state.Set(2);
       return false;
-    case 2: {
-      if (st.rung > LadderSize() || st.ended) {
-        st.state.Set(9);
-        return false;
-      }
-      const int16_t reached = Climb(st.rung, dt);
-      if (reached == 0) return false;
-      st.rung = reached;
-      if (st.ended) {
-        st.state.Set(9);
-      } else {
-        WinValue = Prize(st.rung - 1);
-        st.state.Set(3);
-      }
-      return false;
-    }
-    case 3: {
-      const int n = Exchange::HiloNumber();
-      LampGroup::Flash(CashLadderLamps, st.rung, 2);
-      if (n < 6) {
-        SetButtonLampFlash(kHiButton, 2);
-        ScreenLampFlash(kHiLamp, 2);
-      }
-      if (n > 1) {
-        SetButtonLampFlash(kLoButton, 2);
-        ScreenLampFlash(kLoLamp, 2 | 0x80);
-      }
-      st.choice = IsFastMode() ? FastGuess(n) : kNoChoice;
-      SetSoundLooping(offerSound, true);
-      PlaySound(offerSound);
-      st.textPosition = -1;
-      st.textTimer.Start(kTextSeconds);
-      st.showNow = true;
-      st.textEnabled[0] = n < 6;
-      st.textEnabled[1] = n > 1;
-      st.textEnabled[2] = st.rung > 1;
-      st.state.Set(4);
-      return false;
-    }
-    case 4:
-      if (st.choice == kHigher || st.choice == kLower) {
-        const bool higher = st.choice == kHigher;
-        (higher ? SetButtonLampOn : SetButtonLampOff)(kHiButton);
-        (higher ? ScreenLampOn : ScreenLampOff)(kHiLamp);
-        (higher ? SetButtonLampOff : SetButtonLampOn)(kLoButton);
-        (higher ? ScreenLampOff : ScreenLampOn)(kLoLamp);
-        st.state.Set(5);
-        return false;
-      }
-      // No time-out: the offer waits for a guess.
-      if (!st.textTimer.Tick(dt) || st.showNow) {
-        st.showNow = false;
-        st.textTimer.Start(kTextSeconds);
-        ShowNextText();
-      }
-      return false;
-    case 5:
-      StopSound(offerSound);
-      Steer(st.choice);
-      StartSpin();
-      HiloSpinRequest = true;
-      st.state.Set(6);
-      PlaySound(spinSound);
-      return false;
-    case 6: {
-      if (!SpinHiloReel(dt)) return false;
-      CommitNextStops();
-      StopSound(spinSound);
-      ScreenLampOff(kLoLamp);
-      ScreenLampOff(kHiLamp);
-      SetButtonLampOff(kLoButton);
-      SetButtonLampOff(kHiButton);
-      const int before = HiloSymbolBefore;
-      const int now = Exchange::HiloNumber();
-      if ((st.choice == kHigher && now < before) || (st.choice == kLower && now > before)) {
-        WinValue = Prize(st.rung - 1);
-        st.state.Set(7);
-      } else {
-        st.state.Set(8);
-      }
-      return false;
-    }
-    case 7:
-      if (st.state.Entered()) {
-        PlaySound(loseSound);
-        AlphaPrintCentred("LOSE");
-        LampGroup::Off(CashLadderLamps, st.rung);
-        st.timer.Start(1.0f);
-        return false;
-      }
-      if (st.timer.Tick(dt)) return false;
-      st.rung = static_cast<int16_t>(st.rung - 1);
-      st.ended = true;
-      st.state.Set(2);
-      return false;
-    case 8:
-      if (st.state.Entered()) {
-        PlaySound(winSound);
-        LampGroup::Off(CashLadderLamps, st.rung - 1);
-        LampGroup::On(CashLadderLamps, st.rung);
-        AlphaFlashCentred("WINNER", 2);
-        st.timer.Start(1.0f);
-        return false;
-      }
-      if (st.timer.Tick(dt)) return false;
-      // The offer's texts that follow are steady.
-      AlphaSetFlashMode(0);
-      st.marked[std::clamp<int>(st.rung, 0, kMarks - 1)] = true;
-      st.state.Set(2);
-      return false;
-    case 9:
-      if (st.state.Entered()) {
-        LampGroup::Off(CashLadderLamps, -1);
-        LampGroup::Flash(CashLadderLamps, st.rung, 1);
-        PlaySound(totalSound);
-        st.timer.Start(1.0f);
-        return false;
-      }
-      if (st.timer.Tick(dt)) return false;
-      LampGroup::On(CashLadderLamps, st.rung);
-      st.state.Set(10);
-      return false;
-    default:
-      WinValue = Prize(st.rung);
-      st.state.Set(0);
-      SetUp(false);
-      return true;
+    case 2: ClimbStep(dt); return false;
+    case 3: Offer(); return false;
+    case 4: AwaitGuess(dt); return false;
+    case 5: StartGuessSpin(); return false;
+    case 6: Judge(dt); return false;
+    case 7: Lose(dt); return false;
+    case 8: Win(dt); return false;
+    case 9: ShowTotal(dt); return false;
+    default: Finish(); return true;
   }
 }
 

@@ -65,14 +65,14 @@ bool SharedRun(float dt) {
       LampGroup::Off(ReelWindowLamps, -1);
       LampGroup::Flash(WinLineLamps, -1, 1);
       st.prize = Prize(st.index);
-      AlphaPrintCentred("YOU'VE WON \xA3%ld.%02ld", static_cast<long>(st.prize / 100), static_cast<long>(st.prize % 100));
+      AlphaPrintCentred("YOU'VE WON \xA3%ld.%02ld", static_cast<long>(st.prize / 100),
+                        static_cast<long>(st.prize % 100));
       st.showTimer.Start(2.0f);
       st.kindRunState.Goto(3);
       return false;
     case 3:
       if (st.showTimer.Tick(dt)) return false;
-      AlphaRefreshCredit = true;
-      AlphaRefreshBank = true;
+      AlphaRefreshMoneyFields();
       AlphaShowCredit();
       AlphaShowBank();
       GameAlphaDisplay.PrintfAt(7, "%ld.%02ld ", static_cast<long>(st.prize / 100), static_cast<long>(st.prize % 100));

@@ -357,7 +357,8 @@ void Draw() {
   if (st.revealing) {
     StripFont::Printf(font, st.amountSlotX, st.amountSlotY, "%s", st.amount);
     if (st.revealSprite >= 0) {
-      DrawPortrait(st.revealSprite, st.revealSlot, BoxerSlotPlaces[st.revealSlot].scale * st.revealScale, st.revealAlpha);
+      DrawPortrait(st.revealSprite, st.revealSlot, BoxerSlotPlaces[st.revealSlot].scale * st.revealScale,
+                   st.revealAlpha);
     }
   }
   if (st.bottomText) StripFont::Printf(font, st.amountBottomX, st.amountBottomY, "%s", st.amount);
@@ -446,7 +447,9 @@ void Shuffle() {
   }
 }
 
-BoxerSlotPlace SlotPlace(int slot) { return slot >= 0 && slot < kBoxerSlots ? BoxerSlotPlaces[slot] : BoxerSlotPlace{}; }
+BoxerSlotPlace SlotPlace(int slot) {
+  return slot >= 0 && slot < kBoxerSlots ? BoxerSlotPlaces[slot] : BoxerSlotPlace{};
+}
 int PrizeValue(int entry) { return entry >= 0 && entry < kBoxerPrizeCount ? BoxerPrizeValues[entry] : 0; }
 int BoxerIn(int slot) { return slot >= 0 && slot < kBoxerSlots ? st.slots[slot] : -1; }
 int State() { return st.state.Poll(); }

@@ -152,7 +152,8 @@ const int32_t* Moves() {
   return st.recordMovesOverride != nullptr ? st.recordMovesOverride : PrizeFightMoves::kMoves[st.recordIndex];
 }
 const int32_t* Positions() {
-  return st.recordPositionsOverride != nullptr ? st.recordPositionsOverride : PrizeFightMoves::kPositions[st.recordIndex];
+  return st.recordPositionsOverride != nullptr ? st.recordPositionsOverride
+                                               : PrizeFightMoves::kPositions[st.recordIndex];
 }
 
 int SquareImage(int r, int s) {

@@ -259,8 +259,7 @@ bool Update(float dt) {
       return false;
     default:
       st.frameState = StateVar();
-      AlphaRefreshCredit = true;
-      AlphaRefreshBank = true;
+      AlphaRefreshMoneyFields();
       if (TrailPosition >= kBoardTrail) GameMeters().Increment(meter::kBonusEndTrail9);
       return true;
   }

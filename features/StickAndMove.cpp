@@ -8,6 +8,7 @@
 #include "engine/Random.h"
 #include "engine/TouchButtons.h"
 #include "features/FeatureButtons.h"
+#include "features/FeatureDisplay.h"
 #include "features/FeatureSounds.h"
 #include "game/AlphaMessages.h"
 #include "game/WinEvaluation.h"
@@ -118,12 +119,8 @@ bool Update(float dt) {
       return false;
     case 4:
       if (st.endTimer.Tick(dt)) return false;
-      AlphaSetFlashMode(0);
-      AlphaSetWindow(0, 15);
       AlphaSetCursor(0);
-      AlphaSetCursorMode(0);
-      AlphaRefreshCredit = true;
-      AlphaRefreshBank = true;
+      HandBackMessageDisplay();
       st.state.Set(5);
       return false;
     default:
