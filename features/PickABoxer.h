@@ -65,7 +65,7 @@ const char* AmountText();
 bool BottomTextShown();
 int AmountX();
 int AmountY();
-// Start-of-run values (state 0, no pick); for tests.
+// Back to program start (state 0, no pick; the loaded sounds kept); for tests.
 void ResetForTest();
 // Empties a slot as a pick does, and puts the run in a state; for tests.
 void EmptySlotForTest(int slot);

@@ -38,7 +38,7 @@ int ShownTotal();
 const char* Label(int index);  // 0-9 the targets, 10 the total
 bool ScreenShown();
 bool HasClip();
-// Start-of-run values (no clip, state 0); for tests.
+// Back to program start (no clip, state 0; the loaded sounds kept); for tests.
 void ResetForTest();
 
 }  // namespace PunchPick

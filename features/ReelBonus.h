@@ -35,7 +35,7 @@ int16_t Choose();
 bool Update(float dt);
 int State();
 
-// Start-of-run values; for tests.
+// Back to program start (the loaded sounds kept); for tests.
 void ResetForTest();
 
 }  // namespace Bonus
