@@ -74,11 +74,11 @@ void BM_PunchPickFrames(benchmark::State& state) {
   int clipFrames = 0;
   for (auto _ : state) {
     const int before = PunchPick::State();
-    if (before == 3) PunchPick::Click(PunchPick::kTargetX[0] + 10, PunchPick::kTargetY[0] + 10);
+    if (before == 3) PunchPick::Click(PunchPick::TargetX(0) + 10, PunchPick::TargetY(0) + 10);
     if (before == 3 && PunchPick::Marked() < 0) {
       // Target 0 is taken: the next one that is free.
       for (int t = 1; t < PunchPick::kTargets && PunchPick::Marked() < 0; ++t) {
-        PunchPick::Click(PunchPick::kTargetX[t] + 10, PunchPick::kTargetY[t] + 10);
+        PunchPick::Click(PunchPick::TargetX(t) + 10, PunchPick::TargetY(t) + 10);
       }
     }
     const auto start = std::chrono::steady_clock::now();

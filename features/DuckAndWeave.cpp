@@ -12,6 +12,7 @@
 #include "engine/Random.h"
 #include "engine/TouchButtons.h"
 #include "features/FeatureButtons.h"
+#include "features/FeatureDisplay.h"
 #include "features/FeatureSounds.h"
 #include "game/AlphaMessages.h"
 #include "game/Pools.h"
@@ -22,33 +23,38 @@ namespace {
 using DuckAndWeave::kBoxes;
 
 // --- Module state -------------------------------------------------------------
-StateVar state;
-int32_t amount[kBoxes] = {};
-bool occupied[kBoxes] = {};
-int16_t marker[kBoxes] = {};  // 1 filled by a move, -1 being emptied
-int16_t target = -1;
-int16_t source = -1;
-int32_t newAmount = 0;
-int32_t base = 500;
-int32_t cap = 1500;
-bool takeFlag = false;
-// The slide in hand: the frames of the outgoing and incoming texts.
-int16_t outFrame = 5;
-int16_t inFrame = 0;
-bool stepping = false;
-char outText[4] = {};
-char inText[4] = {};
-// The count: the box being counted, what it still holds, what the total box
-// shows, the sum counted, and the phase and frame within the box.
-int16_t countBox = 2;
-int32_t remaining = 0;
-int32_t shown = 0;
-int32_t total = 0;
-int16_t countPhase = 0;
-int16_t frame = 0;
-GameTimer limitTimer;
-GameTimer pauseTimer;
-GameTimer stepTimer;
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one. The sound ids below live from load to free and stay outside it.
+struct ModuleState {
+  StateVar state;
+  int32_t amount[kBoxes] = {};
+  bool occupied[kBoxes] = {};
+  int16_t marker[kBoxes] = {};  // 1 filled by a move, -1 being emptied
+  int16_t target = -1;
+  int16_t source = -1;
+  int32_t newAmount = 0;
+  int32_t base = 500;
+  int32_t cap = 1500;
+  bool takeFlag = false;
+  // The slide in hand: the frames of the outgoing and incoming texts.
+  int16_t outFrame = 5;
+  int16_t inFrame = 0;
+  bool stepping = false;
+  char outText[4] = {};
+  char inText[4] = {};
+  // The count: the box being counted, what it still holds, what the total box
+  // shows, the sum counted, and the phase and frame within the box.
+  int16_t countBox = 2;
+  int32_t remaining = 0;
+  int32_t shown = 0;
+  int32_t total = 0;
+  int16_t countPhase = 0;
+  int16_t frame = 0;
+  GameTimer limitTimer;
+  GameTimer pauseTimer;
+  GameTimer stepTimer;
+};
+ModuleState st;
 
 const char* const kSoundNames[] = {"Sounds\\Punch04.wav", "Sounds\\swish1.wav", "Sounds\\brdstep.wav",
                                    "Sounds\\Correct.wav"};
@@ -94,7 +100,7 @@ void WriteBox(int box, const char* text) {
 
 void ShowBox(int box) {
   char text[4] = {};
-  BoxText(amount[box], text);
+  BoxText(st.amount[box], text);
   WriteBox(box, text);
 }
 
@@ -109,25 +115,25 @@ void DefineGlyph(char code, uint8_t ch, int f) {
 // 'a'-'c' take the outgoing text's frame, 'd'-'f' the incoming one's.
 void DefineSlideGlyphs() {
   for (int i = 0; i < 3; ++i) {
-    DefineGlyph(static_cast<char>('a' + i), static_cast<uint8_t>(outText[i]), outFrame);
-    DefineGlyph(static_cast<char>('d' + i), static_cast<uint8_t>(inText[i]), inFrame);
+    DefineGlyph(static_cast<char>('a' + i), static_cast<uint8_t>(st.outText[i]), st.outFrame);
+    DefineGlyph(static_cast<char>('d' + i), static_cast<uint8_t>(st.inText[i]), st.inFrame);
   }
 }
 
 void StartSlide() {
   DefineSlideGlyphs();
-  WriteBox(target, "def");
-  WriteBox(source, "abc");
+  WriteBox(st.target, "def");
+  WriteBox(st.source, "abc");
 }
 
 void AdvanceFrames() {
-  inFrame = static_cast<int16_t>(inFrame + 2);
-  outFrame = static_cast<int16_t>(outFrame - 2);
+  st.inFrame = static_cast<int16_t>(st.inFrame + 2);
+  st.outFrame = static_cast<int16_t>(st.outFrame - 2);
 }
 
 int16_t FirstEmptyBox() {
   for (int16_t k = 0; k < kBoxes; ++k)
-    if (!occupied[k]) return k;
+    if (!st.occupied[k]) return k;
   return -1;
 }
 
@@ -136,7 +142,7 @@ int16_t RandomBox(bool wantEmpty, int avoid) {
   int16_t box = 0;
   for (int draws = 1;; ++draws) {
     box = static_cast<int16_t>(RandomInt(kBoxes));
-    if (wantEmpty ? !occupied[box] : box != avoid) return box;
+    if (wantEmpty ? !st.occupied[box] : box != avoid) return box;
     if (draws >= kDrawLimit) {
       GameLog().Printf("DUCK & WEAVE - DRAW LIMIT - BOX\n");
       return box;
@@ -159,208 +165,208 @@ void WriteTotalBox(int32_t pence) {
 }
 
 void StartMove() {
-  target = FirstEmptyBox();
-  newAmount = DuckAndWeave::ToPounds(DuckAndWeave::DrawAmount());
-  source = DuckAndWeave::PickSource(newAmount);
-  state.Set(2);
-  outFrame = kLastFrame;
-  inFrame = 0;
-  stepping = false;
-  BoxText(amount[source], outText);
-  BoxText(newAmount, inText);
-  amount[target] = newAmount;
-  occupied[target] = true;
-  occupied[source] = true;
-  marker[target] = 1;
-  marker[source] = -1;
+  st.target = FirstEmptyBox();
+  st.newAmount = DuckAndWeave::ToPounds(DuckAndWeave::DrawAmount());
+  st.source = DuckAndWeave::PickSource(st.newAmount);
+  st.state.Set(2);
+  st.outFrame = kLastFrame;
+  st.inFrame = 0;
+  st.stepping = false;
+  BoxText(st.amount[st.source], st.outText);
+  BoxText(st.newAmount, st.inText);
+  st.amount[st.target] = st.newAmount;
+  st.occupied[st.target] = true;
+  st.occupied[st.source] = true;
+  st.marker[st.target] = 1;
+  st.marker[st.source] = -1;
 }
 
 // State 2: the move slides one frame pair per tick.
 void Slide(float dt) {
-  if (!stepping) {
-    stepping = true;
+  if (!st.stepping) {
+    st.stepping = true;
     StartSlide();
     StopSound(moveSound);
     PlaySound(moveSound);
-    stepTimer.Start(kSlideStep);
+    st.stepTimer.Start(kSlideStep);
     return;
   }
-  if (!takeFlag && stepTimer.Tick(dt)) return;
-  stepTimer.Start(kSlideStep);
+  if (!st.takeFlag && st.stepTimer.Tick(dt)) return;
+  st.stepTimer.Start(kSlideStep);
   AdvanceFrames();
-  if (inFrame < 6) DefineSlideGlyphs();
-  if (!takeFlag && outFrame >= 0) return;
-  if (!takeFlag) {
-    ShowBox(target);
-    BlankBox(source);
-    occupied[target] = true;
-    occupied[source] = false;
-    amount[target] = newAmount;
-    amount[source] = 0;
-    pauseTimer.Start(kPauseSeconds);
-    state.Set(4);
+  if (st.inFrame < 6) DefineSlideGlyphs();
+  if (!st.takeFlag && st.outFrame >= 0) return;
+  if (!st.takeFlag) {
+    ShowBox(st.target);
+    BlankBox(st.source);
+    st.occupied[st.target] = true;
+    st.occupied[st.source] = false;
+    st.amount[st.target] = st.newAmount;
+    st.amount[st.source] = 0;
+    st.pauseTimer.Start(kPauseSeconds);
+    st.state.Set(4);
   } else {
-    state.Set(5);
+    st.state.Set(5);
   }
 }
 
 // State 5: the move in hand is finished before the count.
 void FinishMove(float dt) {
-  if (state.Entered()) {
+  if (st.state.Entered()) {
     SetButtonLampOff(kButtonCollect);
     for (int16_t k = 0; k < kBoxes; ++k) {
-      if (marker[k] == -1) source = k;
-      if (marker[k] == 1) target = k;
+      if (st.marker[k] == -1) st.source = k;
+      if (st.marker[k] == 1) st.target = k;
     }
-    BoxText(amount[source], outText);
-    BoxText(amount[target], inText);
-    outFrame = kLastFrame;
-    inFrame = 0;
+    BoxText(st.amount[st.source], st.outText);
+    BoxText(st.amount[st.target], st.inText);
+    st.outFrame = kLastFrame;
+    st.inFrame = 0;
     StartSlide();
-    stepTimer.Start(kSlideStep);
+    st.stepTimer.Start(kSlideStep);
     return;
   }
-  if (stepTimer.Tick(dt)) return;
-  stepTimer.Start(kSlideStep);
+  if (st.stepTimer.Tick(dt)) return;
+  st.stepTimer.Start(kSlideStep);
   AdvanceFrames();
-  if (inFrame <= kLastFrame) {
+  if (st.inFrame <= kLastFrame) {
     DefineSlideGlyphs();
     return;
   }
-  ShowBox(target);
-  BlankBox(source);
-  occupied[source] = false;
-  amount[source] = 0;
-  state.Set(6);
+  ShowBox(st.target);
+  BlankBox(st.source);
+  st.occupied[st.source] = false;
+  st.amount[st.source] = 0;
+  st.state.Set(6);
 }
 
 // State 6: the boxes after the gap move one box left.
 void CloseGap(float dt) {
-  if (state.Entered()) {
+  if (st.state.Entered()) {
     for (int f = 0; f <= kLastFrame; ++f) DefineGlyph(static_cast<char>('a' + f), '0', f);
     const int16_t gap = FirstEmptyBox();
     const int from = gap < 0 ? kBoxes - 1 : gap;
     for (int k = from; k < kBoxes - 1; ++k) {
-      amount[k] = amount[k + 1];
-      occupied[k] = occupied[k + 1];
+      st.amount[k] = st.amount[k + 1];
+      st.occupied[k] = st.occupied[k + 1];
     }
-    amount[kBoxes - 1] = 0;
-    occupied[kBoxes - 1] = false;
+    st.amount[kBoxes - 1] = 0;
+    st.occupied[kBoxes - 1] = false;
     AlphaSetWindow(4 * from, 15);
     AlphaSetCursorMode(2);
-    frame = 0;
-    stepTimer.Start(kShiftStep);
+    st.frame = 0;
+    st.stepTimer.Start(kShiftStep);
     return;
   }
-  if (stepTimer.Tick(dt)) return;
-  stepTimer.Start(kShiftStep);
+  if (st.stepTimer.Tick(dt)) return;
+  st.stepTimer.Start(kShiftStep);
   AlphaSetCursor(15);
   GameAlphaDisplay.Write(" ");
   PlaySound(shiftSound);
-  if (++frame < 4) return;
+  if (++st.frame < 4) return;
   AlphaSetWindow(0, 15);
   AlphaSetCursorMode(0);
-  frame = 0;
-  stepTimer.Start(kOpenStep);
-  state.Set(7);
+  st.frame = 0;
+  st.stepTimer.Start(kOpenStep);
+  st.state.Set(7);
 }
 
 // State 7: the total box opens with a rising "£0".
 void OpenTotal(float dt) {
-  if (stepTimer.Tick(dt)) return;
-  stepTimer.Start(kOpenStep);
-  if (frame <= kLastFrame) {
-    WritePoundZero(kTotalCell, frame);
-    ++frame;
+  if (st.stepTimer.Tick(dt)) return;
+  st.stepTimer.Start(kOpenStep);
+  if (st.frame <= kLastFrame) {
+    WritePoundZero(kTotalCell, st.frame);
+    ++st.frame;
     return;
   }
   WriteTotalBox(0);
-  state.Set(8);
-  countBox = 2;
-  total = 0;
-  shown = 0;
-  countPhase = 0;
-  stepTimer.Start(kCountPause);
+  st.state.Set(8);
+  st.countBox = 2;
+  st.total = 0;
+  st.shown = 0;
+  st.countPhase = 0;
+  st.stepTimer.Start(kCountPause);
 }
 
 // State 8: boxes 2, 1, 0 count into the total box £1 at a time.
 void CountBoxes(float dt) {
-  if (stepTimer.Tick(dt)) return;
-  switch (countPhase) {
+  if (st.stepTimer.Tick(dt)) return;
+  switch (st.countPhase) {
     case 0:  // the box flashes
-      AlphaSetWindow(4 * countBox, 11);
+      AlphaSetWindow(4 * st.countBox, 11);
       AlphaSetFlashRate(1);
       AlphaSetFlashMode(1);
-      stepTimer.Start(kFlashSeconds);
-      countPhase = 1;
+      st.stepTimer.Start(kFlashSeconds);
+      st.countPhase = 1;
       return;
     case 1:  // the count starts
       AlphaSetFlashMode(0);
       AlphaSetWindow(0, 15);
-      remaining = amount[countBox];
-      countPhase = 2;
-      stepTimer.Start(kCountStep);
+      st.remaining = st.amount[st.countBox];
+      st.countPhase = 2;
+      st.stepTimer.Start(kCountStep);
       return;
     case 2:
-      if (remaining > 0) {
-        remaining -= 100;
-        shown += 100;
+      if (st.remaining > 0) {
+        st.remaining -= 100;
+        st.shown += 100;
         char text[4] = {};
-        BoxText(remaining, text);
-        WriteBox(countBox, text);
-        WriteTotalBox(shown);
+        BoxText(st.remaining, text);
+        WriteBox(st.countBox, text);
+        WriteTotalBox(st.shown);
         StopSound(countSound);
         PlaySound(countSound);
-        stepTimer.Start(kCountStep);
-        if (remaining > 0) return;
+        st.stepTimer.Start(kCountStep);
+        if (st.remaining > 0) return;
       }
-      total += amount[countBox];
-      frame = kLastFrame;
-      countPhase = 3;
-      stepTimer.Start(kOpenStep);
+      st.total += st.amount[st.countBox];
+      st.frame = kLastFrame;
+      st.countPhase = 3;
+      st.stepTimer.Start(kOpenStep);
       return;
     default:  // the emptied box's "£0" sinks out
-      if (frame >= 0) {
-        WritePoundZero(4 * countBox, frame);
-        --frame;
-        stepTimer.Start(kOpenStep);
+      if (st.frame >= 0) {
+        WritePoundZero(4 * st.countBox, st.frame);
+        --st.frame;
+        st.stepTimer.Start(kOpenStep);
         return;
       }
-      BlankBox(countBox);
-      if (countBox == 0) {
-        state.Set(9);
+      BlankBox(st.countBox);
+      if (st.countBox == 0) {
+        st.state.Set(9);
         return;
       }
-      --countBox;
-      countPhase = 0;
-      stepTimer.Start(0.0f);
+      --st.countBox;
+      st.countPhase = 0;
+      st.stepTimer.Start(0.0f);
       return;
   }
 }
 
 // State 9: the total with pence slides to the centre.
 void CentreTotal(float dt) {
-  if (state.Entered()) {
-    frame = total < 1000 ? kTotalCell : kTotalCell - 1;
+  if (st.state.Entered()) {
+    st.frame = st.total < 1000 ? kTotalCell : kTotalCell - 1;
     char bytes[16] = {};
-    const int n = std::snprintf(bytes, sizeof bytes, "%c%c%ld.%02ld", CursorByte(frame), static_cast<char>(kPound),
-                                static_cast<long>(total / 100), static_cast<long>(total % 100));
+    const int n = std::snprintf(bytes, sizeof bytes, "%c%c%ld.%02ld", CursorByte(st.frame), static_cast<char>(kPound),
+                                static_cast<long>(st.total / 100), static_cast<long>(st.total % 100));
     GameAlphaDisplay.WriteChars(bytes, n);
     AlphaSetWindow(kCentreCell, 15);
     AlphaSetCursorMode(2);
-    stepTimer.Start(kCentreStep);
+    st.stepTimer.Start(kCentreStep);
     return;
   }
-  if (frame > kCentreCell) {
-    if (stepTimer.Tick(dt)) return;
-    stepTimer.Start(kCentreStep);
+  if (st.frame > kCentreCell) {
+    if (st.stepTimer.Tick(dt)) return;
+    st.stepTimer.Start(kCentreStep);
     AlphaSetCursor(15);
     GameAlphaDisplay.Write(" ");
     PlaySound(shiftSound);
-    --frame;
+    --st.frame;
     return;
   }
-  state.Set(10);
+  st.state.Set(10);
 }
 }  // namespace
 
@@ -404,7 +410,7 @@ int32_t DrawAmount() {
       p = MaxWin > 7500 ? 250 : 200;
     const bool released = IsJackpotReleased();
     if (released) p = 250 + 10 * RandomInt(6);
-    a = std::min(p * base / 100, cap);
+    a = std::min(p * st.base / 100, st.cap);
     if (a == 0) a = 20 + RandomInt(30);
     if (a % 10 != 0) a += a % 10;
     if (a < PayoutLimit || released) return a;
@@ -424,21 +430,21 @@ int32_t ToPounds(int32_t a) {
 
 void Deal() {
   int32_t rest = ToPounds(DrawAmount());
-  target = -1;
+  st.target = -1;
   for (int k = 0; k < kBoxes; ++k) {
-    amount[k] = 0;
-    occupied[k] = false;
-    marker[k] = 0;
+    st.amount[k] = 0;
+    st.occupied[k] = false;
+    st.marker[k] = 0;
   }
   for (int n = 2; n >= 0; --n) {
     const int16_t box = RandomBox(true, -1);
     const int32_t given = n > 0 ? ToPounds(rest / 3) : rest;
-    amount[box] = given;
-    occupied[box] = true;
+    st.amount[box] = given;
+    st.occupied[box] = true;
     rest -= given;
   }
   for (int k = 0; k < kBoxes; ++k) {
-    if (occupied[k])
+    if (st.occupied[k])
       ShowBox(k);
     else
       BlankBox(k);
@@ -450,10 +456,10 @@ int16_t PickSource(int32_t x) {
   int16_t candidates[kBoxes] = {};
   int count = 0;
   for (int16_t k = 0; k < kBoxes; ++k) {
-    if (k == empty || !occupied[k]) continue;
+    if (k == empty || !st.occupied[k]) continue;
     int32_t others = 0;
     for (int j = 0; j < kBoxes; ++j)
-      if (j != empty && j != k && occupied[j]) others += amount[j];
+      if (j != empty && j != k && st.occupied[j]) others += st.amount[j];
     if (others < x) candidates[count++] = k;
   }
   if (count > 0) return candidates[RandomInt(count)];
@@ -461,20 +467,20 @@ int16_t PickSource(int32_t x) {
 }
 
 bool Update(float dt) {
-  if (FeatureButtons::Take() != FeatureButtons::kNoPress) takeFlag = true;
-  const int now = state.Poll();
-  if (now >= 1 && now <= 4) limitTimer.Tick(dt);
+  if (FeatureButtons::Take() != FeatureButtons::kNoPress) st.takeFlag = true;
+  const int now = st.state.Poll();
+  if (now >= 1 && now <= 4) st.limitTimer.Tick(dt);
   switch (now) {
     case 0: {
-      limitTimer.Start(kLimitSeconds);
-      state.Set(1);
+      st.limitTimer.Start(kLimitSeconds);
+      st.state.Set(1);
       const FeatureButtons::Claim claim = {kCollectButton, nullptr, 1};
       FeatureButtons::Set(claim);
       SetButtonLampFlash(kButtonCollect, 129);
-      takeFlag = false;
+      st.takeFlag = false;
       AlphaClear();
       Deal();
-      pauseTimer.Start(0.0f);
+      st.pauseTimer.Start(0.0f);
       return false;
     }
     case 1:
@@ -484,11 +490,11 @@ bool Update(float dt) {
       Slide(dt);
       return false;
     case 4:
-      if (limitTimer.IsDone()) takeFlag = true;
-      if (takeFlag)
-        state.Set(5);
-      else if (!pauseTimer.Tick(dt))
-        state.Set(1);
+      if (st.limitTimer.IsDone()) st.takeFlag = true;
+      if (st.takeFlag)
+        st.state.Set(5);
+      else if (!st.pauseTimer.Tick(dt))
+        st.state.Set(1);
       return false;
     case 5:
       FinishMove(dt);
@@ -511,47 +517,34 @@ bool Update(float dt) {
       AlphaSetFlashMode(1);
       AlphaSetFlashRate(2);
       PlaySound(resultSound);
-      stepTimer.Start(kResultSeconds);
-      state.Set(11);
+      st.stepTimer.Start(kResultSeconds);
+      st.state.Set(11);
       return false;
     case 11:
-      if (stepTimer.Tick(dt)) return false;
-      AlphaSetFlashMode(0);
-      AlphaSetWindow(0, 15);
+      if (st.stepTimer.Tick(dt)) return false;
       AlphaClear();
-      AlphaSetCursorMode(0);
-      AlphaRefreshCredit = true;
-      AlphaRefreshBank = true;
-      state.Set(12);
+      HandBackMessageDisplay();
+      st.state.Set(12);
       return false;
     default:
-      WinValue = total;
-      state.Set(0);
+      WinValue = st.total;
+      st.state.Set(0);
       return true;
   }
 }
 
 void LoadSounds() {
-  state.Set(0);
+  st.state.Set(0);
   LoadSoundList(kSounds);
 }
 
 void FreeSounds() { FreeSoundList(kSounds); }
 
-int32_t BoxAmount(int box) { return box >= 0 && box < kBoxes ? amount[box] : 0; }
-bool BoxOccupied(int box) { return box >= 0 && box < kBoxes && occupied[box]; }
-int32_t Total() { return total; }
-int16_t State() { return static_cast<int16_t>(state.Poll()); }
+int32_t BoxAmount(int box) { return box >= 0 && box < kBoxes ? st.amount[box] : 0; }
+bool BoxOccupied(int box) { return box >= 0 && box < kBoxes && st.occupied[box]; }
+int32_t Total() { return st.total; }
+int16_t State() { return static_cast<int16_t>(st.state.Poll()); }
 
-void ResetForTest() {
-  state = StateVar();
-  for (int k = 0; k < kBoxes; ++k) {
-    amount[k] = 0;
-    occupied[k] = false;
-    marker[k] = 0;
-  }
-  takeFlag = false;
-  total = 0;
-}
+void ResetForTest() { st = {}; }
 
 }  // namespace DuckAndWeave

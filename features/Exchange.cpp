@@ -60,36 +60,48 @@ constexpr const char* kSoundNames[kExchangeSoundCount] = {
 SoundId sounds[kExchangeSoundCount] = {};
 const SoundList soundList{kSoundNames, sounds, kExchangeSoundCount};
 
-StateVar exchangeState;
-int16_t startRung = 0;
-int16_t exchangePoint = 0;
-int16_t choice = Exchange::kNoChoice;
-bool callWon = false;
-bool offeredOnce = false, offeredHigh = false;
-bool chaserOn = false;
-int16_t chaserOffset = 0;
-bool bandFlashPhase = false;
-int16_t textIndex = 0;
-bool textNow = false;
-bool textEnabled[kTextCount] = {};
-GameTimer bandFlashTimer, bandPeriodTimer, chaserTimer, textTimer;
-GameTimer stateTimer, fadeTimer;
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one, as the ladder's and the reel shows' below do. The sound ids live from
+// load to free and stay outside them.
+struct ModuleState {
+  StateVar exchangeState;
+  int16_t startRung = 0;
+  int16_t exchangePoint = 0;
+  int16_t choice = Exchange::kNoChoice;
+  bool callWon = false;
+  bool offeredOnce = false, offeredHigh = false;
+  bool chaserOn = false;
+  int16_t chaserOffset = 0;
+  bool bandFlashPhase = false;
+  int16_t textIndex = 0;
+  bool textNow = false;
+  bool textEnabled[kTextCount] = {};
+  GameTimer bandFlashTimer, bandPeriodTimer, chaserTimer, textTimer;
+  GameTimer stateTimer, fadeTimer;
+};
+ModuleState st;
 
 // The winner ladder's reveal.
 constexpr const char* kLadderSoundNames[2] = {"Sounds\\reelwin.wav", "Sounds\\explode.wav"};
 SoundId ladderSounds[2] = {};
 const SoundList ladderSoundList{kLadderSoundNames, ladderSounds, 2};
-StateVar ladderState;
-GameTimer ladderTimer;
-int16_t ladderTarget = 0, ladderUpper = 0, ladderLower = 0;
+struct LadderState {
+  StateVar ladderState;
+  GameTimer ladderTimer;
+  int16_t ladderTarget = 0, ladderUpper = 0, ladderLower = 0;
+};
+LadderState ladder;
 
-// SpinToSymbol and WIN WIN WIN.
-bool keepFirstOrLast = false;
-StateVar spinState;
-int savedWinValue = 0;
-int16_t savedWinIndex = 0;
-StateVar winWinState;
-GameTimer winWinTimer;
+// SpinToSymbol and WIN WIN WIN (no sounds of their own).
+struct ReelShowState {
+  bool keepFirstOrLast = false;
+  StateVar spinState;
+  int savedWinValue = 0;
+  int16_t savedWinIndex = 0;
+  StateVar winWinState;
+  GameTimer winWinTimer;
+};
+ReelShowState shows;
 constexpr float kSymbolSpinSpeed = 2000.0f;
 
 // --- Gamble logic --------------------------------------------------------------
@@ -255,7 +267,7 @@ namespace {
 
 using Exchange::HiloNumber;
 
-bool ExchangeOpen() { return exchangePoint <= ExchangeRung && ExchangeRung <= kBandTop; }
+bool ExchangeOpen() { return st.exchangePoint <= ExchangeRung && ExchangeRung <= kBandTop; }
 
 void StopExchangeLoop() { StopSound(sounds[kSoundHiloLoop]); }
 
@@ -275,20 +287,20 @@ void HideChoiceButtons() {
 
 // Every 0.1 s the dark gaps of the board ring move one lamp on.
 void RunChaser(float dt) {
-  if (!chaserOn || chaserTimer.Tick(dt)) return;
-  chaserTimer.Restart();
-  chaserOffset = static_cast<int16_t>((chaserOffset + 1) % 6);
+  if (!st.chaserOn || st.chaserTimer.Tick(dt)) return;
+  st.chaserTimer.Restart();
+  st.chaserOffset = static_cast<int16_t>((st.chaserOffset + 1) % 6);
   LampGroup::On(BoardPathLamps, -1);
-  for (int row = chaserOffset; row <= LampGroup::Rows(BoardPathLamps); row += 6) LampGroup::Off(BoardPathLamps, row);
+  for (int row = st.chaserOffset; row <= LampGroup::Rows(BoardPathLamps); row += 6) LampGroup::Off(BoardPathLamps, row);
 }
 
 void StartChaser() {
-  chaserTimer.Start(0.1f);
-  chaserOn = true;
+  st.chaserTimer.Start(0.1f);
+  st.chaserOn = true;
   LampGroup::Off(BoardPathLamps, -1);
 }
 
-int BandBottom() { return exchangePoint > ExchangeRung ? exchangePoint : ExchangeRung; }
+int BandBottom() { return st.exchangePoint > ExchangeRung ? st.exchangePoint : ExchangeRung; }
 
 void SetBandRows(bool on) {
   for (int row = kBandTop; row >= BandBottom(); --row) {
@@ -302,34 +314,34 @@ void SetBandRows(bool on) {
 
 void SetUpTextCycle() {
   const int cur = HiloNumber();
-  textIndex = kTextCollect;
-  textNow = true;
-  textTimer.Start(0.8f);
-  textEnabled[kTextHigher] = cur < 6;
-  textEnabled[kTextLower] = cur > 1;
-  textEnabled[kTextCollect] = true;
+  st.textIndex = kTextCollect;
+  st.textNow = true;
+  st.textTimer.Start(0.8f);
+  st.textEnabled[kTextHigher] = cur < 6;
+  st.textEnabled[kTextLower] = cur > 1;
+  st.textEnabled[kTextCollect] = true;
   const bool open = ExchangeOpen();
-  textEnabled[kTextExchangeFor] = open;
-  textEnabled[kTextFeature] = open && ExchangeRung < kHighBand;
-  textEnabled[kTextMillionaires] = open && ExchangeRung >= kHighBand;
+  st.textEnabled[kTextExchangeFor] = open;
+  st.textEnabled[kTextFeature] = open && ExchangeRung < kHighBand;
+  st.textEnabled[kTextMillionaires] = open && ExchangeRung >= kHighBand;
 }
 
 void StepTextCycle(float dt) {
-  const bool due = !textTimer.Tick(dt);
-  if (!textNow && !due) return;
-  textNow = false;
+  const bool due = !st.textTimer.Tick(dt);
+  if (!st.textNow && !due) return;
+  st.textNow = false;
   for (int i = 0; i < kTextCount; ++i) {
-    textIndex = static_cast<int16_t>((textIndex + 1) % kTextCount);
-    if (textEnabled[textIndex]) break;
+    st.textIndex = static_cast<int16_t>((st.textIndex + 1) % kTextCount);
+    if (st.textEnabled[st.textIndex]) break;
   }
-  AlphaPrintCentred("%s", kChoiceTexts[textIndex].text);
-  textTimer.Start(kChoiceTexts[textIndex].seconds);
+  AlphaPrintCentred("%s", kChoiceTexts[st.textIndex].text);
+  st.textTimer.Start(kChoiceTexts[st.textIndex].seconds);
 }
 
 // The ladder's top: the top prize is paid and the exchange ends.
 void ReachTop() {
   MeterBank& meters = GameMeters();
-  exchangeState.Goto(15);
+  st.exchangeState.Goto(15);
   meters.Increment(static_cast<uint16_t>(402 + ExchangeRung));
   meters.Add(570, Prize(ExchangeRung));
   WinIndex = ExchangeRung;
@@ -340,7 +352,7 @@ void ReachTop() {
 void EnterChoice() {
   const int cur = HiloNumber();
   if (FastMode) {
-    choice = Exchange::FastChoice(ExchangeRung, exchangePoint);
+    st.choice = Exchange::FastChoice(ExchangeRung, st.exchangePoint);
   } else {
     ResetChoiceLamps();
     if (cur < 6) SetLampFlash(kHigherLamp, 2);
@@ -353,7 +365,7 @@ void EnterChoice() {
     if (cur > 1) SetButtonLampFlash(6, 130);
     SetButtonLampFlash(kButtonCollect, 129);
     if (ExchangeOpen()) SetButtonLampFlash(kButtonTransfer, 129);
-    choice = Exchange::kNoChoice;
+    st.choice = Exchange::kNoChoice;
     HiloHoldLampOn();
   }
   SetUpTextCycle();
@@ -364,124 +376,124 @@ void EnterChoice() {
 }
 
 void ChoiceState(float dt) {
-  if (exchangeState.Entered()) {
+  if (st.exchangeState.Entered()) {
     EnterChoice();
     return;
   }
   StepTextCycle(dt);
-  if (choice == Exchange::kNoChoice) return;
+  if (st.choice == Exchange::kNoChoice) return;
   ResetChoiceLamps();
-  switch (choice) {
+  switch (st.choice) {
     case Exchange::kHigher:
       SetButtonLampOff(5);
       SetLampOn(kHigherLamp);
       AlphaPrintCentred("HIGHER");
-      exchangeState.Goto(6);
+      st.exchangeState.Goto(6);
       break;
     case Exchange::kLower:
       SetButtonLampOff(6);
       SetLampOn(kLowerLamp);
       AlphaPrintCentred("LOWER");
-      exchangeState.Goto(6);
+      st.exchangeState.Goto(6);
       break;
     case Exchange::kTake:
       StopAllSounds();
-      exchangeState.Goto(12);
+      st.exchangeState.Goto(12);
       break;
     default:
       StopAllSounds();
-      exchangeState.Goto(13);
+      st.exchangeState.Goto(13);
       break;
   }
 }
 
 // The band of exchange rungs flashes faster and faster, then stays dim.
 void BandState(float dt) {
-  if (exchangeState.Entered()) {
-    bandFlashPhase = true;
-    bandFlashTimer.Start(0.2f);
-    bandPeriodTimer.Start(0.22f);
-    if (ExchangeRung < exchangePoint)
-      AlphaPrintCentred("EXCHANGE AT \xA3%ld\n", static_cast<long>(Prize(exchangePoint) / 100));
+  if (st.exchangeState.Entered()) {
+    st.bandFlashPhase = true;
+    st.bandFlashTimer.Start(0.2f);
+    st.bandPeriodTimer.Start(0.22f);
+    if (ExchangeRung < st.exchangePoint)
+      AlphaPrintCentred("EXCHANGE AT \xA3%ld\n", static_cast<long>(Prize(st.exchangePoint) / 100));
     SetBandRows(true);
     PlaySound(sounds[kSoundHiloAct]);
     SetLampFlash(kBandLamp, 1);
     return;
   }
-  if (!bandFlashTimer.Tick(dt)) {
-    bandFlashTimer.Restart();
-    bandFlashPhase = !bandFlashPhase;
-    SetBandRows(bandFlashPhase);
+  if (!st.bandFlashTimer.Tick(dt)) {
+    st.bandFlashTimer.Restart();
+    st.bandFlashPhase = !st.bandFlashPhase;
+    SetBandRows(st.bandFlashPhase);
   }
-  if (!bandPeriodTimer.Tick(dt)) {
-    bandFlashTimer.duration -= 0.02f;
-    bandPeriodTimer.duration -= 0.02f;
-    bandPeriodTimer.Restart();
-    if (bandPeriodTimer.duration < 0.01f) {
+  if (!st.bandPeriodTimer.Tick(dt)) {
+    st.bandFlashTimer.duration -= 0.02f;
+    st.bandPeriodTimer.duration -= 0.02f;
+    st.bandPeriodTimer.Restart();
+    if (st.bandPeriodTimer.duration < 0.01f) {
       for (int row = kBandTop; row >= BandBottom(); --row) LampGroup::OnDim(CashLadderLamps, row);
       SetLampOff(kBandLamp);
-      exchangeState.Goto(4);
+      st.exchangeState.Goto(4);
     }
   }
 }
 
 // Returns true when the state moved on at once (no offer to show).
 bool OfferState(float dt) {
-  if (exchangeState.Entered()) {
+  if (st.exchangeState.Entered()) {
     MeterBank& meters = GameMeters();
-    const bool offer = ExchangeOpen() && !(offeredOnce && (offeredHigh || ExchangeRung < kHighBand));
+    const bool offer = ExchangeOpen() && !(st.offeredOnce && (st.offeredHigh || ExchangeRung < kHighBand));
     if (offer) {
       if (ExchangeRung < kHighBand) {
         meters.Increment(572);
       } else {
-        if (!offeredOnce) meters.Increment(572);
-        offeredHigh = true;
+        if (!st.offeredOnce) meters.Increment(572);
+        st.offeredHigh = true;
       }
-      offeredOnce = true;
+      st.offeredOnce = true;
       StartChaser();
       PlaySoundCue(static_cast<uint16_t>(sounds[kSoundGunCock]), {10, kCuePlayOnce});
       LampGroup::Flash(BoardPathLamps, -1, 1);
       AlphaPrintCentred("EXCHANGE NOW");
-      stateTimer.Start(1.0f);
+      st.stateTimer.Start(1.0f);
     }
     meters.Increment(static_cast<uint16_t>(383 + ExchangeRung));
     Exchange::CountByHilo(527);
     if (!offer) {
-      exchangeState.Goto(5);
+      st.exchangeState.Goto(5);
       return true;
     }
     return false;
   }
-  if (stateTimer.Tick(dt)) return false;
+  if (st.stateTimer.Tick(dt)) return false;
   LampGroup::On(BoardPathLamps, -1);
-  exchangeState.Goto(5);
+  st.exchangeState.Goto(5);
   return false;
 }
 
 void GambleState() {
-  Exchange::Steer(choice, ExchangeRung);
-  callWon = Exchange::CallWins(choice);
+  Exchange::Steer(st.choice, ExchangeRung);
+  st.callWon = Exchange::CallWins(st.choice);
   GameMeters().Increment(static_cast<uint16_t>(462 + ExchangeRung));
   Exchange::CountByHilo(539);
   LampGroup::Off(CashLadderLamps, ExchangeRung + 1);
   LampGroup::Off(CashLadderLamps, 0);
   HiloSpinRequest = true;
-  exchangeState.Goto(7);
+  st.exchangeState.Goto(7);
   PlaySound(sounds[kSoundHiloSpin]);
 }
 
 void CallResultState() {
   MeterBank& meters = GameMeters();
   LampGroup::Off(CashLadderLamps, ExchangeRung);
-  if (!callWon) {
-    chaserOn = false;
+  if (!st.callWon) {
+    st.chaserOn = false;
     StopExchangeLoop();
     meters.Increment(static_cast<uint16_t>(501 + ExchangeRung));
     Exchange::CountByHilo(563);
     meters.Add(570, Prize(ExchangeRung));
-    exchangeState.Goto(10);
+    st.exchangeState.Goto(10);
     ExchangeRung = 0;
-    exchangePoint = 0;
+    st.exchangePoint = 0;
     WinValue = 0;
     return;
   }
@@ -489,49 +501,49 @@ void CallResultState() {
   Exchange::CountByHilo(557);
   ++ExchangeRung;
   WinValue = Prize(ExchangeRung);
-  if (ExchangeRung > exchangePoint) exchangePoint = ExchangeRung;
-  if (exchangePoint >= 12) chaserOn = false;
+  if (ExchangeRung > st.exchangePoint) st.exchangePoint = ExchangeRung;
+  if (st.exchangePoint >= 12) st.chaserOn = false;
   AlphaPrintCentred("WINNER");
-  exchangeState.Goto(9);
+  st.exchangeState.Goto(9);
 }
 
 void TakeState(float dt) {
-  if (exchangeState.Entered()) {
+  if (st.exchangeState.Entered()) {
     MeterBank& meters = GameMeters();
     WinValue = Prize(ExchangeRung);
     AlphaShowMeters();
     WinMeterValue = WinValue;
-    chaserOn = false;
+    st.chaserOn = false;
     ResetChoiceLamps();
     StopExchangeLoop();
     SetButtonLampOn(kButtonCollect);
     LampGroup::ShowLadder(CashLadderLamps, ExchangeRung, 0x551, 0);
     LampGroup::Off(CashLadderLamps, 0);
     PlaySound(sounds[kSoundTreasure]);
-    exchangePoint = 0;
+    st.exchangePoint = 0;
     meters.Increment(static_cast<uint16_t>(402 + ExchangeRung));
     Exchange::CountByHilo(533);
     meters.Add(570, Prize(ExchangeRung));
-    stateTimer.Start(0.75f);
+    st.stateTimer.Start(0.75f);
     return;
   }
-  if (!stateTimer.Tick(dt)) exchangeState.Goto(15);
+  if (!st.stateTimer.Tick(dt)) st.exchangeState.Goto(15);
 }
 
 void ExchangeState(float dt) {
-  if (exchangeState.Entered()) {
+  if (st.exchangeState.Entered()) {
     ReelWindowLampsOff();
-    chaserOn = false;
+    st.chaserOn = false;
     ResetChoiceLamps();
     LampGroup::Off(CashLadderLamps, -1);
     LampGroup::Off(CashLadderLamps, 0);
     StopExchangeLoop();
-    stateTimer.Start(0.5f);
+    st.stateTimer.Start(0.5f);
     AlphaPrintCentred("EXCHANGED");
     PlaySound(sounds[kSoundExchange]);
     return;
   }
-  if (stateTimer.Tick(dt)) return;
+  if (st.stateTimer.Tick(dt)) return;
   MeterBank& meters = GameMeters();
   const int prize = Prize(ExchangeRung);
   WinValue = 0;
@@ -545,53 +557,52 @@ void ExchangeState(float dt) {
   for (int reel = 0; reel < kMainReels; ++reel) HoldFlags[reel] = 0;
   meters.Increment(ExchangeRung < kHighBand ? 359 : 356);
   Exchange::SetUpFeatureSpin();
-  exchangeState.Goto(14);
+  st.exchangeState.Goto(14);
 }
 
 void LostState(float dt) {
-  if (exchangeState.Entered()) {
-    stateTimer.Start(1.5f);
-    fadeTimer.Start(1.2f);
+  if (st.exchangeState.Entered()) {
+    st.stateTimer.Start(1.5f);
+    st.fadeTimer.Start(1.2f);
   }
-  fadeTimer.Tick(dt);
-  if (stateTimer.Tick(dt)) {
-    SetAllLampsAlpha(static_cast<int>(100.0f - 100.0f * fadeTimer.Progress()));
+  st.fadeTimer.Tick(dt);
+  if (st.stateTimer.Tick(dt)) {
+    SetAllLampsAlpha(static_cast<int>(100.0f - 100.0f * st.fadeTimer.Progress()));
     return;
   }
   SetAllLampsAlpha(100);
   AllLampsOff();
-  exchangeState.Goto(15);
+  st.exchangeState.Goto(15);
 }
 
 void FinalState() {
   HiloHoldLampOff();
   ResetChoiceLamps();
-  AlphaRefreshCredit = true;
-  AlphaRefreshBank = true;
+  AlphaRefreshMoneyFields();
   if (WinValue == 0 && !Exchanged) AlphaShowMeters();
-  if (WinValue >= PayoutLimit && ExchangeRung > startRung) GameMeters().Increment(IsJackpotReleased() ? 328 : 317);
+  if (WinValue >= PayoutLimit && ExchangeRung > st.startRung) GameMeters().Increment(IsJackpotReleased() ? 328 : 317);
 }
 
 // One step of the state machine; true when the next state runs in this frame.
 bool Step(float dt, bool* done) {
   MeterBank& meters = GameMeters();
-  switch (exchangeState.Poll()) {
+  switch (st.exchangeState.Poll()) {
     case 0:
-      exchangeState.Goto(1);
+      st.exchangeState.Goto(1);
       WinnerLadder::Start(WinIndex);
-      ExchangeRung = startRung = LadderRowForPrize(GetLinePrize(WinIndex));
+      ExchangeRung = st.startRung = LadderRowForPrize(GetLinePrize(WinIndex));
       meters.Increment(static_cast<uint16_t>(363 + ExchangeRung));
       Exchange::CountByHilo(521);
-      meters.Add(569, Prize(startRung));
+      meters.Add(569, Prize(st.startRung));
       Nvr.gsln = 0;
       MarkNvrDirty();
       WinIndex = 0;
       WinValue = 0;
-      offeredOnce = offeredHigh = chaserOn = false;
+      st.offeredOnce = st.offeredHigh = st.chaserOn = false;
       HideChoiceButtons();
       return false;
     case 1:
-      if (WinnerLadder::Update(dt)) exchangeState.Goto(2);
+      if (WinnerLadder::Update(dt)) st.exchangeState.Goto(2);
       return false;
     case 2:
       if (ExchangeRung >= CashLadderSize) {
@@ -599,9 +610,9 @@ bool Step(float dt, bool* done) {
         return false;
       }
       WinValue = Prize(ExchangeRung);
-      exchangePoint = static_cast<int16_t>(5 + RandomInt(6));
+      st.exchangePoint = static_cast<int16_t>(5 + RandomInt(6));
       HiloHoldLampOn();
-      exchangeState.Goto(ExchangeRung <= kBandTop ? 3 : 4);
+      st.exchangeState.Goto(ExchangeRung <= kBandTop ? 3 : 4);
       if (!IsSoundPlaying(sounds[kSoundHiloLoop])) {
         PlaySound(sounds[kSoundHiloLoop]);
         SetSoundLooping(sounds[kSoundHiloLoop], true);
@@ -620,7 +631,7 @@ bool Step(float dt, bool* done) {
       return false;
     case 7:
       if (SpinHiloReel(dt)) {
-        exchangeState.Goto(8);
+        st.exchangeState.Goto(8);
         CommitNextStops();
         StopSound(sounds[kSoundHiloSpin]);
       }
@@ -629,17 +640,17 @@ bool Step(float dt, bool* done) {
       CallResultState();
       return false;
     case 9:
-      if (exchangeState.Entered()) {
+      if (st.exchangeState.Entered()) {
         LampGroup::Flash(CashLadderLamps, ExchangeRung, 1);
         PlaySound(sounds[kSoundHiloWin]);
-        stateTimer.Start(0.5f);
+        st.stateTimer.Start(0.5f);
         return false;
       }
-      if (stateTimer.Tick(dt)) return false;
+      if (st.stateTimer.Tick(dt)) return false;
       LampGroup::On(CashLadderLamps, ExchangeRung);
       if (ExchangeRung < CashLadderSize) {
         AlphaPrintCentred("WINNER");
-        exchangeState.Goto(4);
+        st.exchangeState.Goto(4);
       } else {
         ReachTop();
       }
@@ -648,7 +659,7 @@ bool Step(float dt, bool* done) {
       PlaySound(sounds[kSoundHiloLose]);
       LampGroup::Flash(CashLadderLamps, 0, 1);
       AlphaPrintCentred("LOSE");
-      exchangeState.Goto(11);
+      st.exchangeState.Goto(11);
       return true;
     case 11:
       LostState(dt);
@@ -661,12 +672,12 @@ bool Step(float dt, bool* done) {
       return false;
     case 14:
       if (RunReelSpin(dt)) {
-        exchangeState.Goto(15);
+        st.exchangeState.Goto(15);
         CommitNextStops();
       }
       return false;
     default:
-      if (exchangeState.Entered()) FinalState();
+      if (st.exchangeState.Entered()) FinalState();
       *done = true;
       return false;
   }
@@ -697,7 +708,7 @@ void StepUntilStop(int reel, uint16_t stop) {
 
 namespace Exchange {
 
-void Reset() { exchangeState.Set(0); }
+void Reset() { st.exchangeState.Set(0); }
 
 bool Update(float dt) {
   RunChaser(dt);
@@ -707,24 +718,24 @@ bool Update(float dt) {
 }
 
 void Pressed(int button) {
-  if (!IsButtonVisible(button) || !exchangeState.Is(5)) return;
+  if (!IsButtonVisible(button) || !st.exchangeState.Is(5)) return;
   const int cur = HiloNumber();
   if (button == kButtonCollect) {
-    choice = kTake;
+    st.choice = kTake;
   } else if (button == 5 && cur < 6) {
-    choice = kHigher;
+    st.choice = kHigher;
   } else if (button == 6 && cur > 1) {
-    choice = kLower;
+    st.choice = kLower;
   } else if (button == kButtonTransfer && ExchangeOpen()) {
-    choice = kExchange;
+    st.choice = kExchange;
   }
 }
 
 void LoadSounds() { LoadSoundList(soundList); }
 void FreeSounds() { FreeSoundList(soundList); }
 
-int State() { return exchangeState.Poll(); }
-int ExchangePoint() { return exchangePoint; }
+int State() { return st.exchangeState.Poll(); }
+int ExchangePoint() { return st.exchangePoint; }
 
 void SetUpFeatureSpin() {
   PlanReelSteps();
@@ -742,11 +753,7 @@ void SetUpFeatureSpin() {
 }
 
 void ResetForTest() {
-  exchangeState = StateVar();
-  startRung = exchangePoint = 0;
-  choice = kNoChoice;
-  callWon = offeredOnce = offeredHigh = chaserOn = bandFlashPhase = textNow = false;
-  chaserOffset = textIndex = 0;
+  st = {};
   ExchangeRung = 0;
   Exchanged = false;
 }
@@ -757,25 +764,25 @@ void ResetForTest() {
 namespace WinnerLadder {
 
 void Start(int winIndex) {
-  ladderTarget = LadderRowForPrize(GetLinePrize(winIndex));
+  ladder.ladderTarget = LadderRowForPrize(GetLinePrize(winIndex));
   AlphaPrintCentred("WINNER");
   ReelWindowLampsOff();
   const int symbol = winIndex > 9 ? winIndex - 9 : winIndex;
   for (int reel = 0; reel < kMainReels; ++reel)
     if (SymbolStrips[reel][WrapStop(CurrentStops[reel], kBandStops)] == symbol) LampGroup::Flash(WinLineLamps, reel + 1, 1);
-  ladderUpper = static_cast<int16_t>(ladderTarget + 19);
-  ladderLower = static_cast<int16_t>(ladderTarget - 19);
-  while (ladderUpper >= 20 && ladderLower < 0) {
-    --ladderUpper;
-    ++ladderLower;
+  ladder.ladderUpper = static_cast<int16_t>(ladder.ladderTarget + 19);
+  ladder.ladderLower = static_cast<int16_t>(ladder.ladderTarget - 19);
+  while (ladder.ladderUpper >= 20 && ladder.ladderLower < 0) {
+    --ladder.ladderUpper;
+    ++ladder.ladderLower;
   }
 }
 
 bool Update(float dt) {
-  switch (ladderState.Poll()) {
+  switch (ladder.ladderState.Poll()) {
     case 0:
-      ladderTimer.Start(0.05f);
-      ladderState.Goto(1);
+      ladder.ladderTimer.Start(0.05f);
+      ladder.ladderState.Goto(1);
       LampShow::Start(0);
       LampShow::Add(WinnerLadderLampShow);
       PlaySoundCue(static_cast<uint16_t>(ladderSounds[0]), {kCuePlayOnce});
@@ -786,34 +793,34 @@ bool Update(float dt) {
       LampShow::Stop(false);
       LampGroup::On(CashLadderLamps, -1);
       LampGroup::On(ReelWindowLamps, -1);
-      ladderState.Goto(2);
+      ladder.ladderState.Goto(2);
       return false;
     case 2: {
-      if (ladderTarget >= ladderUpper || ladderLower >= ladderTarget) {
-        ladderState.Goto(4);
+      if (ladder.ladderTarget >= ladder.ladderUpper || ladder.ladderLower >= ladder.ladderTarget) {
+        ladder.ladderState.Goto(4);
         return false;
       }
       const int size = CashLadderSize > 0 ? CashLadderSize : 18;
-      if (ladderUpper < 20) {
+      if (ladder.ladderUpper < 20) {
         const uint16_t explode = static_cast<uint16_t>(ladderSounds[1]);
         StopSoundCue(explode);
-        PlaySoundCue(explode, {kCueLevelAbsolute, 44 - 2 * (size - ladderUpper), kCuePlayOnce});
-        SetSoundPitch(ladderSounds[1], static_cast<float>(ladderUpper) / static_cast<float>(size) + 0.5f);
-        LampGroup::Off(CashLadderLamps, ladderUpper);
+        PlaySoundCue(explode, {kCueLevelAbsolute, 44 - 2 * (size - ladder.ladderUpper), kCuePlayOnce});
+        SetSoundPitch(ladderSounds[1], static_cast<float>(ladder.ladderUpper) / static_cast<float>(size) + 0.5f);
+        LampGroup::Off(CashLadderLamps, ladder.ladderUpper);
       }
-      if (ladderLower > 0) LampGroup::Off(CashLadderLamps, ladderLower);
-      --ladderUpper;
-      ++ladderLower;
-      ladderTimer.Start(0.05f);
-      ladderState.Goto(3);
+      if (ladder.ladderLower > 0) LampGroup::Off(CashLadderLamps, ladder.ladderLower);
+      --ladder.ladderUpper;
+      ++ladder.ladderLower;
+      ladder.ladderTimer.Start(0.05f);
+      ladder.ladderState.Goto(3);
       return false;
     }
     case 3:
-      if (!ladderTimer.Tick(dt)) ladderState.Goto(2);
+      if (!ladder.ladderTimer.Tick(dt)) ladder.ladderState.Goto(2);
       return false;
     default:
-      LampGroup::On(CashLadderLamps, ladderTarget);
-      ladderState.Goto(0);
+      LampGroup::On(CashLadderLamps, ladder.ladderTarget);
+      ladder.ladderState.Goto(0);
       return true;
   }
 }
@@ -821,11 +828,7 @@ bool Update(float dt) {
 void LoadSounds() { LoadSoundList(ladderSoundList); }
 void FreeSounds() { FreeSoundList(ladderSoundList); }
 
-void ResetForTest() {
-  ladderState = StateVar();
-  ladderTimer = GameTimer();
-  ladderTarget = ladderUpper = ladderLower = 0;
-}
+void ResetForTest() { ladder = {}; }
 
 }  // namespace WinnerLadder
 
@@ -848,8 +851,8 @@ void StepReelToSymbol(int reel, int symbol, bool show, int target) {
 }
 
 void StartSymbolSpin(int16_t target, int16_t side) {
-  savedWinValue = WinValue;
-  savedWinIndex = WinIndex;
+  shows.savedWinValue = WinValue;
+  shows.savedWinIndex = WinIndex;
   ClearReelSteps();
   ApplyStepsToStops();
   int symbol = target;
@@ -862,7 +865,7 @@ void StartSymbolSpin(int16_t target, int16_t side) {
     excluded = 0;
   }
   for (int reel = 0; reel < kMainReels; ++reel) {
-    if (reel == excluded && keepFirstOrLast) continue;
+    if (reel == excluded && shows.keepFirstOrLast) continue;
     StepReelToSymbol(reel, symbol, reel != excluded, target);
   }
   ClearHolds();
@@ -874,29 +877,29 @@ void StartSymbolSpin(int16_t target, int16_t side) {
 }  // namespace
 
 bool SpinToSymbol(int16_t target, int16_t side, float dt) {
-  switch (spinState.Poll()) {
+  switch (shows.spinState.Poll()) {
     case 0:
       StartSymbolSpin(target, side);
-      spinState.Goto(1);
+      shows.spinState.Goto(1);
       return false;
     case 1:
       if (!RunReelSpin(dt, kSymbolSpinSpeed)) return false;
       CommitNextStops();
-      WinValue = savedWinValue;
-      WinIndex = savedWinIndex;
-      spinState.Goto(2);
+      WinValue = shows.savedWinValue;
+      WinIndex = shows.savedWinIndex;
+      shows.spinState.Goto(2);
       return false;
     default:
-      spinState.Goto(0);
+      shows.spinState.Goto(0);
       return true;
   }
 }
 
-void SetKeepFirstOrLast(bool keep) { keepFirstOrLast = keep; }
-bool GetKeepFirstOrLast() { return keepFirstOrLast; }
+void SetKeepFirstOrLast(bool keep) { shows.keepFirstOrLast = keep; }
+bool GetKeepFirstOrLast() { return shows.keepFirstOrLast; }
 
 bool ShowWinWinWin(int16_t winIndex, float dt) {
-  switch (winWinState.Poll()) {
+  switch (shows.winWinState.Poll()) {
     case 0:
       if (winIndex < 1 || winIndex > 18) return true;
       EvaluateWin(CurrentStops);
@@ -904,25 +907,20 @@ bool ShowWinWinWin(int16_t winIndex, float dt) {
         PlaySoundCue(static_cast<uint16_t>(sounds[kSoundReelWin]), {30, kCuePlayOnce});
         AlphaFlashCentred("WIN WIN WIN", 2);
       }
-      winWinTimer.Start(1.5f);
-      winWinState.Goto(1);
+      shows.winWinTimer.Start(1.5f);
+      shows.winWinState.Goto(1);
       ShowWinLamps(winIndex, 3, 1);
       return false;
     case 1:
-      if (winWinTimer.Tick(dt)) return false;
+      if (shows.winWinTimer.Tick(dt)) return false;
       ShowWinLamps(winIndex, 1, 0);
       AlphaSetFlashMode(0);
-      winWinState.Goto(2);
+      shows.winWinState.Goto(2);
       return false;
     default:
-      winWinState.Goto(0);
+      shows.winWinState.Goto(0);
       return true;
   }
 }
 
-void ResetReelShowsForTest() {
-  keepFirstOrLast = false;
-  spinState = StateVar();
-  winWinState = StateVar();
-  winWinTimer = GameTimer();
-}
+void ResetReelShowsForTest() { shows = {}; }

@@ -12,19 +12,24 @@ struct ClaimedButton {
   int value;
   bool lampTest;
 };
-ClaimedButton claimed[kMaxClaimed] = {};
-int claimedCount = 0;
-// Presses waiting to be taken, oldest first (a short queue: a run takes its
-// presses every frame).
 constexpr int kQueueSize = 16;
-int queue[kQueueSize] = {};
-int queued = 0;
+// The claim in force and the presses it recorded, with their program-start
+// values; a reset assigns a fresh one.
+struct ModuleState {
+  ClaimedButton claimed[kMaxClaimed] = {};
+  int claimedCount = 0;
+  // Presses waiting to be taken, oldest first (a short queue: a run takes its
+  // presses every frame).
+  int queue[kQueueSize] = {};
+  int queued = 0;
+};
+ModuleState st;
 
 void OnPress(int index, int, int) {
-  for (int i = 0; i < claimedCount; ++i) {
-    if (claimed[i].button != index) continue;
-    if (claimed[i].lampTest && (!IsButtonLampOn(index) || queued > 0)) return;
-    if (queued < kQueueSize) queue[queued++] = claimed[i].value;
+  for (int i = 0; i < st.claimedCount; ++i) {
+    if (st.claimed[i].button != index) continue;
+    if (st.claimed[i].lampTest && (!IsButtonLampOn(index) || st.queued > 0)) return;
+    if (st.queued < kQueueSize) st.queue[st.queued++] = st.claimed[i].value;
     return;
   }
 }
@@ -36,7 +41,7 @@ void Set(const Claim& claim) {
   for (int i = 0; i < count; ++i) {
     const int button = claim.buttons[i];
     const bool noLampTest = claim.noLampTestEach != nullptr ? claim.noLampTestEach[i] : claim.noLampTest;
-    claimed[claimedCount++] = {button, claim.values != nullptr ? claim.values[i] : button, !noLampTest};
+    st.claimed[st.claimedCount++] = {button, claim.values != nullptr ? claim.values[i] : button, !noLampTest};
     SetButtonHandler(button, OnPress);
     SetButtonLampOff(button);
     ShowButton(button);
@@ -45,31 +50,33 @@ void Set(const Claim& claim) {
 }
 
 void Release() {
-  for (int i = 0; i < claimedCount; ++i) {
-    const int button = claimed[i].button;
+  for (int i = 0; i < st.claimedCount; ++i) {
+    const int button = st.claimed[i].button;
     SetButtonLampOff(button);
     HideButton(button);
     SetButtonAlwaysHit(button, false);
     RestoreButtonHandler(button);
   }
-  claimedCount = 0;
-  queued = 0;
+  st.claimedCount = 0;
+  st.queued = 0;
 }
 
 int Take() {
-  if (queued == 0) return kNoPress;
-  const int value = queue[0];
-  for (int i = 1; i < queued; ++i) queue[i - 1] = queue[i];
-  --queued;
+  if (st.queued == 0) return kNoPress;
+  const int value = st.queue[0];
+  for (int i = 1; i < st.queued; ++i) st.queue[i - 1] = st.queue[i];
+  --st.queued;
   return value;
 }
 
-int Peek() { return queued == 0 ? kNoPress : queue[0]; }
+int Peek() { return st.queued == 0 ? kNoPress : st.queue[0]; }
 
 bool IsClaimed(int button) {
-  for (int i = 0; i < claimedCount; ++i)
-    if (claimed[i].button == button) return true;
+  for (int i = 0; i < st.claimedCount; ++i)
+    if (st.claimed[i].button == button) return true;
   return false;
 }
+
+void ResetForTest() { st = {}; }
 
 }  // namespace FeatureButtons

@@ -31,5 +31,8 @@ int Take();
 // The oldest recorded press's value, left in place; kNoPress when none waits.
 int Peek();
 bool IsClaimed(int button);
+// Nothing claimed and no press waiting, the buttons themselves untouched (the
+// touch buttons' own reset restores them); for tests.
+void ResetForTest();
 
 }  // namespace FeatureButtons

@@ -20,20 +20,25 @@
 
 namespace {
 // --- Module state -------------------------------------------------------------
-StateVar state;
-// Amounts in signed pence: a step down from a small prize must be seen as
-// below zero, not wrap round to a huge reveal.
-int32_t prize = 0;
-int32_t next = 0;
-int32_t target = 0;
-int16_t choice = -1;
-bool ended = false;
-char offerText[60] = {};
-AlphaEffect effect = {};
-// Where COLLECT's two marks stand, -1 while none is shown.
-int collectLeft = -1, collectRight = -1;
-GameTimer stepTimer;
-GameTimer offerTimer;
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one. The sound ids live from load to free and stay outside it.
+struct ModuleState {
+  StateVar state;
+  // Amounts in signed pence: a step down from a small prize must be seen as
+  // below zero, not wrap round to a huge reveal.
+  int32_t prize = 0;
+  int32_t next = 0;
+  int32_t target = 0;
+  int16_t choice = -1;
+  bool ended = false;
+  char offerText[60] = {};
+  AlphaEffect effect = {};
+  // Where COLLECT's two marks stand, -1 while none is shown.
+  int collectLeft = -1, collectRight = -1;
+  GameTimer stepTimer;
+  GameTimer offerTimer;
+};
+ModuleState st;
 
 const char* const kSoundNames[] = {"Sounds\\GreedIntro.wav", "Sounds\\Greed-Offer.wav", "Sounds\\GreedOK.wav",
                                    "Sounds\\GreedStung.wav", "Sounds\\Gamble.wav",      "Sounds\\Collect.wav"};
@@ -66,11 +71,11 @@ int32_t StepUp() { return LargePrizeSteps != 0 ? (RandomInt(6) + 1) * 1000 : (Ra
 int32_t StepDown() { return LargePrizeSteps != 0 ? (RandomInt(4) + 1) * 1000 : (RandomInt(8) + 1) * 500; }
 
 void Marquee(const char* text, int count) {
-  ClearAlphaEffect(&effect);
-  effect.text = text;
-  effect.stepTime = kMarqueeStep;
-  effect.count = count;
-  GameAlphaDisplay.StartEffect(kMarquee, &effect);
+  ClearAlphaEffect(&st.effect);
+  st.effect.text = text;
+  st.effect.stepTime = kMarqueeStep;
+  st.effect.count = count;
+  GameAlphaDisplay.StartEffect(kMarquee, &st.effect);
 }
 
 void WriteAt(int cell, const char* text) {
@@ -85,7 +90,7 @@ void SetUp(bool on) {
   } else {
     FeatureButtons::Release();
   }
-  choice = kNoChoice;
+  st.choice = kNoChoice;
 }
 
 // The prize's place on the display: the cell of its pound sign and the
@@ -109,18 +114,18 @@ bool FindPrizeCells(int* pound, int* after) {
 void MarkPrize() {
   int pound = 0, after = 0;
   if (FindPrizeCells(&pound, &after)) {
-    collectLeft = pound - 1;
-    collectRight = after;
+    st.collectLeft = pound - 1;
+    st.collectRight = after;
   } else {
-    collectLeft = 1;
-    collectRight = 7;
+    st.collectLeft = 1;
+    st.collectRight = 7;
   }
-  if (collectLeft >= 0) WriteAt(collectLeft, ">");
-  WriteAt(collectRight, "<");
+  if (st.collectLeft >= 0) WriteAt(st.collectLeft, ">");
+  WriteAt(st.collectRight, "<");
 }
 
 void ShowChoice() {
-  if (choice == kTake) {
+  if (st.choice == kTake) {
     SetButtonLampOn(kButtonCollect);
     SetButtonLampOff(kButtonStart);
     StopSound(offerSound);
@@ -199,35 +204,35 @@ int16_t FastChoice(int32_t offered) {
 
 bool Update(float dt) {
   const int pressed = FeatureButtons::Take();
-  if (pressed != FeatureButtons::kNoPress && choice == kNoChoice) choice = static_cast<int16_t>(pressed);
-  switch (state.Poll()) {
+  if (pressed != FeatureButtons::kNoPress && st.choice == kNoChoice) st.choice = static_cast<int16_t>(pressed);
+  switch (st.state.Poll()) {
     case 0: {
       uint32_t p = 0, limit = 0;
       GetCurrentFeaturePrize(&p, &limit);
-      target = DrawTarget(static_cast<int32_t>(p), static_cast<int32_t>(limit));
-      prize = (RandomInt(3) + 1) * 100;
-      next = 0;
-      ended = false;
+      st.target = DrawTarget(static_cast<int32_t>(p), static_cast<int32_t>(limit));
+      st.prize = (RandomInt(3) + 1) * 100;
+      st.next = 0;
+      st.ended = false;
       SetUp(true);
-      state.Set(1);
+      st.state.Set(1);
       return false;
     }
     case 1:
-      if (state.Entered()) {
+      if (st.state.Entered()) {
         AlphaClear();
-        std::snprintf(offerText, sizeof offerText, "GO FOR MYSTERY OR TAKE PRIZE    \xA3%ld.%02ld  %s",
-                      static_cast<long>(prize / 100), static_cast<long>(prize % 100), prize < 1000 ? " " : "");
-        Marquee(offerText, 0);
+        std::snprintf(st.offerText, sizeof st.offerText, "GO FOR MYSTERY OR TAKE PRIZE    \xA3%ld.%02ld  %s",
+                      static_cast<long>(st.prize / 100), static_cast<long>(st.prize % 100), st.prize < 1000 ? " " : "");
+        Marquee(st.offerText, 0);
         PlaySound(introSound);
         return false;
       }
       if (!EffectEnded()) return false;
-      next = NextAmount(prize, target);
+      st.next = NextAmount(st.prize, st.target);
       Marquee(kHidden, 0);
-      state.Set(2);
+      st.state.Set(2);
       return false;
     case 2:
-      if (EffectEnded()) state.Set(3);
+      if (EffectEnded()) st.state.Set(3);
       return false;
     case 3:
       StopAllSounds();
@@ -235,93 +240,93 @@ bool Update(float dt) {
       PlaySound(offerSound);
       SetButtonLampFlash(kButtonStart, 1);
       SetButtonLampFlash(kButtonCollect, 0x81);
-      offerTimer.Start(kOfferSeconds);
-      state.Set(4);
+      st.offerTimer.Start(kOfferSeconds);
+      st.state.Set(4);
       return false;
     case 4:
-      if (IsFastMode() && choice == kNoChoice) choice = FastChoice(prize);
-      if (choice == kNoChoice && offerTimer.Tick(dt)) return false;
+      if (IsFastMode() && st.choice == kNoChoice) st.choice = FastChoice(st.prize);
+      if (st.choice == kNoChoice && st.offerTimer.Tick(dt)) return false;
       ShowChoice();
-      stepTimer.Start(0.3f);
-      state.Set(5);
+      st.stepTimer.Start(0.3f);
+      st.state.Set(5);
       return false;
     case 5:
-      if (stepTimer.Tick(dt)) return false;
-      if (choice == kGamble) {
-        state.Set(6);
+      if (st.stepTimer.Tick(dt)) return false;
+      if (st.choice == kGamble) {
+        st.state.Set(6);
         AlphaSetCursor(9);
-        GameAlphaDisplay.Printf("\xA3%d.%02d ", next / 100, next % 100);
-        stepTimer.Start(1.0f);
+        GameAlphaDisplay.Printf("\xA3%d.%02d ", st.next / 100, st.next % 100);
+        st.stepTimer.Start(1.0f);
       } else {
-        state.Set(8);
+        st.state.Set(8);
       }
       return false;
     case 6:
-      if (stepTimer.Tick(dt)) return false;
-      if (next < prize) {
-        WinValue = next;
+      if (st.stepTimer.Tick(dt)) return false;
+      if (st.next < st.prize) {
+        WinValue = st.next;
         StopSound(offerSound);
         PlaySound(stungSound);
-        ended = true;
+        st.ended = true;
       } else {
-        prize = next;
+        st.prize = st.next;
         PlaySound(okSound);
       }
       AlphaSetWindow(9, 13);
-      state.Set(7);
+      st.state.Set(7);
       return false;
     case 7:
-      if (state.Entered()) {
+      if (st.state.Entered()) {
         AlphaSetFlashRate(1);
         AlphaSetFlashMode(1);
-        stepTimer.Start(0.5f);
-        choice = kNoChoice;
+        st.stepTimer.Start(0.5f);
+        st.choice = kNoChoice;
         return false;
       }
-      if (stepTimer.Tick(dt)) return false;
+      if (st.stepTimer.Tick(dt)) return false;
       AlphaSetWindow(0, 15);
       AlphaSetFlashMode(0);
       WriteAt(8, " ");
       WriteAt(14, " ");
-      if (ended) {
-        state.Set(10);
+      if (st.ended) {
+        st.state.Set(10);
       } else {
-        next = NextAmount(prize, target);
+        st.next = NextAmount(st.prize, st.target);
         Marquee(kHidden, 0);
-        state.Set(2);
+        st.state.Set(2);
       }
       return false;
     case 8:
-      if (state.Entered()) {
+      if (st.state.Entered()) {
         WriteAt(8, "      ");
         Marquee(kPushRight, 1);
         return false;
       }
       if (!EffectEnded()) return false;
       // The blanks pushed COLLECT's marks right with the prize.
-      if (collectRight >= 0) {
-        if (collectLeft >= 0) WriteAt(collectLeft + kPushCells, " ");
-        if (collectRight + kPushCells < GameAlphaDisplay.chars) WriteAt(collectRight + kPushCells, " ");
+      if (st.collectRight >= 0) {
+        if (st.collectLeft >= 0) WriteAt(st.collectLeft + kPushCells, " ");
+        if (st.collectRight + kPushCells < GameAlphaDisplay.chars) WriteAt(st.collectRight + kPushCells, " ");
       } else {
         WriteAt(8, " ");
         WriteAt(14, " ");
       }
-      collectLeft = collectRight = -1;
-      stepTimer.Start(0.4f);
-      state.Set(9);
+      st.collectLeft = st.collectRight = -1;
+      st.stepTimer.Start(0.4f);
+      st.state.Set(9);
       return false;
     case 9:
-      if (stepTimer.Tick(dt)) return false;
-      WinValue = prize;
-      ended = true;
+      if (st.stepTimer.Tick(dt)) return false;
+      WinValue = st.prize;
+      st.ended = true;
       AlphaSetWindow(8, 14);
-      state.Set(7);
+      st.state.Set(7);
       return false;
     case 10:
-      state.Set(11);
+      st.state.Set(11);
       return false;
     default:
-      state.Set(0);
+      st.state.Set(0);
       SetUp(false);
       StopSound(offerSound);
       return true;
@@ -331,16 +336,10 @@ bool Update(float dt) {
 void LoadSounds() { LoadSoundList(kSounds); }
 void FreeSounds() { FreeSoundList(kSounds); }
 
-int32_t Prize() { return prize; }
-int32_t Target() { return target; }
-int16_t State() { return static_cast<int16_t>(state.Poll()); }
+int32_t Prize() { return st.prize; }
+int32_t Target() { return st.target; }
+int16_t State() { return static_cast<int16_t>(st.state.Poll()); }
 
-void ResetForTest() {
-  state = StateVar();
-  prize = next = target = 0;
-  choice = kNoChoice;
-  ended = false;
-  collectLeft = collectRight = -1;
-}
+void ResetForTest() { st = {}; }
 
 }  // namespace GarvonGreed

@@ -26,20 +26,27 @@ constexpr int kLadderFlashing = 0x353;
 constexpr int kLadderHeld = 0x151;
 constexpr int kMaxHearts = 4;  // every writer of the count caps it here
 
-int16_t toAward = 0;
-bool holdShowing = false;
+// The heart sound is loaded with the punch pick's sounds and lives until they
+// are freed; the drain keeps its own state and reset.
 SoundId heartSound = 0;
-GameTimer stepTimer;
-GameTimer holdTimer;
 LampDrain drain(HeartLamps, kMaxHearts);
-StateVar updateState;
-StateVar awardState;
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one.
+struct ModuleState {
+  int16_t toAward = 0;
+  bool holdShowing = false;
+  GameTimer stepTimer;
+  GameTimer holdTimer;
+  StateVar updateState;
+  StateVar awardState;
+};
+ModuleState st;
 
 void CapCount() { HeartsCount = std::clamp(HeartsCount, 0, Hearts::kMax); }
 
 void ShowHeldSteady() {
   SetLampOn(Hearts::kHeldLamp);
-  holdShowing = false;
+  st.holdShowing = false;
   LampGroup::ShowLadder(HeartLamps, HeartsCount, kLadderHeld, 0x81);
 }
 
@@ -68,39 +75,39 @@ void LightRow(int16_t row) {
 }
 
 void SetAward(int16_t n) {
-  updateState = StateVar();
-  toAward = n;
+  st.updateState = StateVar();
+  st.toAward = n;
 }
 
 bool Update(float dt) {
   for (;;) {
-    switch (updateState.Poll()) {
+    switch (st.updateState.Poll()) {
       case 0:
-        if (toAward == 0) return true;
-        updateState.Goto(2);
+        if (st.toAward == 0) return true;
+        st.updateState.Goto(2);
         break;
       case 1:
-        stepTimer.Tick(dt);
-        if (!stepTimer.IsDone()) return false;
+        st.stepTimer.Tick(dt);
+        if (!st.stepTimer.IsDone()) return false;
         dt = 0.0f;
-        updateState.Goto(2);
+        st.updateState.Goto(2);
         break;
       case 2:
-        if (toAward > 0 && HeartsCount < kMax) {
+        if (st.toAward > 0 && HeartsCount < kMax) {
           AddOne();
-          --toAward;
+          --st.toAward;
           LampGroup::On(HeartLamps, HeartsCount);
-          stepTimer.Start(kAwardStepSeconds);
-          updateState.Goto(1);
+          st.stepTimer.Start(kAwardStepSeconds);
+          st.updateState.Goto(1);
           return false;
         }
-        updateState.Goto(4);
+        st.updateState.Goto(4);
         break;
       default:
         // Hearts beyond the fourth are dropped.
         ReelWindowLampsOn();
-        toAward = 0;
-        updateState = StateVar();
+        st.toAward = 0;
+        st.updateState = StateVar();
         SetLampOn(kHeldLamp);
         return true;
     }
@@ -108,15 +115,15 @@ bool Update(float dt) {
 }
 
 bool AwardStep(int16_t& n, float dt, bool linger) {
-  switch (awardState.Poll()) {
+  switch (st.awardState.Poll()) {
     case 0:
       if (n < 1) return true;
-      stepTimer.Start(kBonusStepSeconds);
-      awardState.Goto(2);
+      st.stepTimer.Start(kBonusStepSeconds);
+      st.awardState.Goto(2);
       return false;
     case 2:
-      stepTimer.Tick(dt);
-      if (!stepTimer.IsDone()) return false;
+      st.stepTimer.Tick(dt);
+      if (!st.stepTimer.IsDone()) return false;
       --n;
       if (HeartsCount >= kMax) {
         n = 0;
@@ -125,20 +132,20 @@ bool AwardStep(int16_t& n, float dt, bool linger) {
         LightRow(static_cast<int16_t>(HeartsCount));
       }
       if (n != 0) {
-        stepTimer.Restart();
+        st.stepTimer.Restart();
       } else if (linger) {
-        stepTimer.Start(kLingerSeconds);
-        awardState.Goto(3);
+        st.stepTimer.Start(kLingerSeconds);
+        st.awardState.Goto(3);
       } else {
-        awardState.Goto(4);
+        st.awardState.Goto(4);
       }
       return false;
     case 3:
-      stepTimer.Tick(dt);
-      if (stepTimer.IsDone()) awardState.Goto(4);
+      st.stepTimer.Tick(dt);
+      if (st.stepTimer.IsDone()) st.awardState.Goto(4);
       return false;
     default:
-      awardState = StateVar();
+      st.awardState = StateVar();
       return true;
   }
 }
@@ -152,24 +159,24 @@ void StartHold() {
   }
   if (HeartsCount > 0 && HeartsHeld) {
     SetLampFlash(kHeldLamp, 1);
-    holdShowing = true;
-    holdTimer.Start(kHoldSeconds);
+    st.holdShowing = true;
+    st.holdTimer.Start(kHoldSeconds);
     Trail::PlayHeldSound();
     LampGroup::ShowLadder(HeartLamps, HeartsCount, kLadderFlashing, 0x80);
   } else {
     SetLampOff(kHeldLamp);
-    holdShowing = false;
+    st.holdShowing = false;
   }
 }
 
 void UpdateHold(float dt) {
-  if (!holdShowing) return;
-  holdTimer.Tick(dt);
-  if (holdTimer.IsDone()) ShowHeldSteady();
+  if (!st.holdShowing) return;
+  st.holdTimer.Tick(dt);
+  if (st.holdTimer.IsDone()) ShowHeldSteady();
 }
 
 void EndHold() {
-  if (holdShowing) ShowHeldSteady();
+  if (st.holdShowing) ShowHeldSteady();
 }
 
 void Reset() {
@@ -182,16 +189,13 @@ void Reset() {
 void UpdateDrain(float dt) { drain.Update(dt); }
 
 bool IsDraining() { return drain.IsRunning(); }
-bool IsHoldShowing() { return holdShowing; }
+bool IsHoldShowing() { return st.holdShowing; }
 void SetSound(SoundId id) { heartSound = id; }
 
 void ResetForTest() {
   HeartsCount = 0;
-  toAward = 0;
-  holdShowing = false;
+  st = {};
   drain.ResetForTest();
-  stepTimer = holdTimer = GameTimer();
-  updateState = awardState = StateVar();
 }
 
 }  // namespace Hearts

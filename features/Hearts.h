@@ -38,7 +38,7 @@ bool IsHoldShowing();
 // The heart sound ("Punch04.wav"), loaded with the punch pick's sounds.
 void SetSound(SoundId id);
 
-// Start-of-run values; for tests.
+// Back to program start (the loaded sounds kept); for tests.
 void ResetForTest();
 
 }  // namespace Hearts

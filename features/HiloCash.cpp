@@ -24,20 +24,25 @@
 
 namespace {
 // --- Module state -------------------------------------------------------------
-StateVar state;
-StateVar climbState;
-int16_t rung = 1;
-int16_t climbPos = 0;
-bool marked[HiloCash::kMarks] = {};
-bool ended = false;
-int16_t choice = -1;
-// The offer's text cycle: higher, lower, WIN.
-int16_t textPosition = -1;
-bool textEnabled[3] = {};
-bool showNow = false;
-GameTimer textTimer;
-GameTimer timer;
-GameTimer climbTimer;
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one. The sound ids live from load to free and stay outside it.
+struct ModuleState {
+  StateVar state;
+  StateVar climbState;
+  int16_t rung = 1;
+  int16_t climbPos = 0;
+  bool marked[HiloCash::kMarks] = {};
+  bool ended = false;
+  int16_t choice = -1;
+  // The offer's text cycle: higher, lower, WIN.
+  int16_t textPosition = -1;
+  bool textEnabled[3] = {};
+  bool showNow = false;
+  GameTimer textTimer;
+  GameTimer timer;
+  GameTimer climbTimer;
+};
+ModuleState st;
 
 const char* const kSoundNames[] = {"Sounds\\HiloCash-Offer.wav", "Sounds\\HiLoSpin.wav",
                                    "Sounds\\hilowin.wav",        "Sounds\\hilolose.wav",
@@ -76,7 +81,7 @@ void SetUp(bool on) {
   } else {
     FeatureButtons::Release();
   }
-  choice = kNoChoice;
+  st.choice = kNoChoice;
 }
 
 // The first rung above `from` that is not marked, at most one past the top.
@@ -88,13 +93,13 @@ int NextOpenRung(int from) {
 
 void ShowNextText() {
   for (int tries = 0; tries < 3; ++tries) {
-    textPosition = static_cast<int16_t>((textPosition + 1) % 3);
-    if (textEnabled[textPosition]) break;
+    st.textPosition = static_cast<int16_t>((st.textPosition + 1) % 3);
+    if (st.textEnabled[st.textPosition]) break;
   }
-  if (textPosition < 2) {
-    AlphaPrintCentred("%s", kTexts[textPosition]);
+  if (st.textPosition < 2) {
+    AlphaPrintCentred("%s", kTexts[st.textPosition]);
   } else {
-    const int held = Prize(rung - 1);
+    const int held = Prize(st.rung - 1);
     AlphaPrintCentred("WIN = %d.%02d", held / 100, held % 100);
   }
 }
@@ -109,10 +114,10 @@ void StartSpin() {
 
 namespace HiloCash {
 
-bool IsMarked(int r) { return r >= 0 && r < kMarks && marked[r]; }
+bool IsMarked(int r) { return r >= 0 && r < kMarks && st.marked[r]; }
 
 void SetMarks(const bool* marks) {
-  for (int i = 0; i < kMarks; ++i) marked[i] = marks[i];
+  for (int i = 0; i < kMarks; ++i) st.marked[i] = marks[i];
 }
 
 void DrawMarks() {
@@ -121,43 +126,43 @@ void DrawMarks() {
   const int last = std::min(LadderSize(), 17);
   for (int i = 1; i <= last; ++i) {
     if (RandomInt(100) < kMarkChance[i - 1] && i != open) {
-      marked[i] = true;
+      st.marked[i] = true;
       LampGroup::OnDim(CashLadderLamps, i);
     }
   }
 }
 
 int16_t Climb(int16_t from, float dt) {
-  switch (climbState.Poll()) {
+  switch (st.climbState.Poll()) {
     case 0:
-      climbPos = from;
-      if (IsMarked(climbPos)) LampGroup::Off(CashLadderLamps, climbPos - 1);
-      climbState.Set(1);
+      st.climbPos = from;
+      if (IsMarked(st.climbPos)) LampGroup::Off(CashLadderLamps, st.climbPos - 1);
+      st.climbState.Set(1);
       return 0;
     case 1:
-      if (climbPos <= LadderSize() && IsMarked(climbPos)) {
-        LampGroup::Flash(CashLadderLamps, climbPos, 1);
+      if (st.climbPos <= LadderSize() && IsMarked(st.climbPos)) {
+        LampGroup::Flash(CashLadderLamps, st.climbPos, 1);
         PlaySound(skipSound);
-        climbTimer.Start(0.5f);
-        climbState.Set(2);
+        st.climbTimer.Start(0.5f);
+        st.climbState.Set(2);
       } else {
-        climbState.Set(3);
+        st.climbState.Set(3);
       }
       return 0;
     case 2:
-      if (climbTimer.Tick(dt)) return 0;
-      LampGroup::Off(CashLadderLamps, climbPos);
-      ++climbPos;
-      climbState.Set(1);
+      if (st.climbTimer.Tick(dt)) return 0;
+      LampGroup::Off(CashLadderLamps, st.climbPos);
+      ++st.climbPos;
+      st.climbState.Set(1);
       return 0;
     default:
-      climbState.Set(0);
-      if (climbPos > 1) LampGroup::On(CashLadderLamps, climbPos - 1);
-      if (climbPos > LadderSize()) {
-        ended = true;
-        climbPos = static_cast<int16_t>(LadderSize());
+      st.climbState.Set(0);
+      if (st.climbPos > 1) LampGroup::On(CashLadderLamps, st.climbPos - 1);
+      if (st.climbPos > LadderSize()) {
+        st.ended = true;
+        st.climbPos = static_cast<int16_t>(LadderSize());
       }
-      return climbPos;
+      return st.climbPos;
   }
 }
 
@@ -167,7 +172,7 @@ void Steer(int16_t guess) {
   const int p = static_cast<int>(prize);
   const int cap = std::min(static_cast<int>(limit), 3 * p);
   // The rungs a right guess would lead towards, past the marked ones.
-  const int r1 = NextOpenRung(rung);
+  const int r1 = NextOpenRung(st.rung);
   const int r2 = NextOpenRung(r1);
   const int up1 = Prize(r1);
   const int up2 = Prize(r2);
@@ -204,179 +209,205 @@ void Steer(int16_t guess) {
         (up1 < RandomInt(10) * 100 + p || RandomInt(100) < 5))
       Exchange::DrawWin(guess);
   } else if ((WinValue > p && RandomInt(100) < 40) || (up1 > p && RandomInt(100) < 30) ||
-             (up2 > p && rung > 2 && RandomInt(100) < 15)) {
+             (up2 > p && st.rung > 2 && RandomInt(100) < 15)) {
     Exchange::DrawLoss(guess);
   }
 }
 
 int16_t FastGuess(int number) { return number > 3 ? kLower : kHigher; }
 
+// --- The run's states: one step function each, as Update hands them out ----
+namespace {
+
+// 0: the ladder dark, the marks drawn, the climb from the first rung.
+void Begin() {
+  SetUp(true);
+  WinValue = 0;
+  LampGroup::Off(CashLadderLamps, -1);
+  ReelWindowLampsOff();
+  st.ended = false;
+  HiloHoldLampOn();
+  st.rung = 1;
+  for (bool& m : st.marked) m = false;
+  st.climbState = StateVar();
+  DrawMarks();
+  st.timer.Start(1.0f);
+  st.state.Set(1);
+}
+
+// 2: the climb to the next open rung; then the offer, or the total once the
+// top is passed or a guess lost.
+void ClimbStep(float dt) {
+  if (st.rung > LadderSize() || st.ended) {
+    st.state.Set(9);
+    return;
+  }
+  const int16_t reached = Climb(st.rung, dt);
+  if (reached == 0) return;
+  st.rung = reached;
+  if (st.ended) {
+    st.state.Set(9);
+  } else {
+    WinValue = Prize(st.rung - 1);
+    st.state.Set(3);
+  }
+}
+
+// 3: the offer of HI and LO at the number shown.
+void Offer() {
+  const int n = Exchange::HiloNumber();
+  LampGroup::Flash(CashLadderLamps, st.rung, 2);
+  if (n < 6) {
+    SetButtonLampFlash(kHiButton, 2);
+    ScreenLampFlash(kHiLamp, 2);
+  }
+  if (n > 1) {
+    SetButtonLampFlash(kLoButton, 2);
+    ScreenLampFlash(kLoLamp, 2 | 0x80);
+  }
+  st.choice = IsFastMode() ? FastGuess(n) : kNoChoice;
+  SetSoundLooping(offerSound, true);
+  PlaySound(offerSound);
+  st.textPosition = -1;
+  st.textTimer.Start(kTextSeconds);
+  st.showNow = true;
+  st.textEnabled[0] = n < 6;
+  st.textEnabled[1] = n > 1;
+  st.textEnabled[2] = st.rung > 1;
+  st.state.Set(4);
+}
+
+// 4: the offer's texts in turn until a guess.
+void AwaitGuess(float dt) {
+  if (st.choice == kHigher || st.choice == kLower) {
+    const bool higher = st.choice == kHigher;
+    (higher ? SetButtonLampOn : SetButtonLampOff)(kHiButton);
+    (higher ? ScreenLampOn : ScreenLampOff)(kHiLamp);
+    (higher ? SetButtonLampOff : SetButtonLampOn)(kLoButton);
+    (higher ? ScreenLampOff : ScreenLampOn)(kLoLamp);
+    st.state.Set(5);
+    return;
+  }
+  // No time-out: the offer waits for a guess.
+  if (!st.textTimer.Tick(dt) || st.showNow) {
+    st.showNow = false;
+    st.textTimer.Start(kTextSeconds);
+    ShowNextText();
+  }
+}
+
+// 5: the steered spin of the hi-lo reel starts.
+void StartGuessSpin() {
+  StopSound(offerSound);
+  Steer(st.choice);
+  StartSpin();
+  HiloSpinRequest = true;
+  st.state.Set(6);
+  PlaySound(spinSound);
+}
+
+// 6: the spin ends and the guess is judged.
+void Judge(float dt) {
+  if (!SpinHiloReel(dt)) return;
+  CommitNextStops();
+  StopSound(spinSound);
+  ScreenLampOff(kLoLamp);
+  ScreenLampOff(kHiLamp);
+  SetButtonLampOff(kLoButton);
+  SetButtonLampOff(kHiButton);
+  const int before = HiloSymbolBefore;
+  const int now = Exchange::HiloNumber();
+  if ((st.choice == kHigher && now < before) || (st.choice == kLower && now > before)) {
+    WinValue = Prize(st.rung - 1);
+    st.state.Set(7);
+  } else {
+    st.state.Set(8);
+  }
+}
+
+// 7: LOSE for a second, a rung down, and the run ends.
+void Lose(float dt) {
+  if (st.state.Entered()) {
+    PlaySound(loseSound);
+    AlphaPrintCentred("LOSE");
+    LampGroup::Off(CashLadderLamps, st.rung);
+    st.timer.Start(1.0f);
+    return;
+  }
+  if (st.timer.Tick(dt)) return;
+  st.rung = static_cast<int16_t>(st.rung - 1);
+  st.ended = true;
+  st.state.Set(2);
+}
+
+// 8: WINNER for a second; the rung is marked as climbed.
+void Win(float dt) {
+  if (st.state.Entered()) {
+    PlaySound(winSound);
+    LampGroup::Off(CashLadderLamps, st.rung - 1);
+    LampGroup::On(CashLadderLamps, st.rung);
+    AlphaFlashCentred("WINNER", 2);
+    st.timer.Start(1.0f);
+    return;
+  }
+  if (st.timer.Tick(dt)) return;
+  // The offer's texts that follow are steady.
+  AlphaSetFlashMode(0);
+  st.marked[std::clamp<int>(st.rung, 0, kMarks - 1)] = true;
+  st.state.Set(2);
+}
+
+// 9: the rung reached flashes for a second, then stays lit.
+void ShowTotal(float dt) {
+  if (st.state.Entered()) {
+    LampGroup::Off(CashLadderLamps, -1);
+    LampGroup::Flash(CashLadderLamps, st.rung, 1);
+    PlaySound(totalSound);
+    st.timer.Start(1.0f);
+    return;
+  }
+  if (st.timer.Tick(dt)) return;
+  LampGroup::On(CashLadderLamps, st.rung);
+  st.state.Set(10);
+}
+
+// 10: the rung's prize is the win.
+void Finish() {
+  WinValue = Prize(st.rung);
+  st.state.Set(0);
+  SetUp(false);
+}
+
+}  // namespace
+
 bool Update(float dt) {
   const int pressed = FeatureButtons::Take();
-  if (pressed != FeatureButtons::kNoPress && choice == kNoChoice) choice = static_cast<int16_t>(pressed);
-  switch (state.Poll()) {
-    case 0:
-      SetUp(true);
-      WinValue = 0;
-      LampGroup::Off(CashLadderLamps, -1);
-      ReelWindowLampsOff();
-      ended = false;
-      HiloHoldLampOn();
-      rung = 1;
-      for (bool& m : marked) m = false;
-      climbState = StateVar();
-      DrawMarks();
-      timer.Start(1.0f);
-      state.Set(1);
-      return false;
+  if (pressed != FeatureButtons::kNoPress && st.choice == kNoChoice) st.choice = static_cast<int16_t>(pressed);
+  switch (st.state.Poll()) {
+    case 0: Begin(); return false;
     case 1:
-      if (!timer.Tick(dt)) state.Set(2);
+      if (!st.timer.Tick(dt)) st.state.Set(2);
       return false;
-    case 2: {
-      if (rung > LadderSize() || ended) {
-        state.Set(9);
-        return false;
-      }
-      const int16_t reached = Climb(rung, dt);
-      if (reached == 0) return false;
-      rung = reached;
-      if (ended) {
-        state.Set(9);
-      } else {
-        WinValue = Prize(rung - 1);
-        state.Set(3);
-      }
-      return false;
-    }
-    case 3: {
-      const int n = Exchange::HiloNumber();
-      LampGroup::Flash(CashLadderLamps, rung, 2);
-      if (n < 6) {
-        SetButtonLampFlash(kHiButton, 2);
-        ScreenLampFlash(kHiLamp, 2);
-      }
-      if (n > 1) {
-        SetButtonLampFlash(kLoButton, 2);
-        ScreenLampFlash(kLoLamp, 2 | 0x80);
-      }
-      choice = IsFastMode() ? FastGuess(n) : kNoChoice;
-      SetSoundLooping(offerSound, true);
-      PlaySound(offerSound);
-      textPosition = -1;
-      textTimer.Start(kTextSeconds);
-      showNow = true;
-      textEnabled[0] = n < 6;
-      textEnabled[1] = n > 1;
-      textEnabled[2] = rung > 1;
-      state.Set(4);
-      return false;
-    }
-    case 4:
-      if (choice == kHigher || choice == kLower) {
-        const bool higher = choice == kHigher;
-        (higher ? SetButtonLampOn : SetButtonLampOff)(kHiButton);
-        (higher ? ScreenLampOn : ScreenLampOff)(kHiLamp);
-        (higher ? SetButtonLampOff : SetButtonLampOn)(kLoButton);
-        (higher ? ScreenLampOff : ScreenLampOn)(kLoLamp);
-        state.Set(5);
-        return false;
-      }
-      // No time-out: the offer waits for a guess.
-      if (!textTimer.Tick(dt) || showNow) {
-        showNow = false;
-        textTimer.Start(kTextSeconds);
-        ShowNextText();
-      }
-      return false;
-    case 5:
-      StopSound(offerSound);
-      Steer(choice);
-      StartSpin();
-      HiloSpinRequest = true;
-      state.Set(6);
-      PlaySound(spinSound);
-      return false;
-    case 6: {
-      if (!SpinHiloReel(dt)) return false;
-      CommitNextStops();
-      StopSound(spinSound);
-      ScreenLampOff(kLoLamp);
-      ScreenLampOff(kHiLamp);
-      SetButtonLampOff(kLoButton);
-      SetButtonLampOff(kHiButton);
-      const int before = HiloSymbolBefore;
-      const int now = Exchange::HiloNumber();
-      if ((choice == kHigher && now < before) || (choice == kLower && now > before)) {
-        WinValue = Prize(rung - 1);
-        state.Set(7);
-      } else {
-        state.Set(8);
-      }
-      return false;
-    }
-    case 7:
-      if (state.Entered()) {
-        PlaySound(loseSound);
-        AlphaPrintCentred("LOSE");
-        LampGroup::Off(CashLadderLamps, rung);
-        timer.Start(1.0f);
-        return false;
-      }
-      if (timer.Tick(dt)) return false;
-      rung = static_cast<int16_t>(rung - 1);
-      ended = true;
-      state.Set(2);
-      return false;
-    case 8:
-      if (state.Entered()) {
-        PlaySound(winSound);
-        LampGroup::Off(CashLadderLamps, rung - 1);
-        LampGroup::On(CashLadderLamps, rung);
-        AlphaFlashCentred("WINNER", 2);
-        timer.Start(1.0f);
-        return false;
-      }
-      if (timer.Tick(dt)) return false;
-      // The offer's texts that follow are steady.
-      AlphaSetFlashMode(0);
-      marked[std::clamp<int>(rung, 0, kMarks - 1)] = true;
-      state.Set(2);
-      return false;
-    case 9:
-      if (state.Entered()) {
-        LampGroup::Off(CashLadderLamps, -1);
-        LampGroup::Flash(CashLadderLamps, rung, 1);
-        PlaySound(totalSound);
-        timer.Start(1.0f);
-        return false;
-      }
-      if (timer.Tick(dt)) return false;
-      LampGroup::On(CashLadderLamps, rung);
-      state.Set(10);
-      return false;
-    default:
-      WinValue = Prize(rung);
-      state.Set(0);
-      SetUp(false);
-      return true;
+    case 2: ClimbStep(dt); return false;
+    case 3: Offer(); return false;
+    case 4: AwaitGuess(dt); return false;
+    case 5: StartGuessSpin(); return false;
+    case 6: Judge(dt); return false;
+    case 7: Lose(dt); return false;
+    case 8: Win(dt); return false;
+    case 9: ShowTotal(dt); return false;
+    default: Finish(); return true;
   }
 }
 
 void LoadSounds() { LoadSoundList(kSounds); }
 void FreeSounds() { FreeSoundList(kSounds); }
 
-int16_t Rung() { return rung; }
-void SetRung(int16_t r) { rung = r; }
-bool Ended() { return ended; }
-int16_t State() { return static_cast<int16_t>(state.Poll()); }
+int16_t Rung() { return st.rung; }
+void SetRung(int16_t r) { st.rung = r; }
+bool Ended() { return st.ended; }
+int16_t State() { return static_cast<int16_t>(st.state.Poll()); }
 
-void ResetForTest() {
-  state = StateVar();
-  climbState = StateVar();
-  rung = 1;
-  ended = false;
-  choice = kNoChoice;
-  for (bool& m : marked) m = false;
-}
+void ResetForTest() { st = {}; }
 
 }  // namespace HiloCash

@@ -15,86 +15,92 @@
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 
-const uint32_t KindCapC[4] = {5000, 7500, 8500, 10000};
-const uint32_t KindCapB[4] = {5000, 7500, 20000, 25000};
-
 namespace {
+
+// The largest prize the choice may give, by stake selection (pence).
+const uint32_t KindCapC[4] = {5000, 7500, 8500, 10000};  // category C
+const uint32_t KindCapB[4] = {5000, 7500, 20000, 25000};  // categories B4 and B3
 
 // --- Module state ------------------------------------------------------------
 // The index choice gives up here and takes index 1.
 constexpr int kIndexDrawLimit = 10000;
 constexpr int kLadderMode = 1363;
 
-StateVar kindState;     // the entry rows: 0 mode, 1 running, 5 done
-StateVar kindRunState;  // the shared machine: 0 set-up .. 5 done
-int16_t mode = 0;
-uint32_t cap = 0;
-uint32_t base = 0;
-int16_t index = 0;
-int16_t side = 0;
-uint32_t prize = 0;
-GameTimer showTimer;
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one.
+struct ModuleState {
+  StateVar kindState;     // the entry rows: 0 mode, 1 running, 5 done
+  StateVar kindRunState;  // the shared machine: 0 set-up .. 5 done
+  int16_t mode = 0;
+  uint32_t cap = 0;
+  uint32_t base = 0;
+  int16_t index = 0;
+  int16_t side = 0;
+  uint32_t prize = 0;
+  GameTimer showTimer;
+};
+ModuleState st;
 
 uint32_t Prize(int i) { return static_cast<uint32_t>(GetPrizeValue(i)); }
 
 bool SharedRun(float dt) {
-  switch (kindRunState.Poll()) {
+  switch (st.kindRunState.Poll()) {
     case 0:
       WinValue = 0;
-      cap = Kinds::Cap();
-      base = Kinds::DrawBase();
+      st.cap = Kinds::Cap();
+      st.base = Kinds::DrawBase();
       Board::PauseMusic();
-      kindRunState.Goto(1);
+      st.kindRunState.Goto(1);
       return false;
     case 1:
-      index = Kinds::ChooseIndex(mode, base, cap);
-      side = static_cast<int16_t>(index <= 9 && RandomInt(100) < 50 ? 1 : 0);
+      st.index = Kinds::ChooseIndex(st.mode, st.base, st.cap);
+      st.side = static_cast<int16_t>(st.index <= 9 && RandomInt(100) < 50 ? 1 : 0);
       LampGroup::On(CashLadderLamps, -1);
       LampGroup::On(ReelWindowLamps, -1);
-      kindRunState.Goto(2);
+      st.kindRunState.Goto(2);
       return false;
     case 2:
-      if (!SpinToSymbol(index, side, dt)) return false;
-      LampGroup::ShowLadder(CashLadderLamps, index, kLadderMode, 1);
+      if (!SpinToSymbol(st.index, st.side, dt)) return false;
+      LampGroup::ShowLadder(CashLadderLamps, st.index, kLadderMode, 1);
       LampGroup::Off(ReelWindowLamps, -1);
       LampGroup::Flash(WinLineLamps, -1, 1);
-      prize = Prize(index);
-      AlphaPrintCentred("YOU'VE WON \xA3%ld.%02ld", static_cast<long>(prize / 100), static_cast<long>(prize % 100));
-      showTimer.Start(2.0f);
-      kindRunState.Goto(3);
+      st.prize = Prize(st.index);
+      AlphaPrintCentred("YOU'VE WON \xA3%ld.%02ld", static_cast<long>(st.prize / 100),
+                        static_cast<long>(st.prize % 100));
+      st.showTimer.Start(2.0f);
+      st.kindRunState.Goto(3);
       return false;
     case 3:
-      if (showTimer.Tick(dt)) return false;
-      AlphaRefreshCredit = true;
-      AlphaRefreshBank = true;
+      if (st.showTimer.Tick(dt)) return false;
+      AlphaRefreshMoneyFields();
       AlphaShowCredit();
       AlphaShowBank();
-      GameAlphaDisplay.PrintfAt(7, "%ld.%02ld ", static_cast<long>(prize / 100), static_cast<long>(prize % 100));
+      GameAlphaDisplay.PrintfAt(7, "%ld.%02ld ", static_cast<long>(st.prize / 100), static_cast<long>(st.prize % 100));
       LampGroup::On(ReelWindowLamps, -1);
-      kindRunState.Goto(4);
+      st.kindRunState.Goto(4);
       return false;
     case 4:
-      WinValue = static_cast<int>(prize);
-      kindRunState.Goto(5);
+      WinValue = static_cast<int>(st.prize);
+      st.kindRunState.Goto(5);
       return false;
     default:
-      kindRunState.Goto(0);
+      st.kindRunState.Goto(0);
       return true;
   }
 }
 
 bool EntryRun(int16_t entryMode, float dt) {
-  switch (kindState.Poll()) {
+  switch (st.kindState.Poll()) {
     case 0:
-      mode = entryMode;
-      kindState.Goto(1);
+      st.mode = entryMode;
+      st.kindState.Goto(1);
       return false;
     case 1:
-      if (SharedRun(dt)) kindState.Goto(5);
+      if (SharedRun(dt)) st.kindState.Goto(5);
       return false;
     default:
-      kindState.Set(0);
-      kindRunState.Set(0);
+      st.kindState.Set(0);
+      st.kindRunState.Set(0);
       return true;
   }
 }
@@ -147,12 +153,6 @@ int16_t ChooseIndex(int kindMode, uint32_t b, uint32_t c) {
   return static_cast<int16_t>(count);
 }
 
-void ResetForTest() {
-  kindState = StateVar();
-  kindRunState = StateVar();
-  mode = 0;
-  cap = base = prize = 0;
-  index = side = 0;
-}
+void ResetForTest() { st = {}; }
 
 }  // namespace Kinds

@@ -3,10 +3,6 @@
 // to show it on the line, and its prize paid. Rows 0 and 9 of the feature table.
 #include <cstdint>
 
-// The largest prize the choice may give, by stake selection (pence).
-extern const uint32_t KindCapC[4];  // category C
-extern const uint32_t KindCapB[4];  // categories B4 and B3
-
 namespace Kinds {
 bool RunThree(float dt);
 bool RunFour(float dt);

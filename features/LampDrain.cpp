@@ -12,28 +12,28 @@ constexpr int kLadderSteady = 0x101;  // every lit row steady, no chase
 }
 
 void LampDrain::Start(int16_t from) {
-  from_ = from;
-  running_ = from != 0;
-  if (!running_) return;
+  run_.from = from;
+  run_.running = from != 0;
+  if (!run_.running) return;
   LampGroup::ShowLadder(lamps_, from, kLadderSteady, 0);
-  row_ = from;
-  timed_ = false;
+  run_.row = from;
+  run_.timed = false;
 }
 
 void LampDrain::Update(float dt) {
-  if (!running_) return;
-  if (!timed_) {
-    timed_ = true;
+  if (!run_.running) return;
+  if (!run_.timed) {
+    run_.timed = true;
     const int steps = *std::max_element(ReelSteps, ReelSteps + 4);
-    timer_.Start(static_cast<float>(steps * 60) / static_cast<float>(from_ * 1000));
+    run_.timer.Start(static_cast<float>(steps * 60) / static_cast<float>(run_.from * 1000));
   } else {
-    timer_.Tick(dt);
+    run_.timer.Tick(dt);
   }
-  if (!timer_.IsDone()) return;
-  timer_.Restart();
-  if (row_ <= topRow_) LampGroup::Off(lamps_, row_);
-  if (row_ != 0) {
-    --row_;
+  if (!run_.timer.IsDone()) return;
+  run_.timer.Restart();
+  if (run_.row <= topRow_) LampGroup::Off(lamps_, run_.row);
+  if (run_.row != 0) {
+    --run_.row;
     return;
   }
   Cancel();
@@ -41,12 +41,8 @@ void LampDrain::Update(float dt) {
 }
 
 void LampDrain::Cancel() {
-  running_ = false;
-  from_ = 0;
+  run_.running = false;
+  run_.from = 0;
 }
 
-void LampDrain::ResetForTest() {
-  from_ = row_ = 0;
-  running_ = timed_ = false;
-  timer_ = GameTimer();
-}
+void LampDrain::ResetForTest() { run_ = {}; }

@@ -21,15 +21,19 @@ class LampDrain {
   void Update(float dt);
   // Ends the drain where it stands; the caller redraws the ladder.
   void Cancel();
-  bool IsRunning() const { return running_; }
+  bool IsRunning() const { return run_.running; }
   void ResetForTest();
 
  private:
   const LampGroup& lamps_;
   int topRow_;
-  int16_t from_ = 0;
-  int16_t row_ = 0;
-  bool running_ = false;
-  bool timed_ = false;
-  GameTimer timer_;
+  // What a drain changes, with its start values; ResetForTest assigns a fresh one.
+  struct Run {
+    int16_t from = 0;
+    int16_t row = 0;
+    bool running = false;
+    bool timed = false;
+    GameTimer timer;
+  };
+  Run run_;
 };

@@ -24,6 +24,8 @@
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 
+namespace {
+
 const BoxerSlotPlace BoxerSlotPlaces[kBoxerSlots] = {
     {320, 400, 1.0f}, {640, 400, 1.0f}, {960, 400, 1.0f}, {1280, 400, 1.0f}, {1600, 400, 1.0f},
     {320, 724, 1.0f}, {640, 724, 1.0f}, {960, 724, 1.0f}, {1280, 724, 1.0f}, {1600, 724, 1.0f},
@@ -36,11 +38,6 @@ const int BoxerPrizeValues[kBoxerPrizeCount] = {
     300, 320, 320, 320, 360, 320, 340, 340, 300, 340, 380, 360, 400, 320, 360, 360, 380, 380,
     380, 340, 380, 360, 400, 400, 400, 400, 500, 600, 700, 800, 900, 1000, 2000, 3000, 4000, 5000,
 };
-
-int16_t BoxerSlots[kBoxerSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-StateVar PickABoxerState;
-
-namespace {
 
 // --- Module state ------------------------------------------------------------
 constexpr int kBackgroundSprite = 129;
@@ -72,24 +69,32 @@ constexpr float kRevealShrink = 0.8f;
 
 enum Take { kNoPick = -1, kLeave = 0, kTake = 1 };
 
-int pick = kNoPick;
-uint32_t prize = 0;
-int boxersLeft = 0;
-int autoCounter = 0;
-int pulsePhase = 0;
-float pulseScale = 1.0f;
-bool blink = false;
-int revealSlot = -1;
-int revealSprite = -1;  // -1: the slot was already empty
-float revealScale = 1.0f;
-float revealAlpha = 1.0f;
-bool revealing = false;
-char amount[kPickMoneySize] = {};
-int amountSlotX = 0, amountSlotY = 0;
-int amountBottomX = 0, amountBottomY = 0;
-bool bottomText = false;
-BoxerHitRect hitRects[kBoxerSlots] = {};
-GameTimer pickTimer, blinkTimer, cycleTimer, pulseTimer, revealTimer;
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one. The sound ids live from load to free and stay outside it.
+struct ModuleState {
+  // The boxer (0..9) standing in each slot, -1 once picked.
+  int16_t slots[kBoxerSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  StateVar state;
+  int pick = kNoPick;
+  uint32_t prize = 0;
+  int boxersLeft = 0;
+  int autoCounter = 0;
+  int pulsePhase = 0;
+  float pulseScale = 1.0f;
+  bool blink = false;
+  int revealSlot = -1;
+  int revealSprite = -1;  // -1: the slot was already empty
+  float revealScale = 1.0f;
+  float revealAlpha = 1.0f;
+  bool revealing = false;
+  char amount[kPickMoneySize] = {};
+  int amountSlotX = 0, amountSlotY = 0;
+  int amountBottomX = 0, amountBottomY = 0;
+  bool bottomText = false;
+  BoxerHitRect hitRects[kBoxerSlots] = {};
+  GameTimer pickTimer, blinkTimer, cycleTimer, pulseTimer, revealTimer;
+};
+ModuleState st;
 
 enum BoxerSound { kMusic, kTakeOrLeave, kReveal, kCollect, kHesOut, kCorrect, kBoxerSoundCount };
 const char* const kSoundNames[kBoxerSoundCount] = {
@@ -129,16 +134,16 @@ void DrawPortrait(int sprite, int slot, float scale, float alpha) {
 // Every 0.6 s the phase moves on; the scale rises, falls, falls and rises
 // again across the four phases.
 void Pulse(float dt) {
-  if (!pulseTimer.Tick(dt)) {
-    pulsePhase = (pulsePhase + 1) % 4;
-    pulseTimer.Start(kPulseSeconds);
+  if (!st.pulseTimer.Tick(dt)) {
+    st.pulsePhase = (st.pulsePhase + 1) % 4;
+    st.pulseTimer.Start(kPulseSeconds);
   }
-  const float t = pulseTimer.Progress();
-  switch (pulsePhase) {
-    case 0: pulseScale = 1.0f + kPulseDepth * t; break;
-    case 1: pulseScale = 1.0f + kPulseDepth - kPulseDepth * t; break;
-    case 2: pulseScale = 1.0f - kPulseDepth * t; break;
-    default: pulseScale = 1.0f - kPulseDepth + kPulseDepth * t; break;
+  const float t = st.pulseTimer.Progress();
+  switch (st.pulsePhase) {
+    case 0: st.pulseScale = 1.0f + kPulseDepth * t; break;
+    case 1: st.pulseScale = 1.0f + kPulseDepth - kPulseDepth * t; break;
+    case 2: st.pulseScale = 1.0f - kPulseDepth * t; break;
+    default: st.pulseScale = 1.0f - kPulseDepth + kPulseDepth * t; break;
   }
 }
 
@@ -146,123 +151,123 @@ void Start() {
   WinMeterValue = 0;
   LampGroup::Off(BoardPathLamps, BoardPosition);
   PickABoxer::DrawPrize();
-  PickABoxerState.Goto(1);
+  st.state.Goto(1);
   PickABoxer::SetUpButtons(false, false);
-  pick = kNoPick;
-  autoCounter = 0;
-  pickTimer.Start(PickABoxer::kFirstPickSeconds);
-  blinkTimer.Start(kBlinkSeconds);
-  cycleTimer.Start(kCycleSeconds);
+  st.pick = kNoPick;
+  st.autoCounter = 0;
+  st.pickTimer.Start(PickABoxer::kFirstPickSeconds);
+  st.blinkTimer.Start(kBlinkSeconds);
+  st.cycleTimer.Start(kCycleSeconds);
   SetMainReelsShown(false);
   SetMainScreenShown(false);
   PickABoxer::Shuffle();
-  boxersLeft = kBoxerSlots;
-  bottomText = false;
+  st.boxersLeft = kBoxerSlots;
+  st.bottomText = false;
   PickABoxer::SetUpButtons(false, true);
-  blink = true;
-  pulseScale = 1.0f;
-  revealScale = 1.0f;
+  st.blink = true;
+  st.pulseScale = 1.0f;
+  st.revealScale = 1.0f;
 }
 
 void Picking(float dt, bool entered) {
   if (entered) {
     PlayLooped(kMusic);
-    pulseTimer.Start(kPulseSeconds);
-    pulsePhase = 0;
-    pulseScale = 1.0f;
+    st.pulseTimer.Start(kPulseSeconds);
+    st.pulsePhase = 0;
+    st.pulseScale = 1.0f;
   }
-  pickTimer.Tick(dt);
+  st.pickTimer.Tick(dt);
   // A touched slot stands; the automatic pick is for none.
-  if (pick == kNoPick && (pickTimer.IsDone() || IsButtonInputClosed(kButtonCollect) ||
+  if (st.pick == kNoPick && (st.pickTimer.IsDone() || IsButtonInputClosed(kButtonCollect) ||
                           ButtonPressed == kAutoPickPress || IsFastMode())) {
-    pick = autoCounter;
+    st.pick = st.autoCounter;
   }
-  if (pick == kNoPick) {
+  if (st.pick == kNoPick) {
     Pulse(dt);
-    if (!blinkTimer.Tick(dt)) {
-      blink = !blink;
-      blinkTimer.Start(kBlinkSeconds);
+    if (!st.blinkTimer.Tick(dt)) {
+      st.blink = !st.blink;
+      st.blinkTimer.Start(kBlinkSeconds);
     }
-    if (!cycleTimer.Tick(dt)) {
-      autoCounter = (autoCounter + 1) % kAutoSlots;
-      cycleTimer.Start(kCycleSeconds);
+    if (!st.cycleTimer.Tick(dt)) {
+      st.autoCounter = (st.autoCounter + 1) % kAutoSlots;
+      st.cycleTimer.Start(kCycleSeconds);
     }
     return;
   }
-  PickABoxerState.Goto(2);
+  st.state.Goto(2);
   SetButtonLampOn(kButtonCollect);
-  WinMeterValue = static_cast<int32_t>(prize);
+  WinMeterValue = static_cast<int32_t>(st.prize);
   StopSound(sounds[kMusic]);
-  revealTimer.Start(kRevealSeconds);
+  st.revealTimer.Start(kRevealSeconds);
 }
 
 void Reveal(float dt, bool entered) {
   if (entered) {
-    revealSlot = pick;
-    FormatPickMoney(amount, static_cast<int>(prize));
+    st.revealSlot = st.pick;
+    FormatPickMoney(st.amount, static_cast<int>(st.prize));
     StripFont* font = Stencil();
-    const int width = font != nullptr ? font->GetTextWidth(amount) : 0;
-    amountSlotX = ScalePosX(BoxerSlotPlaces[revealSlot].x) - width / 2;
-    amountSlotY = ScalePosY(BoxerSlotPlaces[revealSlot].y - kAmountAboveCentre);
+    const int width = font != nullptr ? font->GetTextWidth(st.amount) : 0;
+    st.amountSlotX = ScalePosX(BoxerSlotPlaces[st.revealSlot].x) - width / 2;
+    st.amountSlotY = ScalePosY(BoxerSlotPlaces[st.revealSlot].y - kAmountAboveCentre);
     // An automatic pick may name a slot already emptied: its amount shows
     // there with no portrait.
-    const int boxer = BoxerSlots[revealSlot];
-    revealSprite = boxer >= 0 ? kPortraitSprite + boxer : -1;
-    BoxerSlots[revealSlot] = -1;
-    revealing = true;
-    revealScale = 1.0f;
-    revealAlpha = 1.0f;
-    --boxersLeft;
+    const int boxer = st.slots[st.revealSlot];
+    st.revealSprite = boxer >= 0 ? kPortraitSprite + boxer : -1;
+    st.slots[st.revealSlot] = -1;
+    st.revealing = true;
+    st.revealScale = 1.0f;
+    st.revealAlpha = 1.0f;
+    --st.boxersLeft;
     StopSound(sounds[kReveal]);
     PlaySound(sounds[kReveal]);
   }
-  if (revealTimer.Tick(dt)) {
-    const float t = revealTimer.Progress();
-    revealScale = 1.0f - kRevealShrink * t;
-    revealAlpha = 1.0f - std::sin(t);
+  if (st.revealTimer.Tick(dt)) {
+    const float t = st.revealTimer.Progress();
+    st.revealScale = 1.0f - kRevealShrink * t;
+    st.revealAlpha = 1.0f - std::sin(t);
     return;
   }
-  revealAlpha = 0.0f;
-  PickABoxerState.Goto(3);
+  st.revealAlpha = 0.0f;
+  st.state.Goto(3);
 }
 
 void ShowAmount(float dt) {
-  if (cycleTimer.Tick(dt)) return;
+  if (st.cycleTimer.Tick(dt)) return;
   PickABoxer::SetUpButtons(false, false);
-  if (revealing) {
-    revealing = false;
-    cycleTimer.Start(kCycleSeconds);
+  if (st.revealing) {
+    st.revealing = false;
+    st.cycleTimer.Start(kCycleSeconds);
     StripFont* font = Stencil();
-    const int width = font != nullptr ? font->GetTextWidth(amount) : 0;
+    const int width = font != nullptr ? font->GetTextWidth(st.amount) : 0;
     const int height = font != nullptr ? font->GetHeight() : 0;
-    amountBottomX = (ScalePosX(kDesignWidth) - width) / 2;
-    amountBottomY = ScalePosY(kDesignHeight) - (height + ScalePosY(kBottomMargin));
-    bottomText = true;
+    st.amountBottomX = (ScalePosX(kDesignWidth) - width) / 2;
+    st.amountBottomY = ScalePosY(kDesignHeight) - (height + ScalePosY(kBottomMargin));
+    st.bottomText = true;
     return;
   }
-  PickABoxerState.Goto(boxersLeft <= 0 ? 6 : 4);
+  st.state.Goto(st.boxersLeft <= 0 ? 6 : 4);
 }
 
 void TakeOrLeave(float dt, bool entered) {
   if (entered) {
-    pickTimer.Start(PickABoxer::kTakeOrLeaveSeconds);
+    st.pickTimer.Start(PickABoxer::kTakeOrLeaveSeconds);
     PickABoxer::SetUpButtons(true, false);  // the pick still names the slot: they flash
-    pick = kNoPick;
+    st.pick = kNoPick;
     PlayLooped(kTakeOrLeave);
   }
-  pickTimer.Tick(dt);
-  if (pick == kNoPick) {
+  st.pickTimer.Tick(dt);
+  if (st.pick == kNoPick) {
     if (IsFastMode()) {
-      pick = prize > static_cast<uint32_t>(SimTakeThreshold) ? kTake : kLeave;
-    } else if (pickTimer.IsDone()) {
-      pick = kLeave;
+      st.pick = st.prize > static_cast<uint32_t>(SimTakeThreshold) ? kTake : kLeave;
+    } else if (st.pickTimer.IsDone()) {
+      st.pick = kLeave;
     }
   }
-  if (pick == kNoPick) return;
+  if (st.pick == kNoPick) return;
   StopSound(sounds[kTakeOrLeave]);
-  cycleTimer.Start(kAnswerSeconds);
-  PickABoxerState.Goto(5);
-  if (pick == kTake) {
+  st.cycleTimer.Start(kAnswerSeconds);
+  st.state.Goto(5);
+  if (st.pick == kTake) {
     SetButtonLampOff(kLeaveButton);
     SetButtonLampOn(kTakeButton);
     PlaySound(sounds[kCollect]);
@@ -274,14 +279,14 @@ void TakeOrLeave(float dt, bool entered) {
 }
 
 void Answer(float dt) {
-  if (cycleTimer.Tick(dt)) return;
-  if (pick == kTake) {
-    PickABoxerState.Goto(6);
+  if (st.cycleTimer.Tick(dt)) return;
+  if (st.pick == kTake) {
+    st.state.Goto(6);
   } else {
     PickABoxer::DrawPrize();
-    PickABoxerState.Goto(1);
-    pick = kNoPick;
-    bottomText = false;
+    st.state.Goto(1);
+    st.pick = kNoPick;
+    st.bottomText = false;
   }
   PickABoxer::SetUpButtons(false, false);
 }
@@ -289,18 +294,18 @@ void Answer(float dt) {
 void EndSound(float dt, bool entered) {
   if (entered) {
     PickABoxer::SetUpButtons(false, false);
-    cycleTimer.Start(kEndSeconds);
+    st.cycleTimer.Start(kEndSeconds);
     PlaySound(sounds[kCorrect]);
   }
-  if (cycleTimer.Tick(dt)) return;
-  PickABoxerState.Goto(7);
+  if (st.cycleTimer.Tick(dt)) return;
+  st.state.Goto(7);
 }
 
 void End() {
   WinValue = WinMeterValue;
-  for (int16_t& boxer : BoxerSlots) boxer = -1;
-  bottomText = false;
-  PickABoxerState.Goto(0);
+  for (int16_t& boxer : st.slots) boxer = -1;
+  st.bottomText = false;
+  st.state.Goto(0);
   SetMainReelsShown(true);
   SetMainScreenShown(true);
   PickABoxer::SetUpButtons(false, true);
@@ -311,16 +316,16 @@ void End() {
 namespace PickABoxer {
 
 void LoadSounds() {
-  PickABoxerState = StateVar();
-  pick = kNoPick;
+  st.state = StateVar();
+  st.pick = kNoPick;
   LoadSoundList(soundList);
 }
 
 void FreeSounds() { FreeSoundList(soundList); }
 
 bool Run(float dt) {
-  const bool entered = PickABoxerState.Entered();
-  switch (PickABoxerState.Poll()) {
+  const bool entered = st.state.Entered();
+  switch (st.state.Poll()) {
     case 0: Start(); break;
     case 1: Picking(dt, entered); break;
     case 2: Reveal(dt, entered); break;
@@ -336,40 +341,41 @@ bool Run(float dt) {
 }
 
 void Draw() {
-  if (PickABoxerState.Is(0)) return;
+  if (st.state.Is(0)) return;
   // The board draws its features inside the top screen's pass; this feature
   // owns the bottom screen.
   const int previous = GetCurrentScreen();
   SelectScreen(0);
   DrawSpriteAtPos(kBackgroundSprite);
-  const bool picking = PickABoxerState.Is(1);
+  const bool picking = st.state.Is(1);
   for (int slot = 0; slot < kBoxerSlots; ++slot) {
-    if (BoxerSlots[slot] < 0) continue;
-    const float scale = BoxerSlotPlaces[slot].scale * (picking ? pulseScale : 1.0f);
-    DrawPortrait(kPortraitSprite + BoxerSlots[slot], slot, scale, 1.0f);
+    if (st.slots[slot] < 0) continue;
+    const float scale = BoxerSlotPlaces[slot].scale * (picking ? st.pulseScale : 1.0f);
+    DrawPortrait(kPortraitSprite + st.slots[slot], slot, scale, 1.0f);
   }
   StripFont* font = Stencil();
-  if (revealing) {
-    StripFont::Printf(font, amountSlotX, amountSlotY, "%s", amount);
-    if (revealSprite >= 0) {
-      DrawPortrait(revealSprite, revealSlot, BoxerSlotPlaces[revealSlot].scale * revealScale, revealAlpha);
+  if (st.revealing) {
+    StripFont::Printf(font, st.amountSlotX, st.amountSlotY, "%s", st.amount);
+    if (st.revealSprite >= 0) {
+      DrawPortrait(st.revealSprite, st.revealSlot, BoxerSlotPlaces[st.revealSlot].scale * st.revealScale,
+                   st.revealAlpha);
     }
   }
-  if (bottomText) StripFont::Printf(font, amountBottomX, amountBottomY, "%s", amount);
-  if (picking && blink) DrawSpriteAtPos(kTitleSprite);
+  if (st.bottomText) StripFont::Printf(font, st.amountBottomX, st.amountBottomY, "%s", st.amount);
+  if (picking && st.blink) DrawSpriteAtPos(kTitleSprite);
   ButtonTable[kTakeButton].Draw();
   ButtonTable[kLeaveButton].Draw();
   SelectScreen(previous);
 }
 
 void Click(int x, int y) {
-  if (PickABoxerState.Is(1) && pick == kNoPick) pick = SlotAt(x, y);
+  if (st.state.Is(1) && st.pick == kNoPick) st.pick = SlotAt(x, y);
 }
 
 int SlotAt(int x, int y) {
   for (int slot = 0; slot < kBoxerSlots; ++slot) {
-    if (BoxerSlots[slot] < 0) continue;
-    const BoxerHitRect& r = hitRects[slot];
+    if (st.slots[slot] < 0) continue;
+    const BoxerHitRect& r = st.hitRects[slot];
     if (r.left <= x && x <= r.right && r.top <= y && y <= r.bottom) return slot;
   }
   return kNoPick;
@@ -378,8 +384,8 @@ int SlotAt(int x, int y) {
 void OnButton(int button, int, int) {
   if (!IsButtonLampOn(button)) return;
   PressButton(button, kPressSeconds);
-  if (button == kTakeButton) pick = kTake;
-  if (button == kLeaveButton) pick = kLeave;
+  if (button == kTakeButton) st.pick = kTake;
+  if (button == kLeaveButton) st.pick = kLeave;
 }
 
 void SetUpButtons(bool showLamps, bool hide) {
@@ -394,7 +400,7 @@ void SetUpButtons(bool showLamps, bool hide) {
       HideButton(kTakeButton);
       HideButton(kLeaveButton);
     }
-  } else if (pick == kNoPick) {
+  } else if (st.pick == kNoPick) {
     SetButtonLampOff(kTakeButton);
     SetButtonLampOff(kLeaveButton);
   } else {
@@ -409,8 +415,8 @@ void DrawPrize() {
   const int entries = a < kRichDraw ? kBoxerPrizeCount : kCommonPrizes;
   for (int draws = 1;; ++draws) {
     const int i = RandomInt(entries);
-    prize = static_cast<uint32_t>(BoxerPrizeValues[i >= 0 && i < entries ? i : 0]);
-    if (prize >= kRedrawBelow || RandomInt(100) >= kRedrawChance) return;
+    st.prize = static_cast<uint32_t>(BoxerPrizeValues[i >= 0 && i < entries ? i : 0]);
+    if (st.prize >= kRedrawBelow || RandomInt(100) >= kRedrawChance) return;
     if (draws >= kPrizeDrawLimit) {
       GameLog().Printf("PICK A BOXER - DRAW LIMIT - PRIZE\n");
       return;
@@ -431,42 +437,43 @@ void Shuffle() {
     if (j < 0 || j >= n) j = 0;
     const int boxer = unplaced[j];
     for (int k = j; k + 1 < n; ++k) unplaced[k] = unplaced[k + 1];
-    BoxerSlots[slot] = static_cast<int16_t>(boxer);
+    st.slots[slot] = static_cast<int16_t>(boxer);
     const BoxerSlotPlace& place = BoxerSlotPlaces[slot];
     const int cx = ScalePosX(place.x);
     const int cy = ScalePosY(place.y);
     const int hw = HalfWidth(boxer, place.scale);
     const int hh = HalfHeight(boxer, place.scale);
-    hitRects[slot] = {cx - hw, cy - hh, cx + hw, cy + hh};
+    st.hitRects[slot] = {cx - hw, cy - hh, cx + hw, cy + hh};
   }
 }
 
-int Pick() { return pick; }
-uint32_t Prize() { return prize; }
-int BoxersLeft() { return boxersLeft; }
-int AutoCounter() { return autoCounter; }
+BoxerSlotPlace SlotPlace(int slot) {
+  return slot >= 0 && slot < kBoxerSlots ? BoxerSlotPlaces[slot] : BoxerSlotPlace{};
+}
+int PrizeValue(int entry) { return entry >= 0 && entry < kBoxerPrizeCount ? BoxerPrizeValues[entry] : 0; }
+int BoxerIn(int slot) { return slot >= 0 && slot < kBoxerSlots ? st.slots[slot] : -1; }
+int State() { return st.state.Poll(); }
+int Pick() { return st.pick; }
+uint32_t Prize() { return st.prize; }
+int BoxersLeft() { return st.boxersLeft; }
+int AutoCounter() { return st.autoCounter; }
 float PickTimeLeft() {
-  const float left = pickTimer.duration - pickTimer.elapsed;
+  const float left = st.pickTimer.duration - st.pickTimer.elapsed;
   return left > 0.0f ? left : 0.0f;
 }
-BoxerHitRect HitRect(int slot) { return slot >= 0 && slot < kBoxerSlots ? hitRects[slot] : BoxerHitRect{}; }
-int RevealSprite() { return revealSprite; }
-const char* AmountText() { return amount; }
-bool BottomTextShown() { return bottomText; }
-int AmountX() { return bottomText ? amountBottomX : amountSlotX; }
-int AmountY() { return bottomText ? amountBottomY : amountSlotY; }
+BoxerHitRect HitRect(int slot) { return slot >= 0 && slot < kBoxerSlots ? st.hitRects[slot] : BoxerHitRect{}; }
+int RevealSprite() { return st.revealSprite; }
+const char* AmountText() { return st.amount; }
+bool BottomTextShown() { return st.bottomText; }
+int AmountX() { return st.bottomText ? st.amountBottomX : st.amountSlotX; }
+int AmountY() { return st.bottomText ? st.amountBottomY : st.amountSlotY; }
 
-void ResetForTest() {
-  PickABoxerState = StateVar();
-  pick = kNoPick;
-  prize = 0;
-  boxersLeft = autoCounter = pulsePhase = 0;
-  pulseScale = revealScale = revealAlpha = 1.0f;
-  blink = revealing = bottomText = false;
-  revealSlot = revealSprite = -1;
-  amount[0] = '\0';
-  for (int16_t& boxer : BoxerSlots) boxer = -1;
-  for (BoxerHitRect& r : hitRects) r = {};
+void ResetForTest() { st = {}; }
+
+void EmptySlotForTest(int slot) {
+  if (slot >= 0 && slot < kBoxerSlots) st.slots[slot] = -1;
 }
+
+void SetStateForTest(int state) { st.state.Goto(state); }
 
 }  // namespace PickABoxer

@@ -3,8 +3,6 @@
 // touched reveals a cash amount, which the player takes or leaves for another.
 #include <cstdint>
 
-#include "engine/GameTimer.h"
-
 constexpr int kBoxerSlots = 10;
 constexpr int kBoxerPrizeCount = 90;
 
@@ -16,12 +14,6 @@ struct BoxerSlotPlace {
 struct BoxerHitRect {
   int left, top, right, bottom;  // window pixels, edges included
 };
-
-extern const BoxerSlotPlace BoxerSlotPlaces[kBoxerSlots];
-extern const int BoxerPrizeValues[kBoxerPrizeCount];  // pence
-// The boxer (0..9) standing in each slot, -1 once picked.
-extern int16_t BoxerSlots[kBoxerSlots];
-extern StateVar PickABoxerState;
 
 namespace PickABoxer {
 
@@ -52,6 +44,14 @@ void DrawPrize();
 void Shuffle();
 
 // Inspection, for tests and the screenshots.
+// Where a slot's portrait stands (slot 0..9).
+BoxerSlotPlace SlotPlace(int slot);
+// A prize table entry (0..89), pence.
+int PrizeValue(int entry);
+// The boxer (0..9) standing in a slot, -1 once picked.
+int BoxerIn(int slot);
+// The run's state (0 before the run and after it).
+int State();
 int Pick();
 uint32_t Prize();
 int BoxersLeft();
@@ -65,7 +65,10 @@ const char* AmountText();
 bool BottomTextShown();
 int AmountX();
 int AmountY();
-// Start-of-run values (state 0, no pick); for tests.
+// Back to program start (state 0, no pick; the loaded sounds kept); for tests.
 void ResetForTest();
+// Empties a slot as a pick does, and puts the run in a state; for tests.
+void EmptySlotForTest(int slot);
+void SetStateForTest(int state);
 
 }  // namespace PickABoxer

@@ -38,41 +38,6 @@ using namespace PrizeFightRings;
 
 namespace {
 // --- Module state -------------------------------------------------------------
-StateVar state;
-bool entering = true;      // the current state's first frame
-int afterReveal = 2;       // the state that follows the ring reveal
-int ring = 0;
-int square = 0;
-int32_t runWin = 0;
-int32_t maxWin = 0;
-int winRow = 35;
-int recordIndex = 0;       // into PrizeFightMoves, the row's first plus the draw
-int recordOffset = 0;      // the draw times 22, as the log shows it
-int moveCount = 0;
-int recordMoves = 0;
-int die = 0;
-bool done = false;
-bool startPressed = false;
-bool handlerPushed = false;
-int32_t countAmount = 0;   // the square being paid
-int32_t shownAmount = 0;
-int walkCursor = 0;
-int walkLength = 0;
-bool walkLighting = true;
-int walkCount = 0;
-bool phase = false;        // the knock-down display's flip and the reveal's pass
-int counter = 0;
-int revealHalf = 0;
-int lastRandomSquare = -1;
-int stepSoundNext = 0;
-float knockTick = 0.12f;
-bool lit[kRings][kMaxSquares] = {};
-int background = -1;
-int stakeOffset = 0;
-uint16_t savedCurrentHilo = 0;  // the hi-lo stop the dice take over
-uint16_t savedNextHilo = 0;
-const int32_t* recordMovesOverride = nullptr;  // tests only: a record the data cannot hold
-const int32_t* recordPositionsOverride = nullptr;
 struct Starburst {
   int sprite = 128;
   float x = 0, y = 0, radius = 0, radiusStep = 30, radiusLimit = 500;
@@ -83,14 +48,56 @@ struct Starburst {
   float rotation = 20, scale = 0.1f, scaleStep = (1.0f - 0.1f) / 10, targetScale = 1.0f;
   float spin = 0;  // the running angle of the draw
 };
-std::unique_ptr<Starburst> starburst;
-std::unique_ptr<AlphaDisplay> display;
 const ScreenRect kDisplayArea = {76, 942, 543, 1005};
+// The two tables' expected wins, from LoadSounds (they last until the next load).
 int32_t expected[2] = {};
-GameTimer timer;       // a state's step
-GameTimer limitTimer;  // a state's overall limit
-GameTimer blinkTimer;
-GameTimer countTimer;
+
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one. The sound ids live from load to free and stay outside it.
+struct ModuleState {
+  StateVar state;
+  bool entering = true;      // the current state's first frame
+  int afterReveal = 2;       // the state that follows the ring reveal
+  int ring = 0;
+  int square = 0;
+  int32_t runWin = 0;
+  int32_t maxWin = 0;
+  int winRow = 35;
+  int recordIndex = 0;       // into PrizeFightMoves, the row's first plus the draw
+  int recordOffset = 0;      // the draw times 22, as the log shows it
+  int moveCount = 0;
+  int recordMoves = 0;
+  int die = 0;
+  bool done = false;
+  bool startPressed = false;
+  bool handlerPushed = false;
+  int32_t countAmount = 0;   // the square being paid
+  int32_t shownAmount = 0;
+  int walkCursor = 0;
+  int walkLength = 0;
+  bool walkLighting = true;
+  int walkCount = 0;
+  bool phase = false;        // the knock-down display's flip and the reveal's pass
+  int counter = 0;
+  int revealHalf = 0;
+  int lastRandomSquare = -1;
+  int stepSoundNext = 0;
+  float knockTick = 0.12f;
+  bool lit[kRings][kMaxSquares] = {};
+  int background = -1;
+  int stakeOffset = 0;
+  uint16_t savedCurrentHilo = 0;  // the hi-lo stop the dice take over
+  uint16_t savedNextHilo = 0;
+  const int32_t* recordMovesOverride = nullptr;  // tests only: a record the data cannot hold
+  const int32_t* recordPositionsOverride = nullptr;
+  std::unique_ptr<Starburst> starburst;
+  std::unique_ptr<AlphaDisplay> display;
+  GameTimer timer;       // a state's step
+  GameTimer limitTimer;  // a state's overall limit
+  GameTimer blinkTimer;
+  GameTimer countTimer;
+};
+ModuleState st;
 
 // Win tables: cumulative weights A (selections 0-2) and B (selection 3); the
 // wins (PrizeFightRings::kRowWins) are lowered to JackpotValue at game open.
@@ -131,21 +138,22 @@ int StakePoolLevel() {
 }
 
 void Go(int n) {
-  state.Set(n);
-  entering = true;
+  st.state.Set(n);
+  st.entering = true;
 }
 
 bool Entering() {
-  const bool e = entering;
-  entering = false;
+  const bool e = st.entering;
+  st.entering = false;
   return e;
 }
 
 const int32_t* Moves() {
-  return recordMovesOverride != nullptr ? recordMovesOverride : PrizeFightMoves::kMoves[recordIndex];
+  return st.recordMovesOverride != nullptr ? st.recordMovesOverride : PrizeFightMoves::kMoves[st.recordIndex];
 }
 const int32_t* Positions() {
-  return recordPositionsOverride != nullptr ? recordPositionsOverride : PrizeFightMoves::kPositions[recordIndex];
+  return st.recordPositionsOverride != nullptr ? st.recordPositionsOverride
+                                               : PrizeFightMoves::kPositions[st.recordIndex];
 }
 
 int SquareImage(int r, int s) {
@@ -153,16 +161,16 @@ int SquareImage(int r, int s) {
   if (r == 0) id = s == 23 ? 172 : 173 + s;
   if (r == 1) id = s >= 19 ? 196 + (s - 19) : 199 + s;
   if (r == 2) id = s == 17 ? 218 : 219 + s;
-  return id + stakeOffset;
+  return id + st.stakeOffset;
 }
 
 void Light(int r, int s, bool on) {
   if (r < 0 || r >= kRings) return;
-  lit[r][((s % RingSize(r)) + RingSize(r)) % RingSize(r)] = on;
+  st.lit[r][((s % RingSize(r)) + RingSize(r)) % RingSize(r)] = on;
 }
 
 void SquareCentre(float* x, float* y) {
-  const int id = SquareImage(ring, square);
+  const int id = SquareImage(st.ring, st.square);
   int sx = 0, sy = 0;
   GetSpritePos(id, &sx, &sy);
   *x = sx + GetSpriteWidth(id) / 2.0f;
@@ -189,60 +197,60 @@ void Enter() {
   WinMeterValue = 0;
   if (BoardPosition >= 1 && BoardPosition <= Board::SquareCount) LampGroup::Off(BoardPathLamps, BoardPosition);
   PrizeFight::PickRun();
-  background = kBackgrounds[2 * sel + (GetCategoryIndex() != 0 ? 1 : 0)];
-  stakeOffset = kImagesPerStake * sel;
-  savedCurrentHilo = CurrentStops[kHiloReel];
-  savedNextHilo = NextStops[kHiloReel];
+  st.background = kBackgrounds[2 * sel + (GetCategoryIndex() != 0 ? 1 : 0)];
+  st.stakeOffset = kImagesPerStake * sel;
+  st.savedCurrentHilo = CurrentStops[kHiloReel];
+  st.savedNextHilo = NextStops[kHiloReel];
   ShowDie(RandomInt(6) + 1);
-  ring = square = 0;
-  runWin = 0;
-  moveCount = 0;
+  st.ring = st.square = 0;
+  st.runWin = 0;
+  st.moveCount = 0;
   SetTopScreenMode(false);
-  done = false;
-  shownAmount = 0;
-  startPressed = false;
+  st.done = false;
+  st.shownAmount = 0;
+  st.startPressed = false;
   // A run that ended at its maximum left START pushed; the board restored it since.
-  handlerPushed = GetButtonHandlerOverride(kStartButton) == PrizeFight::OnButton;
-  for (auto& r : lit) std::fill(std::begin(r), std::end(r), false);
+  st.handlerPushed = GetButtonHandlerOverride(kStartButton) == PrizeFight::OnButton;
+  for (auto& r : st.lit) std::fill(std::begin(r), std::end(r), false);
   // The hi-lo set would be drawn in the dice set's place.
   GetReelSet(kReelsHilo).SetVisible(false);
   GetReelSet(kReelsDice).SetVisible(true);
-  display = std::make_unique<AlphaDisplay>(&kDisplayArea, 16);
-  display->SetColour(0.0f, 0.8f, 1.0f);
-  display->SetFlashMode(0);
+  st.display = std::make_unique<AlphaDisplay>(&kDisplayArea, 16);
+  st.display->SetColour(0.0f, 0.8f, 1.0f);
+  st.display->SetFlashMode(0);
   AlphaPrintCentred("VOVUR ODORE");
   PlaySound(sounds[kBurp]);
   StopSound(sounds[kMusic]);
-  afterReveal = 2;
+  st.afterReveal = 2;
   Go(1);
 }
 
 void Reveal(float dt) {
   if (Entering()) {
-    if (ring == kCentreRing) {
+    if (st.ring == kCentreRing) {
       Go(2);
       return;
     }
-    revealHalf = ring == 0 ? 12 : ring == 1 ? 11 : 9;
-    timer.Start(0.02f);
-    counter = 0;
-    phase = false;
+    st.revealHalf = st.ring == 0 ? 12 : st.ring == 1 ? 11 : 9;
+    st.timer.Start(0.02f);
+    st.counter = 0;
+    st.phase = false;
   }
-  if (timer.Tick(dt)) return;
-  timer.Start(0.02f);
-  Light(ring, revealHalf - counter, !phase);
-  Light(ring, revealHalf + counter, !phase);
-  if (++counter < revealHalf) return;
-  if (!phase) {
-    phase = true;
-    counter = 0;
+  if (st.timer.Tick(dt)) return;
+  st.timer.Start(0.02f);
+  Light(st.ring, st.revealHalf - st.counter, !st.phase);
+  Light(st.ring, st.revealHalf + st.counter, !st.phase);
+  if (++st.counter < st.revealHalf) return;
+  if (!st.phase) {
+    st.phase = true;
+    st.counter = 0;
   } else {
-    Go(afterReveal);
+    Go(st.afterReveal);
   }
 }
 
 void BurstStep() {
-  Starburst& b = *starburst;
+  Starburst& b = *st.starburst;
   b.radius += b.radiusStep;
   b.alpha = std::max(0.0f, b.alpha - b.alphaStep);
   b.scale = std::min(b.targetScale, b.scale + b.scaleStep);
@@ -251,94 +259,94 @@ void BurstStep() {
 
 void Burst(float dt) {
   if (Entering()) {
-    starburst = std::make_unique<Starburst>();
-    SquareCentre(&starburst->x, &starburst->y);
-    for (float& a : starburst->angles) a = static_cast<float>(RandomInt(360));
-    timer.Start(0.01f);
+    st.starburst = std::make_unique<Starburst>();
+    SquareCentre(&st.starburst->x, &st.starburst->y);
+    for (float& a : st.starburst->angles) a = static_cast<float>(RandomInt(360));
+    st.timer.Start(0.01f);
   }
-  if (timer.Tick(dt)) return;
-  timer.Start(0.01f);
+  if (st.timer.Tick(dt)) return;
+  st.timer.Start(0.01f);
   BurstStep();
-  if (starburst->radius < starburst->radiusLimit) return;
-  starburst.reset();
-  Light(ring, square, true);
+  if (st.starburst->radius < st.starburst->radiusLimit) return;
+  st.starburst.reset();
+  Light(st.ring, st.square, true);
   Go(4);
 }
 
 void Pay(float dt) {
   if (Entering()) {
-    const int32_t value = SquareValue(ring, square);
+    const int32_t value = SquareValue(st.ring, st.square);
     // A climb onto a square that pays nothing pays nothing.
-    countAmount = value > 0 ? PrizeFight::Scale(value) : 0;
+    st.countAmount = value > 0 ? PrizeFight::Scale(value) : 0;
     PlaySound(sounds[kKerching]);
-    if (runWin + countAmount > maxWin) countAmount = maxWin - runWin;
-    countTimer.Start(0.8f);
+    if (st.runWin + st.countAmount > st.maxWin) st.countAmount = st.maxWin - st.runWin;
+    st.countTimer.Start(0.8f);
   }
-  if (countTimer.Tick(dt)) {
-    shownAmount = runWin + static_cast<int32_t>(countAmount * countTimer.Progress());
-    PrizeFight::ShowMoney(shownAmount);
+  if (st.countTimer.Tick(dt)) {
+    st.shownAmount = st.runWin + static_cast<int32_t>(st.countAmount * st.countTimer.Progress());
+    PrizeFight::ShowMoney(st.shownAmount);
     return;
   }
-  runWin += countAmount;
-  if (runWin >= maxWin) {
-    runWin = maxWin;
-    done = true;
+  st.runWin += st.countAmount;
+  if (st.runWin >= st.maxWin) {
+    st.runWin = st.maxWin;
+    st.done = true;
   }
-  shownAmount = runWin;
-  PrizeFight::ShowMoney(runWin);
+  st.shownAmount = st.runWin;
+  PrizeFight::ShowMoney(st.runWin);
   Go(5);
 }
 
 void EndNoMove() {
   GameLog().Printf("SAFFRO RUN - NO MOVE LEFT\n");
   PrizeFight::SetStartButton(0);
-  done = true;
+  st.done = true;
   Go(17);
 }
 
 void Roll() {
   PlaySound(sounds[kThud]);
   SetButtonLampOff(kStartButton);
-  die = moveCount < kMaxMoves ? Moves()[2 + moveCount] : 0;
-  GameLog().Printf("SaffroRunWinTablePositonPicked = %d \n", recordOffset);
+  st.die = st.moveCount < kMaxMoves ? Moves()[2 + st.moveCount] : 0;
+  GameLog().Printf("SaffroRunWinTablePositonPicked = %d \n", st.recordOffset);
   GameLog().Printf("__MoveHdr = %d \n", 2);
-  GameLog().Printf("MoveCount = %d \n", moveCount);
-  GameLog().Printf("CurrentSaffroMove = %d \n", die);
+  GameLog().Printf("MoveCount = %d \n", st.moveCount);
+  GameLog().Printf("CurrentSaffroMove = %d \n", st.die);
   // A record that has run out of moves gives a die no face shows.
-  if (die < 1 || die > 6) {
+  if (st.die < 1 || st.die > 6) {
     EndNoMove();
     return;
   }
   Go(6);
   HoldFlags[kHiloReel] = 0;
-  Exchange::SetHilo(die);
+  Exchange::SetHilo(st.die);
   StartHiloReelSpin(GetTargetStops(kReelsDice), kReelsDice);
   HiloSpinRequest = true;
-  Light(ring, square, true);
+  Light(st.ring, st.square, true);
   PlaySound(sounds[kDrumRoll]);
 }
 
 void AwaitRoll(float dt) {
   if (Entering()) {
-    if (done) {
+    if (st.done) {
       StopSound(sounds[kMusic]);
       Go(17);
       return;
     }
-    limitTimer.Start(10.0f);
+    st.limitTimer.Start(10.0f);
     PrizeFight::SetStartButton(1);
-    blinkTimer.Start(0.2f);
+    st.blinkTimer.Start(0.2f);
     StartMusic();
   }
-  if (IsFastMode()) startPressed = true;
-  const bool timeUp = !limitTimer.Tick(dt);
-  if (startPressed || timeUp) {
+  if (IsFastMode()) st.startPressed = true;
+  const bool timeUp = !st.limitTimer.Tick(dt);
+  if (st.startPressed || timeUp) {
     Roll();
     return;
   }
-  if (!blinkTimer.Tick(dt)) {
-    blinkTimer.Start(0.2f);
-    Light(ring, square, !lit[ring][square]);
+  if (!st.blinkTimer.Tick(dt)) {
+    st.blinkTimer.Start(0.2f);
+    Light(st.ring, st.square, !st.lit[st.ring][st.square]);
   }
 }
 
@@ -350,162 +358,162 @@ void DiceSpin(float dt) {
 }
 
 void StartWalk() {
-  walkCursor = square;
-  walkLength = die;
-  walkLighting = true;
-  walkCount = 0;
+  st.walkCursor = st.square;
+  st.walkLength = st.die;
+  st.walkLighting = true;
+  st.walkCount = 0;
   PlaySound(sounds[kSwish]);
-  Light(ring, square, false);
-  timer.Start(0.06f);
+  Light(st.ring, st.square, false);
+  st.timer.Start(0.06f);
   Go(8);
 }
 
 void Walk(float dt) {
   Entering();
-  if (timer.Tick(dt)) return;
-  timer.Start(0.06f);
-  const int n = RingSize(ring);
-  if (walkLighting) {
-    if (walkCount < walkLength) {
-      walkCursor = (walkCursor + 1) % n;
-      Light(ring, walkCursor, true);
-      ++walkCount;
+  if (st.timer.Tick(dt)) return;
+  st.timer.Start(0.06f);
+  const int n = RingSize(st.ring);
+  if (st.walkLighting) {
+    if (st.walkCount < st.walkLength) {
+      st.walkCursor = (st.walkCursor + 1) % n;
+      Light(st.ring, st.walkCursor, true);
+      ++st.walkCount;
       return;
     }
-    walkLighting = false;
-    walkCount = 0;
-    walkCursor = square;
+    st.walkLighting = false;
+    st.walkCount = 0;
+    st.walkCursor = st.square;
     PlaySound(sounds[kZoom]);
     return;
   }
-  if (walkCount < walkLength - 1) {
-    walkCursor = (walkCursor + 1) % n;
-    Light(ring, walkCursor, false);
-    ++walkCount;
+  if (st.walkCount < st.walkLength - 1) {
+    st.walkCursor = (st.walkCursor + 1) % n;
+    Light(st.ring, st.walkCursor, false);
+    ++st.walkCount;
     return;
   }
-  square = WalkTo(ring, square, die);
-  walkLighting = true;
+  st.square = WalkTo(st.ring, st.square, st.die);
+  st.walkLighting = true;
   StopSound(sounds[kZoom]);
   Go(9);
 }
 
 void Land() {
-  const int32_t value = SquareValue(ring, square);
+  const int32_t value = SquareValue(st.ring, st.square);
   if (value == kKnockDown) {
-    if (moveCount + 1 >= recordMoves) done = true;
+    if (st.moveCount + 1 >= st.recordMoves) st.done = true;
     Go(11);
-  } else if (value == kClimb && ring < kCentreRing) {
+  } else if (value == kClimb && st.ring < kCentreRing) {
     PlaySound(sounds[kGreatShot]);
-    Light(ring, square, false);
-    ++ring;
-    const int32_t to = moveCount < kMaxMoves ? Positions()[2 + moveCount] : 0;
-    square = std::clamp(to, 0, RingSize(ring) - 1);
-    afterReveal = 10;
+    Light(st.ring, st.square, false);
+    ++st.ring;
+    const int32_t to = st.moveCount < kMaxMoves ? Positions()[2 + st.moveCount] : 0;
+    st.square = std::clamp(to, 0, RingSize(st.ring) - 1);
+    st.afterReveal = 10;
     Go(1);
   } else {
     Go(2);
   }
-  ++moveCount;
+  ++st.moveCount;
 }
 
 void TitleShot(float dt) {
-  const int n = RingSize(ring);
+  const int n = RingSize(st.ring);
   if (Entering()) {
-    const int32_t next = SquareValue(ring, square);
-    if (runWin + (next > 0 ? PrizeFight::Scale(next) : 0) >= maxWin) {
+    const int32_t next = SquareValue(st.ring, st.square);
+    if (st.runWin + (next > 0 ? PrizeFight::Scale(next) : 0) >= st.maxWin) {
       Go(2);
       return;
     }
-    timer.Start(0.12f);
-    limitTimer.Start(10.0f);
+    st.timer.Start(0.12f);
+    st.limitTimer.Start(10.0f);
     PrizeFight::SetStartButton(1);
-    display->SetFlashMode(0);
-    AlphaFlashCentredOn(display.get(), "TITLE SHOT!", 1);
-    lastRandomSquare = -1;
+    st.display->SetFlashMode(0);
+    AlphaFlashCentredOn(st.display.get(), "TITLE SHOT!", 1);
+    st.lastRandomSquare = -1;
   }
-  if (IsFastMode()) startPressed = true;
-  const bool timeUp = !limitTimer.Tick(dt);
-  if (timer.Tick(dt)) return;
-  timer.Start(0.12f);
-  PlaySound(sounds[stepSoundNext == 0 ? kStep1 : kStep2]);
-  stepSoundNext ^= 1;
-  if (lastRandomSquare >= 0) Light(ring, lastRandomSquare, false);
-  if (startPressed || timeUp) {
-    lastRandomSquare = -1;
+  if (IsFastMode()) st.startPressed = true;
+  const bool timeUp = !st.limitTimer.Tick(dt);
+  if (st.timer.Tick(dt)) return;
+  st.timer.Start(0.12f);
+  PlaySound(sounds[st.stepSoundNext == 0 ? kStep1 : kStep2]);
+  st.stepSoundNext ^= 1;
+  if (st.lastRandomSquare >= 0) Light(st.ring, st.lastRandomSquare, false);
+  if (st.startPressed || timeUp) {
+    st.lastRandomSquare = -1;
     PrizeFight::SetStartButton(0);
-    Light(ring, square, true);
+    Light(st.ring, st.square, true);
     PlaySound(sounds[kArrow]);
-    PrizeFight::ShowMoney(runWin);
+    PrizeFight::ShowMoney(st.runWin);
     Go(2);
     return;
   }
-  lastRandomSquare = RandomInt(n);
-  Light(ring, lastRandomSquare, true);
+  st.lastRandomSquare = RandomInt(n);
+  Light(st.ring, st.lastRandomSquare, true);
 }
 
 void KnockDown(float dt) {
   if (Entering()) {
-    knockTick = 0.12f;
-    timer.Start(knockTick);
-    limitTimer.Start(4.0f);
+    st.knockTick = 0.12f;
+    st.timer.Start(st.knockTick);
+    st.limitTimer.Start(4.0f);
     PrizeFight::SetStartButton(0);
-    phase = false;
+    st.phase = false;
   }
-  if (!timer.Tick(dt)) {
-    phase = !phase;
+  if (!st.timer.Tick(dt)) {
+    st.phase = !st.phase;
     PlaySound(sounds[kPunch]);
-    knockTick += 0.01f;
-    timer.Start(knockTick);
+    st.knockTick += 0.01f;
+    st.timer.Start(st.knockTick);
   }
-  if (limitTimer.Tick(dt)) return;
-  phase = done;
+  if (st.limitTimer.Tick(dt)) return;
+  st.phase = st.done;
   Go(12);
 }
 
 void Count(float dt) {
   if (Entering()) {
-    PlaySound(sounds[done ? kHesDown : kBell]);
-    limitTimer.Start(done ? 0.6f : 0.1f);
-    timer.Start(0.06f);
-    counter = 0;
+    PlaySound(sounds[st.done ? kHesDown : kBell]);
+    st.limitTimer.Start(st.done ? 0.6f : 0.1f);
+    st.timer.Start(0.06f);
+    st.counter = 0;
   }
-  if (limitTimer.Tick(dt)) return;
-  if (done) {
+  if (st.limitTimer.Tick(dt)) return;
+  if (st.done) {
     Go(5);
     return;
   }
-  if (timer.Tick(dt)) return;
-  timer.Start(0.06f);
-  phase = !phase;
-  if (++counter >= 16) Go(5);
+  if (st.timer.Tick(dt)) return;
+  st.timer.Start(0.06f);
+  st.phase = !st.phase;
+  if (++st.counter >= 16) Go(5);
 }
 
 bool Finish(float dt) {
   if (Entering()) {
-    timer.Start(2.0f);
+    st.timer.Start(2.0f);
     StopSound(sounds[kMusic]);
   }
-  if (timer.Tick(dt)) return false;
-  background = -1;
+  if (st.timer.Tick(dt)) return false;
+  st.background = -1;
   SetTopScreenMode(true);
   GetReelSet(kReelsDice).SetVisible(false);
   GetReelSet(kReelsHilo).SetVisible(true);
   SetMainReelsShown(true);
   // The hi-lo reel still shows its own number: the next gamble is judged on it.
-  CurrentStops[kHiloReel] = savedCurrentHilo;
-  NextStops[kHiloReel] = savedNextHilo;
-  WinMeterValue = runWin;
-  WinValue = runWin;
-  display.reset();
-  starburst.reset();
+  CurrentStops[kHiloReel] = st.savedCurrentHilo;
+  NextStops[kHiloReel] = st.savedNextHilo;
+  WinMeterValue = st.runWin;
+  WinValue = st.runWin;
+  st.display.reset();
+  st.starburst.reset();
   Go(0);
   SetSymbolSpriteSize(true);
   PlaySound(sounds[kCymbal]);
   VovurOdoreWin = true;
   const int sel = Selection();
-  GameMeters().Add(581, runWin);
-  GameMeters().Add(static_cast<uint16_t>(582 + sel), runWin);
+  GameMeters().Add(581, st.runWin);
+  GameMeters().Add(static_cast<uint16_t>(582 + sel), st.runWin);
   return true;
 }
 
@@ -542,7 +550,7 @@ int32_t TableExpectedValue(int table) { return expected[table == 0 ? 0 : 1]; }
 int32_t RowWin(int row) { return rowWins[std::clamp(row, 0, kWinRows - 1)]; }
 
 void PickRun() {
-  maxWin = MaxPrize();
+  st.maxWin = MaxPrize();
   const bool low = StakePoolLevel() < 2;
   const int32_t jackpot = Jackpot();
   int chance = 0;
@@ -566,70 +574,70 @@ void PickRun() {
       }
     }
   }
-  winRow = std::min(row, kWinRows - 1);
-  GameLog().Printf("SaffroRunWinPicked = %d \n", winRow);
-  const int first = PrizeFightMoves::kRowFirst[winRow];
-  const int count = kRowRecords[winRow];
+  st.winRow = std::min(row, kWinRows - 1);
+  GameLog().Printf("SaffroRunWinPicked = %d \n", st.winRow);
+  const int first = PrizeFightMoves::kRowFirst[st.winRow];
+  const int count = kRowRecords[st.winRow];
   int pick = 0;
   int draws = 0;
   for (;;) {
     pick = RandomInt(count);
-    recordOffset = pick * kRecordInts;
-    GameLog().Printf("SaffroRunWinTablePositonPicked = %d \n", recordOffset);
+    st.recordOffset = pick * kRecordInts;
+    GameLog().Printf("SaffroRunWinTablePositonPicked = %d \n", st.recordOffset);
     GameLog().Printf("SaffroRunMoves = %d \n", PrizeFightMoves::kMoves[first + pick][1]);
     if (PrizeFightMoves::kMoves[first + pick][1] < kMaxMoves) break;
     if (++draws >= kPickLimit) {
       GameLog().Printf("SAFFRO RUN - DRAW LIMIT - PICK RUN\n");
       pick = 0;
       while (pick < count - 1 && PrizeFightMoves::kMoves[first + pick][1] >= kMaxMoves) ++pick;
-      recordOffset = pick * kRecordInts;
+      st.recordOffset = pick * kRecordInts;
       break;
     }
   }
-  recordIndex = first + pick;
-  recordMoves = Moves()[1];
+  st.recordIndex = first + pick;
+  st.recordMoves = Moves()[1];
   GameLog().Printf("TargetSaffroRunWin = %d \n", Moves()[0]);
-  runWin = 0;
-  GameLog().Printf("TotalSaffroRunWin = %d \n", runWin);
+  st.runWin = 0;
+  GameLog().Printf("TotalSaffroRunWin = %d \n", st.runWin);
 }
 
 void PlayRecordForTest(const int32_t* moves, const int32_t* positions) {
-  recordMovesOverride = moves;
-  recordPositionsOverride = moves != nullptr ? positions : nullptr;
+  st.recordMovesOverride = moves;
+  st.recordPositionsOverride = moves != nullptr ? positions : nullptr;
 }
 
 void ShowMoney(int32_t pence) {
-  if (!display) return;
-  display->SetFlashMode(0);
-  AlphaPrintCentredOn(display.get(), "\xA3%d.%02d", pence / 100, pence % 100);
+  if (!st.display) return;
+  st.display->SetFlashMode(0);
+  AlphaPrintCentredOn(st.display.get(), "\xA3%d.%02d", pence / 100, pence % 100);
 }
 
 void SetStartButton(int mode) {
   if (mode == 1) {
     SetButtonLampFlash(kStartButton, 3);
     ShowButton(kStartButton);
-    if (!handlerPushed) {
+    if (!st.handlerPushed) {
       SetButtonHandler(kStartButton, OnButton);
-      handlerPushed = true;
+      st.handlerPushed = true;
     }
   } else {
     SetButtonLampOff(kStartButton);
     HideButton(kStartButton);
-    if (handlerPushed) {
+    if (st.handlerPushed) {
       RestoreButtonHandler(kStartButton);
-      handlerPushed = false;
+      st.handlerPushed = false;
     }
   }
-  startPressed = false;
+  st.startPressed = false;
 }
 
 void OnButton(int button, int, int) {
-  if (IsButtonLampOn(button)) startPressed = true;
+  if (IsButtonLampOn(button)) st.startPressed = true;
 }
 
 bool Update(float dt) {
-  if (display) display->Update(dt);
-  switch (state.Poll()) {
+  if (st.display) st.display->Update(dt);
+  switch (st.state.Poll()) {
     case 0: Enter(); return false;
     case 1: Reveal(dt); return false;
     case 2: Burst(dt); return false;
@@ -648,16 +656,16 @@ bool Update(float dt) {
 }
 
 void Draw() {
-  if (background < 0) return;
-  DrawSpriteAtPos(background);
+  if (st.background < 0) return;
+  DrawSpriteAtPos(st.background);
   for (int r = 0; r < kRings; ++r) {
     for (int s = 0; s < RingSize(r); ++s) {
-      if (lit[r][s]) DrawSpriteAtPos(SquareImage(r, s));
+      if (st.lit[r][s]) DrawSpriteAtPos(SquareImage(r, s));
     }
   }
-  if (display) display->Draw();
-  if (starburst && GetSprite(starburst->sprite) != nullptr) {
-    Starburst& b = *starburst;
+  if (st.display) st.display->Draw();
+  if (st.starburst && GetSprite(st.starburst->sprite) != nullptr) {
+    Starburst& b = *st.starburst;
     const int id = b.sprite;
     const float w = GetSpriteWidth(id) * b.scale, h = GetSpriteHeight(id) * b.scale;
     SetSpriteScale(id, b.scale, b.scale);
@@ -675,11 +683,11 @@ void Draw() {
     SetSpriteScale(id, 1, 1);
     SetSpriteRotation(id, 0, 0, 0);
   }
-  if (state.Is(11)) DrawSpriteAtPos(phase ? 164 : 162);
-  if (state.Is(12)) {
-    if (done)
+  if (st.state.Is(11)) DrawSpriteAtPos(st.phase ? 164 : 162);
+  if (st.state.Is(12)) {
+    if (st.done)
       DrawSpriteAtPos(164);
-    else if (phase)
+    else if (st.phase)
       DrawSpriteAtPos(162);
   }
 }
@@ -695,9 +703,11 @@ void LoadSounds() {
 
 void FreeSounds() { FreeSoundList(kSounds); }
 
+void ResetForTest() { st = {}; }
+
 RunView View() {
-  return {state.Poll(), ring,   square, moveCount, recordMoves, die, winRow, recordOffset,
-          runWin,       maxWin, recordMoves > 0 ? Moves()[0] : 0, done, startPressed};
+  return {st.state.Poll(), st.ring,   st.square, st.moveCount, st.recordMoves, st.die, st.winRow, st.recordOffset,
+          st.runWin,       st.maxWin, st.recordMoves > 0 ? Moves()[0] : 0, st.done, st.startPressed};
 }
 
 }  // namespace PrizeFight

@@ -39,5 +39,8 @@ int32_t RowWin(int row);
 // positions) in place of the drawn one, so a record the generated data never
 // holds can be played; nullptr gives the drawn records back.
 void PlayRecordForTest(const int32_t* moves, const int32_t* positions);
+// Program-start values (no run, no record played in place of the drawn one;
+// the tables LoadSounds computed stay); for tests.
+void ResetForTest();
 
 }  // namespace PrizeFight

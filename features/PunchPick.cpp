@@ -32,12 +32,14 @@
 #include "features/Board.h"
 
 namespace PunchPick {
+namespace {
 const int kTargetX[kTargets] = {225, 508, 761, 1014, 1276, 225, 508, 761, 1014, 1276};
 const int kTargetY[kTargets] = {171, 189, 198, 189, 171, 487, 507, 516, 509, 490};
 const int kPrizes[kPrizeCount] = {
     260, 260, 260, 260, 260, 280, 280, 280, 280, 280, 300, 300, 300, 340, 300, 320, 320,
     320, 360, 320, 340, 340, 300, 340, 380, 360, 400, 320, 360, 360, 380, 380, 380, 340,
     380, 360, 400, 400, 400, 400, 500, 600, 700, 800, 900, 1000, 2000, 3000, 4000, 5000};
+}  // namespace
 }  // namespace PunchPick
 
 namespace {
@@ -60,27 +62,32 @@ constexpr float kAddWinSeconds = 0.2f;
 constexpr float kTotalFlashSeconds = 1.0f;
 constexpr float kTotalFlashRate = 0.05f;
 
-int prize[PunchPick::kTargets] = {};
-char label[PunchPick::kTargets + 1][kPickMoneySize] = {};
-int labelX[PunchPick::kTargets + 1] = {};
-int labelY[PunchPick::kTargets + 1] = {};
-int shownTotal = 0;
-int previousTotal = 0;
-int total = 0;
-int currentPrize = 0;
-int marked = -1;
-int cursor = 0;
-int picksLeft = 0;
-bool screenShown = false;
-bool labelsShown = false;
-bool totalShown = false;
-bool toggle = false;  // the intro's lamp flash; after a reveal, the count still due
-std::unique_ptr<VideoClip> clip;
-AlphaEffect title = {};
-StateVar pickState;
-GameTimer pickTimer;
-GameTimer flashTimer;
-GameTimer stepTimer;
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one. The sound ids live from load to free and stay outside it.
+struct ModuleState {
+  int prize[PunchPick::kTargets] = {};
+  char label[PunchPick::kTargets + 1][kPickMoneySize] = {};
+  int labelX[PunchPick::kTargets + 1] = {};
+  int labelY[PunchPick::kTargets + 1] = {};
+  int shownTotal = 0;
+  int previousTotal = 0;
+  int total = 0;
+  int currentPrize = 0;
+  int marked = -1;
+  int cursor = 0;
+  int picksLeft = 0;
+  bool screenShown = false;
+  bool labelsShown = false;
+  bool totalShown = false;
+  bool toggle = false;  // the intro's lamp flash; after a reveal, the count still due
+  std::unique_ptr<VideoClip> clip;
+  AlphaEffect title = {};
+  StateVar pickState;
+  GameTimer pickTimer;
+  GameTimer flashTimer;
+  GameTimer stepTimer;
+};
+ModuleState st;
 
 const char* const kSoundNames[] = {
     "Sounds\\BoxingEntrance.wav", "Sounds\\Punch04.wav",  "Sounds\\KestrelHopBonusMusic.wav",
@@ -103,33 +110,33 @@ int TextWidth(const char* text) {
 
 // A target's money text, centred on its target.
 void SetTargetLabel(int target, int pence) {
-  FormatPickMoney(label[target], pence);
-  labelX[target] = PunchPick::kTargetX[target] + (GetSpriteWidth(kTargetSprite) - TextWidth(label[target])) / 2;
-  labelY[target] = PunchPick::kTargetY[target] +
+  FormatPickMoney(st.label[target], pence);
+  st.labelX[target] = PunchPick::kTargetX[target] + (GetSpriteWidth(kTargetSprite) - TextWidth(st.label[target])) / 2;
+  st.labelY[target] = PunchPick::kTargetY[target] +
                    static_cast<int>(static_cast<float>(GetSpriteHeight(kTargetSprite)) / 2.0f - 40.0f);
 }
 
 void SetTotalLabel(int pence) {
-  FormatPickMoney(label[PunchPick::kTotalLabel], pence);
-  labelX[PunchPick::kTotalLabel] =
-      GetSpriteX(kTotalBoxSprite) + (GetSpriteWidth(kTotalBoxSprite) - TextWidth(label[PunchPick::kTotalLabel])) / 2;
-  labelY[PunchPick::kTotalLabel] = GetSpriteY(kTotalBoxSprite) + 27;
+  FormatPickMoney(st.label[PunchPick::kTotalLabel], pence);
+  st.labelX[PunchPick::kTotalLabel] =
+      GetSpriteX(kTotalBoxSprite) + (GetSpriteWidth(kTotalBoxSprite) - TextWidth(st.label[PunchPick::kTotalLabel])) / 2;
+  st.labelY[PunchPick::kTotalLabel] = GetSpriteY(kTotalBoxSprite) + 27;
 }
 
 bool FlashDue(float dt) {
-  flashTimer.Tick(dt);
-  if (!flashTimer.IsDone()) return false;
-  flashTimer.Restart();
+  st.flashTimer.Tick(dt);
+  if (!st.flashTimer.IsDone()) return false;
+  st.flashTimer.Restart();
   return true;
 }
 
 // The automatic pick: from the cursor, the first target not yet picked.
 void AutoPick() {
   for (int i = 0; i < PunchPick::kTargets; ++i) {
-    const int target = (cursor + i) % PunchPick::kTargets;
-    if (prize[target] <= 0) {
-      cursor = target;
-      marked = target;
+    const int target = (st.cursor + i) % PunchPick::kTargets;
+    if (st.prize[target] <= 0) {
+      st.cursor = target;
+      st.marked = target;
       return;
     }
   }
@@ -139,50 +146,50 @@ void Start() {
   KestrelHopForce = false;
   WinMeterValue = 0;
   LampGroup::Off(BoardPathLamps, BoardPosition);
-  pickState.Goto(1);
+  st.pickState.Goto(1);
   PunchPick::ShowPickButton(false);
   PunchPick::ShowPickButton(true);
-  cursor = 0;
-  pickTimer.Start(PunchPick::kPickSeconds);
-  flashTimer.Start(kFlashSeconds);
-  stepTimer.Start(kIntroSeconds);
-  picksLeft = RandomInt(5) + 2;
-  for (int& p : prize) p = -1;
-  shownTotal = 0;
-  total = 0;
-  totalShown = true;
-  ClearAlphaEffect(&title);
-  title.text = "**KESTREL HOP**";
-  title.stepTime = 0.05f;
-  GameAlphaDisplay.StartEffect(8, &title);
+  st.cursor = 0;
+  st.pickTimer.Start(PunchPick::kPickSeconds);
+  st.flashTimer.Start(kFlashSeconds);
+  st.stepTimer.Start(kIntroSeconds);
+  st.picksLeft = RandomInt(5) + 2;
+  for (int& p : st.prize) p = -1;
+  st.shownTotal = 0;
+  st.total = 0;
+  st.totalShown = true;
+  ClearAlphaEffect(&st.title);
+  st.title.text = "**KESTREL HOP**";
+  st.title.stepTime = 0.05f;
+  GameAlphaDisplay.StartEffect(8, &st.title);
   PlayFromStart(kEntrance);
-  screenShown = false;
+  st.screenShown = false;
 }
 
 void Intro(float dt) {
   if (FlashDue(dt)) {
-    toggle = !toggle;
-    if (toggle) {
+    st.toggle = !st.toggle;
+    if (st.toggle) {
       LampGroup::On(HeartLamps, -1);
     } else {
       LampGroup::Off(HeartLamps, -1);
     }
   }
-  stepTimer.Tick(dt);
-  if (!stepTimer.IsDone()) return;
-  flashTimer.Start(kFlashSeconds);
-  stepTimer.Start(kCursorSeconds);
+  st.stepTimer.Tick(dt);
+  if (!st.stepTimer.IsDone()) return;
+  st.flashTimer.Start(kFlashSeconds);
+  st.stepTimer.Start(kCursorSeconds);
   SetMainReelsShown(false);
   SetMainScreenShown(false);
-  pickState.Goto(2);
+  st.pickState.Goto(2);
 }
 
 void NextPick() {
   PunchPick::DrawPrize();
-  pickState.Goto(3);
-  marked = -1;
-  pickTimer.Start(PunchPick::kPickSeconds);
-  screenShown = true;
+  st.pickState.Goto(3);
+  st.marked = -1;
+  st.pickTimer.Start(PunchPick::kPickSeconds);
+  st.screenShown = true;
 }
 
 void WaitForPick(float dt, bool entered) {
@@ -190,24 +197,24 @@ void WaitForPick(float dt, bool entered) {
     PlayFromStart(kMusic);
     SetSoundLooping(sounds[kMusic], true);
   }
-  pickTimer.Tick(dt);
+  st.pickTimer.Tick(dt);
   // A target a touch has marked stands; the automatic pick is for none.
-  if (marked < 0 && (pickTimer.IsDone() || IsButtonInputClosed(kButtonCollect) ||
+  if (st.marked < 0 && (st.pickTimer.IsDone() || IsButtonInputClosed(kButtonCollect) ||
                      ButtonPressed == kAutoPickPress || IsFastMode())) {
     AutoPick();
   }
-  if (marked >= 0) {
-    pickState.Goto(4);
+  if (st.marked >= 0) {
+    st.pickState.Goto(4);
     SetButtonLampOn(kButtonCollect);
-    WinMeterValue = currentPrize;
-    toggle = true;
+    WinMeterValue = st.currentPrize;
+    st.toggle = true;
     return;
   }
-  if (FlashDue(dt)) toggle = !toggle;
-  stepTimer.Tick(dt);
-  if (stepTimer.IsDone()) {
-    stepTimer.Restart();
-    cursor = (cursor + 1) % kCursorStarts;
+  if (FlashDue(dt)) st.toggle = !st.toggle;
+  st.stepTimer.Tick(dt);
+  if (st.stepTimer.IsDone()) {
+    st.stepTimer.Restart();
+    st.cursor = (st.cursor + 1) % kCursorStarts;
   }
 }
 
@@ -215,86 +222,86 @@ void Reveal(float dt, bool entered) {
   if (entered) {
     StopSound(sounds[kMusic]);
     PlayFromStart(kExplosion);
-    clip.reset(VideoClip::Open("Graphics\\Video\\SpeedBall.bik",
-                               static_cast<float>(PunchPick::kTargetX[marked]) * WindowScaleX,
-                               static_cast<float>(PunchPick::kTargetY[marked]) * WindowScaleY));
-    labelsShown = false;
-    prize[marked] = currentPrize;
-    SetTargetLabel(marked, currentPrize);
-    --picksLeft;
+    st.clip.reset(VideoClip::Open("Graphics\\Video\\SpeedBall.bik",
+                               static_cast<float>(PunchPick::kTargetX[st.marked]) * WindowScaleX,
+                               static_cast<float>(PunchPick::kTargetY[st.marked]) * WindowScaleY));
+    st.labelsShown = false;
+    st.prize[st.marked] = st.currentPrize;
+    SetTargetLabel(st.marked, st.currentPrize);
+    --st.picksLeft;
     return;
   }
-  if (clip && !clip->Update(dt)) return;
-  clip.reset();
-  pickState.Goto(5);
-  labelsShown = true;
-  previousTotal = total;
-  total += currentPrize;
+  if (st.clip && !st.clip->Update(dt)) return;
+  st.clip.reset();
+  st.pickState.Goto(5);
+  st.labelsShown = true;
+  st.previousTotal = st.total;
+  st.total += st.currentPrize;
   CabinetInterface* cabinet = GetCabinetInterface();
   const int jackpot = cabinet != nullptr ? cabinet->JackpotValue() : 0;
-  if (static_cast<unsigned>(total) > static_cast<unsigned>(jackpot)) {
-    total = jackpot;
-    picksLeft = 0;
+  if (static_cast<unsigned>(st.total) > static_cast<unsigned>(jackpot)) {
+    st.total = jackpot;
+    st.picksLeft = 0;
   }
   PlayFromStart(kAddWin);
-  stepTimer.Start(kAddWinSeconds);
+  st.stepTimer.Start(kAddWinSeconds);
 }
 
 void AfterReveal(float dt) {
-  stepTimer.Tick(dt);
-  if (!stepTimer.IsDone()) return;
+  st.stepTimer.Tick(dt);
+  if (!st.stepTimer.IsDone()) return;
   PunchPick::ShowPickButton(false);
-  pickState.Goto(6);
-  stepTimer.Start(kCountSeconds);
+  st.pickState.Goto(6);
+  st.stepTimer.Start(kCountSeconds);
 }
 
 void CountIntoTotal(float dt) {
-  stepTimer.Tick(dt);
-  if (!stepTimer.IsDone()) {
-    if (!toggle) return;
-    const float p = stepTimer.Progress();
+  st.stepTimer.Tick(dt);
+  if (!st.stepTimer.IsDone()) {
+    if (!st.toggle) return;
+    const float p = st.stepTimer.Progress();
     // What the pick added, which the jackpot cap can make less than its prize.
-    const int added = total - previousTotal;
-    shownTotal = previousTotal + static_cast<int>(static_cast<float>(added) * p);
-    SetTotalLabel(shownTotal);
-    SetTargetLabel(marked, currentPrize - static_cast<int>(static_cast<float>(currentPrize) * p));
+    const int added = st.total - st.previousTotal;
+    st.shownTotal = st.previousTotal + static_cast<int>(static_cast<float>(added) * p);
+    SetTotalLabel(st.shownTotal);
+    SetTargetLabel(st.marked, st.currentPrize - static_cast<int>(static_cast<float>(st.currentPrize) * p));
     return;
   }
   PunchPick::ShowPickButton(false);
-  if (toggle) {
-    toggle = false;
-    stepTimer.Start(kCountSeconds);
-    shownTotal = total;
-    SetTotalLabel(shownTotal);
-    label[marked][0] = '\0';
-    labelsShown = false;
-  } else if (picksLeft >= 1) {
-    pickState.Goto(2);
+  if (st.toggle) {
+    st.toggle = false;
+    st.stepTimer.Start(kCountSeconds);
+    st.shownTotal = st.total;
+    SetTotalLabel(st.shownTotal);
+    st.label[st.marked][0] = '\0';
+    st.labelsShown = false;
+  } else if (st.picksLeft >= 1) {
+    st.pickState.Goto(2);
   } else {
-    pickState.Goto(7);
+    st.pickState.Goto(7);
     PlayFromStart(kFlashTotal);
-    stepTimer.Start(kTotalFlashSeconds);
-    flashTimer.Start(kTotalFlashRate);
+    st.stepTimer.Start(kTotalFlashSeconds);
+    st.flashTimer.Start(kTotalFlashRate);
   }
 }
 
 void FlashTotal(float dt) {
-  if (FlashDue(dt)) totalShown = !totalShown;
-  stepTimer.Tick(dt);
-  if (!stepTimer.IsDone()) return;
-  pickState.Goto(8);
-  totalShown = true;
+  if (FlashDue(dt)) st.totalShown = !st.totalShown;
+  st.stepTimer.Tick(dt);
+  if (!st.stepTimer.IsDone()) return;
+  st.pickState.Goto(8);
+  st.totalShown = true;
 }
 
 void End() {
   // The game's win from before the feature (none on either way in).
   AddToPool(kPoolBonus, -(static_cast<int64_t>(WinValue) * 1000));
-  WinMeterValue = shownTotal;
-  WinValue = shownTotal;
-  pickState = StateVar();
+  WinMeterValue = st.shownTotal;
+  WinValue = st.shownTotal;
+  st.pickState = StateVar();
   SetMainReelsShown(true);
   SetMainScreenShown(true);
-  screenShown = false;
+  st.screenShown = false;
   Hearts::Reset();
   LampGroup::Off(HeartLamps, -1);
   PunchPickJustPlayed = true;
@@ -309,8 +316,8 @@ void FormatPickMoney(char (&out)[kPickMoneySize], int pence) {
 namespace PunchPick {
 
 void LoadSounds() {
-  pickState = StateVar();
-  marked = -1;
+  st.pickState = StateVar();
+  st.marked = -1;
   LoadSoundList(kSounds);
   Hearts::SetSound(sounds[kHeart]);
 }
@@ -321,8 +328,8 @@ void FreeSounds() {
 }
 
 bool Update(float dt) {
-  const bool entered = pickState.Entered();
-  switch (pickState.Poll()) {
+  const bool entered = st.pickState.Entered();
+  switch (st.pickState.Poll()) {
     case 0:
       Start();
       break;
@@ -355,22 +362,22 @@ bool Update(float dt) {
 }
 
 void Draw() {
-  if (!screenShown) return;
+  if (!st.screenShown) return;
   SelectScreen(0);
   DrawSpriteAtPos(kBackgroundSprite);
   StripFont* font = Stencil();
   for (int i = 0; i < kTargets; ++i) {
-    if (prize[i] < 0) {
+    if (st.prize[i] < 0) {
       DrawSprite(kTargetSprite, kTargetX[i], kTargetY[i]);
-    } else if (prize[i] > 0 && labelsShown) {
-      StripFont::Printf(font, labelX[i], labelY[i], "%s", label[i]);
+    } else if (st.prize[i] > 0 && st.labelsShown) {
+      StripFont::Printf(font, st.labelX[i], st.labelY[i], "%s", st.label[i]);
     }
   }
-  if (clip) clip->Draw();
+  if (st.clip) st.clip->Draw();
   DrawSpriteAtPos(kTotalBoxSprite);
-  if (picksLeft > 0) DrawSpriteAtPos(kPicksLeftSprite + picksLeft);
-  if (totalShown && shownTotal > 0) {
-    StripFont::Printf(font, labelX[kTotalLabel], labelY[kTotalLabel], "%s", label[kTotalLabel]);
+  if (st.picksLeft > 0) DrawSpriteAtPos(kPicksLeftSprite + st.picksLeft);
+  if (st.totalShown && st.shownTotal > 0) {
+    StripFont::Printf(font, st.labelX[kTotalLabel], st.labelY[kTotalLabel], "%s", st.label[kTotalLabel]);
   }
   // The feature screen covers the dashboard, whose drawing is what tells the
   // cabinet of a lamp change: COLLECT is drawn here while it offers the
@@ -379,16 +386,16 @@ void Draw() {
 }
 
 void Click(int x, int y) {
-  if (!pickState.Is(3) || marked >= 0) return;
+  if (!st.pickState.Is(3) || st.marked >= 0) return;
   const int w = GetSpriteWidth(kTargetSprite);
   const int h = GetSpriteHeight(kTargetSprite);
   for (int i = 0; i < kTargets; ++i) {
-    if (prize[i] >= 0) continue;
+    if (st.prize[i] >= 0) continue;
     // Design pixels to the window's, as the touch buttons map them.
     const int left = ScalePosX(kTargetX[i]);
     const int top = ScalePosY(kTargetY[i]);
     if (left <= x && x < left + ScalePosX(w) && top <= y && y < top + ScalePosY(h)) {
-      marked = i;
+      st.marked = i;
       return;
     }
   }
@@ -410,33 +417,27 @@ void ShowPickButton(bool show) {
 void DrawPrize() {
   // Every table entry is above the floor; the bound only guards the table.
   for (int draws = 0; draws < kPickDrawLimit; ++draws) {
-    currentPrize = kPrizes[RandomInt(kPrizeCount)];
-    if (currentPrize >= kMinimumPrize) return;
+    st.currentPrize = kPrizes[RandomInt(kPrizeCount)];
+    if (st.currentPrize >= kMinimumPrize) return;
   }
   GameLog().Printf("PUNCH PICK - DRAW LIMIT - PRIZE\n");
 }
 
-int State() { return pickState.Poll(); }
-int PicksLeft() { return picksLeft; }
-int Prize(int target) { return target >= 0 && target < kTargets ? prize[target] : -1; }
-int Marked() { return marked; }
-int Cursor() { return cursor; }
-int CurrentPrize() { return currentPrize; }
-int Total() { return total; }
-int ShownTotal() { return shownTotal; }
-const char* Label(int index) { return index >= 0 && index <= kTotalLabel ? label[index] : ""; }
-bool ScreenShown() { return screenShown; }
-bool HasClip() { return clip != nullptr; }
+int State() { return st.pickState.Poll(); }
+int PicksLeft() { return st.picksLeft; }
+int TargetX(int target) { return target >= 0 && target < kTargets ? kTargetX[target] : 0; }
+int TargetY(int target) { return target >= 0 && target < kTargets ? kTargetY[target] : 0; }
+int PrizeEntry(int entry) { return entry >= 0 && entry < kPrizeCount ? kPrizes[entry] : 0; }
+int Prize(int target) { return target >= 0 && target < kTargets ? st.prize[target] : -1; }
+int Marked() { return st.marked; }
+int Cursor() { return st.cursor; }
+int CurrentPrize() { return st.currentPrize; }
+int Total() { return st.total; }
+int ShownTotal() { return st.shownTotal; }
+const char* Label(int index) { return index >= 0 && index <= kTotalLabel ? st.label[index] : ""; }
+bool ScreenShown() { return st.screenShown; }
+bool HasClip() { return st.clip != nullptr; }
 
-void ResetForTest() {
-  pickState = StateVar();
-  clip.reset();
-  marked = -1;
-  cursor = picksLeft = 0;
-  total = shownTotal = previousTotal = currentPrize = 0;
-  screenShown = labelsShown = totalShown = toggle = false;
-  for (int& p : prize) p = -1;
-  for (char* l : label) l[0] = '\0';
-}
+void ResetForTest() { st = {}; }
 
 }  // namespace PunchPick

@@ -10,9 +10,6 @@ constexpr int kTargets = 10;
 constexpr int kPrizeCount = 50;
 constexpr int kTotalLabel = 10;
 constexpr float kPickSeconds = 30.0f;
-extern const int kTargetX[kTargets];
-extern const int kTargetY[kTargets];
-extern const int kPrizes[kPrizeCount];
 
 void LoadSounds();
 void FreeSounds();
@@ -25,6 +22,11 @@ void ShowPickButton(bool show);
 void DrawPrize();
 
 // Inspection, for tests and the screenshots.
+// A target's centre in design pixels (0 outside 0..9).
+int TargetX(int target);
+int TargetY(int target);
+// A prize table entry (0..49), pence; 0 outside the table.
+int PrizeEntry(int entry);
 int State();
 int PicksLeft();
 int Prize(int target);  // -1 while unpicked
@@ -36,7 +38,7 @@ int ShownTotal();
 const char* Label(int index);  // 0-9 the targets, 10 the total
 bool ScreenShown();
 bool HasClip();
-// Start-of-run values (no clip, state 0); for tests.
+// Back to program start (no clip, state 0; the loaded sounds kept); for tests.
 void ResetForTest();
 
 }  // namespace PunchPick

@@ -37,10 +37,12 @@ const ReelBonusRow ReelBonus[kReelBonusRows] = {
     {SkillStop::Run, SkillStop::LoadSounds, SkillStop::FreeSounds},
     {AddAgain::Run, nullptr, nullptr},
 };
+namespace {
 const char* const ReelBonusTitles[kReelBonusRows] = {
     "     RESPIN     ", "     BOOST      ", "     STOPPA     ", " NUMBERS IN VIEW",
     "    ROLL 'EM    ", "   SKILL STOP   ", "   ADD AGAIN    ",
 };
+}  // namespace
 
 namespace Bonus {
 int16_t chosen = 0;
@@ -69,12 +71,17 @@ constexpr float kNameSeconds = 0.08f;
 constexpr float kNamesSeconds = 20.0f;
 constexpr float kChosenFlashSeconds = 0.6f;
 
-int16_t lastShown = -1;
-int16_t flipA = 0;
-int16_t flipB = 1;
-GameTimer phaseTimer;
-GameTimer tickTimer;
-StateVar frameState;
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one. The sound ids live from load to free and stay outside it.
+struct ModuleState {
+  int16_t lastShown = -1;
+  int16_t flipA = 0;
+  int16_t flipB = 1;
+  GameTimer phaseTimer;
+  GameTimer tickTimer;
+  StateVar frameState;
+};
+ModuleState st;
 
 const char* const kSoundNames[] = {"Sounds\\CaribbeanLoop.wav", "Sounds\\bonann.wav", "Sounds\\bang6.wav"};
 enum { kMusic, kAnnounce, kChoice, kSoundCount };
@@ -89,42 +96,42 @@ void PlayFromStart(SoundId id) {
 // The three-cell groups at cells 0 and 13: the mark in the first cell of a
 // group at phase 0 and in its third at phase 1.
 void WriteMarks() {
-  GameAlphaDisplay.PrintfAt(0, "%s", flipA == 0 ? "?  " : "  ?");
-  GameAlphaDisplay.PrintfAt(13, "%s", flipB == 0 ? "?  " : "  ?");
+  GameAlphaDisplay.PrintfAt(0, "%s", st.flipA == 0 ? "?  " : "  ?");
+  GameAlphaDisplay.PrintfAt(13, "%s", st.flipB == 0 ? "?  " : "  ?");
 }
 
 void Announce(float dt, bool entered) {
   if (entered) {
-    flipA = 0;
-    flipB = 1;
+    st.flipA = 0;
+    st.flipB = 1;
     AlphaPrintCentred("     BONUS      ");
-    phaseTimer.Start(kAnnounceSeconds);
-    tickTimer.Start(kFlipSeconds);
+    st.phaseTimer.Start(kAnnounceSeconds);
+    st.tickTimer.Start(kFlipSeconds);
     PlayFromStart(sounds[kAnnounce]);
     return;
   }
-  phaseTimer.Tick(dt);
-  tickTimer.Tick(dt);
-  if (tickTimer.IsDone()) {
-    tickTimer.Restart();
-    flipA = static_cast<int16_t>((flipA + 1) % 2);
-    flipB = static_cast<int16_t>((flipB + 1) % 2);
+  st.phaseTimer.Tick(dt);
+  st.tickTimer.Tick(dt);
+  if (st.tickTimer.IsDone()) {
+    st.tickTimer.Restart();
+    st.flipA = static_cast<int16_t>((st.flipA + 1) % 2);
+    st.flipB = static_cast<int16_t>((st.flipB + 1) % 2);
     WriteMarks();
   }
-  if (phaseTimer.IsDone()) frameState.Goto(2);
+  if (st.phaseTimer.IsDone()) st.frameState.Goto(2);
 }
 
 void ShowNextName() {
   int16_t r = static_cast<int16_t>(RandomInt(kReelBonusRows));
-  for (int draws = 1; r == lastShown; ++draws) {
+  for (int draws = 1; r == st.lastShown; ++draws) {
     if (draws >= kDrawLimit) {
       GameLog().Printf("BONUS - DRAW LIMIT - NAME\n");
-      r = static_cast<int16_t>((lastShown + 1) % kReelBonusRows);
+      r = static_cast<int16_t>((st.lastShown + 1) % kReelBonusRows);
       break;
     }
     r = static_cast<int16_t>(RandomInt(kReelBonusRows));
   }
-  lastShown = r;
+  st.lastShown = r;
   AlphaPrintCentred("%s", ReelBonusTitles[r]);
 }
 
@@ -132,18 +139,18 @@ void Names(float dt, bool entered) {
   if (entered) {
     SetButtonLampFlash(kButtonStart, 1);
     PlaySoundCue(static_cast<uint16_t>(sounds[kMusic]), {30, kCueLoop});
-    lastShown = -1;
-    tickTimer.Start(kNameSeconds);
-    tickTimer.Finish();
-    phaseTimer.Start(kNamesSeconds);
+    st.lastShown = -1;
+    st.tickTimer.Start(kNameSeconds);
+    st.tickTimer.Finish();
+    st.phaseTimer.Start(kNamesSeconds);
     if (IsFastMode()) SetGameButtonPending(kButtonStart, true);
   } else {
-    phaseTimer.Tick(dt);
-    tickTimer.Tick(dt);
+    st.phaseTimer.Tick(dt);
+    st.tickTimer.Tick(dt);
   }
-  if (!phaseTimer.IsDone() && !Bonus::startPressed) {
-    if (tickTimer.IsDone()) {
-      tickTimer.Restart();
+  if (!st.phaseTimer.IsDone() && !Bonus::startPressed) {
+    if (st.tickTimer.IsDone()) {
+      st.tickTimer.Restart();
       ShowNextName();
     }
     return;
@@ -156,8 +163,8 @@ void Names(float dt, bool entered) {
   PlayFromStart(sounds[kChoice]);
   AlphaSetFlashRate(1);
   AlphaSetFlashMode(3);
-  tickTimer.Start(kChosenFlashSeconds);
-  frameState.Goto(3);
+  st.tickTimer.Start(kChosenFlashSeconds);
+  st.frameState.Goto(3);
 }
 
 }  // namespace
@@ -222,8 +229,8 @@ int16_t Choose() {
 }
 
 bool Update(float dt) {
-  const bool entered = frameState.Entered();
-  switch (frameState.Poll()) {
+  const bool entered = st.frameState.Entered();
+  switch (st.frameState.Poll()) {
     case 0:
       generous = false;
       chosen = Choose();
@@ -232,7 +239,7 @@ bool Update(float dt) {
       SetButtonLampOff(kButtonStart);
       ShowButton(kButtonStart);
       startPressed = false;
-      frameState.Goto(1);
+      st.frameState.Goto(1);
       return false;
     case 1:
       Announce(dt, entered);
@@ -241,33 +248,33 @@ bool Update(float dt) {
       Names(dt, entered);
       return false;
     case 3:
-      tickTimer.Tick(dt);
-      if (tickTimer.IsDone()) {
+      st.tickTimer.Tick(dt);
+      if (st.tickTimer.IsDone()) {
         AlphaSetFlashMode(0);
-        frameState.Goto(4);
+        st.frameState.Goto(4);
       }
       return false;
     case 4:
-      if (ReelBonus[chosen].run(dt)) frameState.Goto(5);
+      if (ReelBonus[chosen].run(dt)) st.frameState.Goto(5);
       return false;
     default:
-      frameState = StateVar();
-      AlphaRefreshCredit = true;
-      AlphaRefreshBank = true;
+      st.frameState = StateVar();
+      AlphaRefreshMoneyFields();
       if (TrailPosition >= kBoardTrail) GameMeters().Increment(meter::kBonusEndTrail9);
       return true;
   }
 }
 
-int State() { return frameState.Poll(); }
+int State() { return st.frameState.Poll(); }
+
+const char* Title(int row) { return row >= 0 && row < kReelBonusRows ? ReelBonusTitles[row] : ""; }
 
 void ResetForTest() {
-  frameState = StateVar();
+  st = {};
   chosen = 0;
   generous = startPressed = false;
   std::fill(available, available + kReelBonusRows, false);
   maxWinIndex = maxTrailMarks = maxHeartMarks = 0;
-  lastShown = -1;
 }
 
 }  // namespace Bonus

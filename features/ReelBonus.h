@@ -14,7 +14,6 @@ struct ReelBonusRow {
 constexpr int kReelBonusRows = 7;
 enum ReelBonusRowIndex { kRespin, kBoost, kStoppa, kNumbersInView, kRollEm, kSkillStop, kAddAgain };
 extern const ReelBonusRow ReelBonus[kReelBonusRows];
-extern const char* const ReelBonusTitles[kReelBonusRows];  // 16 characters each
 
 namespace Bonus {
 
@@ -27,13 +26,16 @@ extern int16_t maxWinIndex;
 extern int16_t maxTrailMarks;
 extern int16_t maxHeartMarks;
 
+// A row's name as the display shows it, 16 characters ("" outside the rows).
+const char* Title(int row);
+
 void LookAhead();
 int16_t Choose();
 // One frame of main state 15; true when the bonus has ended.
 bool Update(float dt);
 int State();
 
-// Start-of-run values; for tests.
+// Back to program start (the loaded sounds kept); for tests.
 void ResetForTest();
 
 }  // namespace Bonus

@@ -11,20 +11,26 @@
 #include "features/FeatureButtons.h"
 #include "features/FeatureSounds.h"
 #include "features/FeatureTable.h"
+#include "game/LampGroups.h"
 #include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
 
-const RouletteCell RouletteCells[kRouletteCells] = {{0, 1}, {1, 1},  {2, 1},  {3, 1},  {3, 0},
-                                                    {3, -1}, {2, -1}, {1, -1}, {0, -1}, {0, 0}};
 namespace {
-constexpr uint16_t kRouletteLampIds[kRouletteCells] = {1, 4, 7, 10, 11, 12, 9, 6, 3, 2};
-}  // namespace
-const LampGroup RouletteLamps{kRouletteLampIds, kRouletteCells, 1, 0};
-const int RouletteDelays[16] = {0, 435, 385, 335, 305, 275, 250, 225, 200, 180, 160, 140, 125, 110, 95, 0};
 
-namespace {
+struct RouletteCell {
+  int16_t reel;
+  int16_t row;  // +1 above the win line, 0 on it, -1 below it
+};
+// Positions 1..10 at indexes 0..9: the top row left to right, down the right
+// reel, the bottom row right to left, back to the left reel's line cell.
+const RouletteCell RouletteCells[kRouletteCells] = {{0, 1},  {1, 1},  {2, 1},  {3, 1},  {3, 0},
+                                                    {3, -1}, {2, -1}, {1, -1}, {0, -1}, {0, 0}};
+constexpr uint16_t kRouletteLampIds[kRouletteCells] = {1, 4, 7, 10, 11, 12, 9, 6, 3, 2};
+const LampGroup RouletteLamps{kRouletteLampIds, kRouletteCells, 1, 0};
+// Step delays (ms) by the steps left 0..15; 16 or more use 85 ms.
+const int RouletteDelays[16] = {0, 435, 385, 335, 305, 275, 250, 225, 200, 180, 160, 140, 125, 110, 95, 0};
 
 // --- Module state ------------------------------------------------------------
 constexpr float kFastDelay = 0.085f;
@@ -39,18 +45,23 @@ constexpr const char* kSoundNames[kRouletteSoundCount] = {"Sounds\\ReelRoulette-
 SoundId sounds[kRouletteSoundCount] = {};
 const SoundList soundList{kSoundNames, sounds, kRouletteSoundCount};
 
-StateVar rouletteState;
-int16_t cellIndex[kRouletteCells + 1] = {};  // by position 1..10
-uint32_t featurePrize = 0, featureLimit = 0;
-bool withinLimit = false;
-int16_t target = 1;
-int16_t light = 0;
-int16_t stepsLeft = 0;
-int16_t side = 0;
-float stepDelay = kFastDelay;
-GameTimer stepTimer, runTimer, stopTimer;
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one. The sound ids live from load to free and stay outside it.
+struct ModuleState {
+  StateVar rouletteState;
+  int16_t cellIndex[kRouletteCells + 1] = {};  // by position 1..10
+  uint32_t featurePrize = 0, featureLimit = 0;
+  bool withinLimit = false;
+  int16_t target = 1;
+  int16_t light = 0;
+  int16_t stepsLeft = 0;
+  int16_t side = 0;
+  float stepDelay = kFastDelay;
+  GameTimer stepTimer, runTimer, stopTimer;
+};
+ModuleState st;
 
-uint32_t CellPrize(int position) { return static_cast<uint32_t>(GetPrizeValue(cellIndex[position])); }
+uint32_t CellPrize(int position) { return static_cast<uint32_t>(GetPrizeValue(st.cellIndex[position])); }
 
 void SetUpStart(bool on) {
   if (on) {
@@ -62,17 +73,17 @@ void SetUpStart(bool on) {
 
 // One step of the light when the step timer runs out.
 void StepLight(float dt) {
-  if (stepTimer.Tick(dt)) return;
-  LampGroup::Off(RouletteLamps, light);
-  light = static_cast<int16_t>(light % kRouletteCells + 1);
+  if (st.stepTimer.Tick(dt)) return;
+  LampGroup::Off(RouletteLamps, st.light);
+  st.light = static_cast<int16_t>(st.light % kRouletteCells + 1);
   PlaySound(sounds[kSoundStep]);
-  LampGroup::On(RouletteLamps, light);
-  if (rouletteState.Is(2)) {
+  LampGroup::On(RouletteLamps, st.light);
+  if (st.rouletteState.Is(2)) {
     // Slowing: the delay grows as the light nears the target.
-    --stepsLeft;
-    stepDelay = stepsLeft >= 16 ? kFastDelay : static_cast<float>(RouletteDelays[stepsLeft < 0 ? 0 : stepsLeft]) / 1000.0f;
+    --st.stepsLeft;
+    st.stepDelay = ReelRoulette::StepDelay(st.stepsLeft);
   }
-  stepTimer.Start(stepDelay);
+  st.stepTimer.Start(st.stepDelay);
 }
 
 int16_t DrawTarget() {
@@ -81,9 +92,9 @@ int16_t DrawTarget() {
   for (int draws = 1;; ++draws) {
     i = RandomInt(kRouletteCells) + 1;
     const uint32_t v = CellPrize(i);
-    const bool again = (v > featureLimit && withinLimit) ||
+    const bool again = (v > st.featureLimit && st.withinLimit) ||
                        (v >= static_cast<uint32_t>(PayoutLimit) && !released) ||
-                       (v >= 2 * featurePrize && RandomInt(100) < 97);
+                       (v >= 2 * st.featurePrize && RandomInt(100) < 97);
     if (!again) break;
     if (draws >= kTargetDrawLimit) {
       GameLog().Printf("REEL ROULETTE - DRAW LIMIT - TARGET\n");
@@ -112,17 +123,17 @@ int16_t CellWinIndex(int position) {
 
 int16_t StartAndDrawTarget() {
   WinValue = 0;
-  GetCurrentFeaturePrize(&featurePrize, &featureLimit);
-  withinLimit = false;
+  GetCurrentFeaturePrize(&st.featurePrize, &st.featureLimit);
+  st.withinLimit = false;
   for (int p = 1; p <= kRouletteCells; ++p) {
-    cellIndex[p] = CellWinIndex(p);
-    if (CellPrize(p) <= featureLimit) withinLimit = true;
+    st.cellIndex[p] = CellWinIndex(p);
+    if (CellPrize(p) <= st.featureLimit) st.withinLimit = true;
   }
-  target = DrawTarget();
-  light = 0;
-  stepDelay = kFastDelay;
-  stepTimer.Start(kFastDelay);
-  return target;
+  st.target = DrawTarget();
+  st.light = 0;
+  st.stepDelay = kFastDelay;
+  st.stepTimer.Start(kFastDelay);
+  return st.target;
 }
 
 int16_t StepsLeft(int to, int from) {
@@ -131,60 +142,65 @@ int16_t StepsLeft(int to, int from) {
   return static_cast<int16_t>(steps + kRouletteCells);
 }
 
+float StepDelay(int stepsLeft) {
+  if (stepsLeft >= 16) return kFastDelay;
+  return static_cast<float>(RouletteDelays[stepsLeft < 0 ? 0 : stepsLeft]) / 1000.0f;
+}
+
 bool Run(float dt) {
-  switch (rouletteState.Poll()) {
+  switch (st.rouletteState.Poll()) {
     case 0:
       StartAndDrawTarget();
       SetUpStart(true);
       SetButtonLampFlash(kButtonStart, 1);
       ReelWindowLampsOff();
-      runTimer.Start(20.0f);
-      stepTimer.Start(0.1f);
+      st.runTimer.Start(20.0f);
+      st.stepTimer.Start(0.1f);
       PlaySound(sounds[kSoundOffer]);
       SetSoundLooping(sounds[kSoundOffer], true);
-      rouletteState.Goto(1);
+      st.rouletteState.Goto(1);
       return false;
     case 1: {
       StepLight(dt);
-      const bool runOut = !runTimer.Tick(dt);
+      const bool runOut = !st.runTimer.Tick(dt);
       if (FeatureButtons::Take() != FeatureButtons::kNoPress || runOut || FastMode) {
         SetButtonLampOff(kButtonStart);
-        rouletteState.Goto(2);
-        stepsLeft = StepsLeft(target, light);
+        st.rouletteState.Goto(2);
+        st.stepsLeft = StepsLeft(st.target, st.light);
         StopSound(sounds[kSoundOffer]);
       }
       return false;
     }
     case 2:
       StepLight(dt);
-      if (stepsLeft == 0) {
+      if (st.stepsLeft == 0) {
         PlaySound(sounds[kSoundStop]);
-        LampGroup::Flash(RouletteLamps, target, 1);
-        stopTimer.Start(1.0f);
-        rouletteState.Goto(3);
+        LampGroup::Flash(RouletteLamps, st.target, 1);
+        st.stopTimer.Start(1.0f);
+        st.rouletteState.Goto(3);
       }
       return false;
     case 3: {
-      if (stopTimer.Tick(dt)) return false;
-      LampGroup::Off(RouletteLamps, target);
-      WinValue = GetPrizeValue(cellIndex[target]);
+      if (st.stopTimer.Tick(dt)) return false;
+      LampGroup::Off(RouletteLamps, st.target);
+      WinValue = GetPrizeValue(st.cellIndex[st.target]);
       SetKeepFirstOrLast(true);
-      const bool right = RouletteCells[target - 1].reel > 1;
-      side = right ? 1 : 0;
+      const bool right = RouletteCells[st.target - 1].reel > 1;
+      st.side = right ? 1 : 0;
       for (int row = right ? 2 : 1; row <= (right ? 4 : 3); ++row) LampGroup::On(WinLineLamps, row);
-      rouletteState.Goto(4);
+      st.rouletteState.Goto(4);
       return false;
     }
     case 4:
-      if (!SpinToSymbol(cellIndex[target], side, dt)) return false;
+      if (!SpinToSymbol(st.cellIndex[st.target], st.side, dt)) return false;
       SetKeepFirstOrLast(false);
-      rouletteState.Goto(5);
+      st.rouletteState.Goto(5);
       return false;
     case 5:
-      if (ShowWinWinWin(cellIndex[target], dt)) rouletteState.Goto(6);
+      if (ShowWinWinWin(st.cellIndex[st.target], dt)) st.rouletteState.Goto(6);
       return false;
     default:
-      rouletteState.Goto(0);
+      st.rouletteState.Goto(0);
       SetUpStart(false);
       return true;
   }
@@ -193,14 +209,9 @@ bool Run(float dt) {
 void LoadSounds() { LoadSoundList(soundList); }
 void FreeSounds() { FreeSoundList(soundList); }
 
-int16_t Target() { return target; }
-int State() { return rouletteState.Poll(); }
+int16_t Target() { return st.target; }
+int State() { return st.rouletteState.Poll(); }
 
-void ResetForTest() {
-  rouletteState = StateVar();
-  target = 1;
-  light = stepsLeft = side = 0;
-  stepDelay = kFastDelay;
-}
+void ResetForTest() { st = {}; }
 
 }  // namespace ReelRoulette

@@ -33,8 +33,13 @@ constexpr int kBoardTrail = 9;
 constexpr int kSmallWinPence = 200;
 constexpr int kHoldButtons[kMainReels] = {kButtonHold1, kButtonHold1 + 1, kButtonHold1 + 2, kButtonHold1 + 3};
 
-StateVar state;
-GameTimer timer;
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one. The sound ids live from load to free and stay outside it.
+struct ModuleState {
+  StateVar state;
+  GameTimer timer;
+};
+ModuleState st;
 
 const char* const kSoundNames[] = {"Sounds\\RespinReels.wav"};
 SoundId respinSound = 0;
@@ -124,7 +129,7 @@ void SetHoldButtons(bool on) {
 
 void OnHoldButton(int button) {
   // Once the spin has started a hold would mark a spinning reel as held.
-  if (!state.Is(1)) return;
+  if (!st.state.Is(1)) return;
   const int reel = button - kButtonHold1;
   if (reel < 0 || reel >= kMainReels || HoldFlags[reel] != 0) return;
   HoldFlags[reel] = 1;
@@ -133,20 +138,20 @@ void OnHoldButton(int button) {
 
 bool Run(float dt) {
   for (int pressed; (pressed = FeatureButtons::Take()) != FeatureButtons::kNoPress;) OnHoldButton(pressed);
-  switch (state.Poll()) {
+  switch (st.state.Poll()) {
     case 0:
       StopAllSounds();
       ClearHolds();
       SetHoldButtons(true);
-      timer.Start(kHoldSeconds);
-      state.Goto(1);
+      st.timer.Start(kHoldSeconds);
+      st.state.Goto(1);
       return false;
     case 1:
-      if (timer.Tick(dt)) return false;
+      if (st.timer.Tick(dt)) return false;
       Plan();
       StartMainReelSpin(GetTargetStops(GetReelSetIndex()));
       RestartReelSpin();
-      state.Goto(2);
+      st.state.Goto(2);
       PlaySoundCue(static_cast<uint16_t>(respinSound), {30, kCuePlayOnce});
       return false;
     case 2:
@@ -156,22 +161,22 @@ bool Run(float dt) {
       CommitNextStops();
       EvaluateWin(CurrentStops);
       if (WinIndex != 0) {
-        state.Goto(6);
+        st.state.Goto(6);
       } else {
         Hearts::SetAward(static_cast<int16_t>(CountHeartMarks(CurrentStops)));
-        state.Goto(3);
+        st.state.Goto(3);
       }
       return false;
     case 3:
       if (!Hearts::Update(dt)) return false;
       Trail::SetAward(static_cast<int16_t>(CountTrailMarks(CurrentStops)));
-      state.Goto(4);
+      st.state.Goto(4);
       return false;
     case 4:
-      if (Trail::Update(dt)) state.Goto(6);
+      if (Trail::Update(dt)) st.state.Goto(6);
       return false;
     default:
-      state.Goto(0);
+      st.state.Goto(0);
       return true;
   }
 }
@@ -179,11 +184,8 @@ bool Run(float dt) {
 void LoadSounds() { LoadSoundList(kSounds); }
 void FreeSounds() { FreeSoundList(kSounds); }
 
-int State() { return state.Poll(); }
+int State() { return st.state.Poll(); }
 
-void ResetForTest() {
-  state = StateVar();
-  timer = GameTimer();
-}
+void ResetForTest() { st = {}; }
 
 }  // namespace Respin

@@ -33,10 +33,15 @@ constexpr float kStepSpeed = 2000.0f;
 constexpr int kAllMainReels = 0xF;
 constexpr int kStartButton[] = {kButtonStart};
 
-StateVar state;
-GameTimer timer;
-int stepsLeft = 0;
-bool stopPressed = false;
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one. The sound ids live from load to free and stay outside it.
+struct ModuleState {
+  StateVar state;
+  GameTimer timer;
+  int stepsLeft = 0;
+  bool stopPressed = false;
+};
+ModuleState st;
 
 const char* const kSoundNames[] = {"Sounds\\SkillStopper-Offer.wav", "Sounds\\StopReels.wav"};
 SoundId sounds[2] = {};
@@ -68,7 +73,7 @@ bool LimitWinWithoutRelease() {
 namespace RollEm {
 
 void Step() {
-  state.Goto(2);
+  st.state.Goto(2);
   NudgeReels(kAllMainReels, true);
   const int type = GetReelSetIndex();
   ReelSet& set = GetReelSet(type);
@@ -106,14 +111,14 @@ void SetStartButton(bool on) {
   claim.buttons = kStartButton;
   claim.count = 1;
   FeatureButtons::Set(claim);
-  stopPressed = false;
+  st.stopPressed = false;
 }
 
-void OnStart(int) { stopPressed = true; }
+void OnStart(int) { st.stopPressed = true; }
 
 bool Run(float dt) {
   for (int pressed; (pressed = FeatureButtons::Take()) != FeatureButtons::kNoPress;) OnStart(pressed);
-  switch (state.Poll()) {
+  switch (st.state.Poll()) {
     case 0:
       if (IsFastMode()) {
         Resolve();
@@ -122,17 +127,17 @@ bool Run(float dt) {
       StopAllSounds();
       ClearHolds();
       SetStartButton(true);
-      stepsLeft = kSteps;
+      st.stepsLeft = kSteps;
       ReelSteps[kHiloReel] = 0;
-      timer.Start(kPauseSeconds);
-      state.Goto(1);
+      st.timer.Start(kPauseSeconds);
+      st.state.Goto(1);
       PlaySoundCue(static_cast<uint16_t>(offerSound), {30, kCueLoop});
       SetButtonLampFlash(kButtonStart, 1);
       SetReelStopSound(false);
       return false;
     case 1:
-      if (!stopPressed && stepsLeft > 0) {
-        --stepsLeft;
+      if (!st.stopPressed && st.stepsLeft > 0) {
+        --st.stepsLeft;
         Step();
         return false;
       }
@@ -140,51 +145,51 @@ bool Run(float dt) {
       SetButtonLampOff(kButtonStart);
       EvaluateWin(CurrentStops);
       if (WinIndex != 0) {
-        state.Goto(6);
+        st.state.Goto(6);
       } else {
         Hearts::SetAward(static_cast<int16_t>(CountHeartMarks(CurrentStops)));
-        state.Goto(4);
+        st.state.Goto(4);
       }
       return false;
     case 2:
       if (!GetReelSet(GetReelSetIndex()).Update(dt)) return false;
       CommitNextStops();
-      state.Goto(3);
+      st.state.Goto(3);
       return false;
     case 3:
-      if (!stopPressed && timer.Tick(dt)) return false;
-      state.Goto(1);
-      timer.Restart();
+      if (!st.stopPressed && st.timer.Tick(dt)) return false;
+      st.state.Goto(1);
+      st.timer.Restart();
       return false;
     case 4:
       if (!Hearts::Update(dt)) return false;
       if (HeartsComplete()) {
-        state.Goto(7);
+        st.state.Goto(7);
       } else {
         Trail::SetAward(static_cast<int16_t>(CountTrailMarks(CurrentStops)));
-        state.Goto(5);
+        st.state.Goto(5);
       }
       return false;
     case 5:
-      if (Trail::Update(dt)) state.Goto(7);
+      if (Trail::Update(dt)) st.state.Goto(7);
       return false;
     case 6:
-      if (state.Entered()) {
+      if (st.state.Entered()) {
         PlaySoundCue(static_cast<uint16_t>(stopReelsSound), {30, kCuePlayOnce});
         ReelWindowLampsOff();
         LampGroup::Flash(WinLineLamps, -1, 1);
-        timer.Start(kWinFlashSeconds);
+        st.timer.Start(kWinFlashSeconds);
         return false;
       }
-      if (timer.Tick(dt)) return false;
+      if (st.timer.Tick(dt)) return false;
       LampGroup::On(WinLineLamps, -1);
       ReelWindowLampsOn();
-      state.Goto(7);
+      st.state.Goto(7);
       return false;
     default:
       SetStartButton(false);
       SetReelStopSound(true);
-      state.Goto(0);
+      st.state.Goto(0);
       return true;
   }
 }
@@ -192,14 +197,9 @@ bool Run(float dt) {
 void LoadSounds() { LoadSoundList(kSounds); }
 void FreeSounds() { FreeSoundList(kSounds); }
 
-int StepsLeft() { return stepsLeft; }
-int State() { return state.Poll(); }
+int StepsLeft() { return st.stepsLeft; }
+int State() { return st.state.Poll(); }
 
-void ResetForTest() {
-  state = StateVar();
-  timer = GameTimer();
-  stepsLeft = 0;
-  stopPressed = false;
-}
+void ResetForTest() { st = {}; }
 
 }  // namespace RollEm

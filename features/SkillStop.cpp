@@ -26,14 +26,19 @@ constexpr int kUpToPosition = 0x151;
 constexpr int kButtons[] = {kButtonStart, kButtonCollect};
 constexpr bool kNoLampTest[] = {false, true};
 
-StateVar state;
-GameTimer stepTimer;
-int16_t position = kBottom;
-int16_t direction = 1;
-int16_t top = 8;
-int16_t bounces = 0;
-bool stopPressed = false;
-bool slowPressed = false;
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one. The sound ids live from load to free and stay outside it.
+struct ModuleState {
+  StateVar state;
+  GameTimer stepTimer;
+  int16_t position = kBottom;
+  int16_t direction = 1;
+  int16_t top = 8;
+  int16_t bounces = 0;
+  bool stopPressed = false;
+  bool slowPressed = false;
+};
+ModuleState st;
 
 const char* const kSoundNames[] = {"Sounds\\SkillStopStop.wav", "Sounds\\SkillStop.wav"};
 SoundId sounds[2] = {};
@@ -43,24 +48,24 @@ const SoundId& stepSound = sounds[1];
 
 void Move() {
   StopSoundCue(static_cast<uint16_t>(stepSound), {kCueDualPlay2});
-  position = static_cast<int16_t>(position + direction);
-  if (direction > 0) {
-    Trail::RowOn(position);
-    if (position == top) {
-      direction = -1;
+  st.position = static_cast<int16_t>(st.position + st.direction);
+  if (st.direction > 0) {
+    Trail::RowOn(st.position);
+    if (st.position == st.top) {
+      st.direction = -1;
       // The light stops at the top of its last climb.
-      if (bounces < 1) stopPressed = true;
+      if (st.bounces < 1) st.stopPressed = true;
     }
   } else {
-    Trail::RowOff(position + 1);
-    if (position == kBottom) {
-      --bounces;
-      top = bounces < 2 ? SkillStop::LastTop() : SkillStop::NextTop();
-      direction = 1;
+    Trail::RowOff(st.position + 1);
+    if (st.position == kBottom) {
+      --st.bounces;
+      st.top = st.bounces < 2 ? SkillStop::LastTop() : SkillStop::NextTop();
+      st.direction = 1;
     }
   }
-  stepTimer.Restart();
-  PlayStepSound(stepSound, position, kPitchRows);
+  st.stepTimer.Restart();
+  PlayStepSound(stepSound, st.position, kPitchRows);
 }
 
 }  // namespace
@@ -70,7 +75,7 @@ namespace SkillStop {
 int16_t NextTop() {
   int r = RandomInt(4) + 8;
   if (r == 8) {
-    if (bounces <= 2) {
+    if (st.bounces <= 2) {
       r = 9;
     } else if (RandomInt(100) < 30) {
       r = 9 + RandomInt(2);
@@ -83,12 +88,12 @@ int16_t LastTop() { return static_cast<int16_t>(RandomInt(4) + 5); }
 
 bool FastStop(int16_t at) { return at >= 9 && RandomInt(100) < 70; }
 
-void OnStart(int) { stopPressed = true; }
+void OnStart(int) { st.stopPressed = true; }
 
 void OnCollect(int) {
-  if (slowPressed || !state.Is(1)) return;
-  slowPressed = true;
-  stepTimer.duration = kSlowStepSeconds;
+  if (st.slowPressed || !st.state.Is(1)) return;
+  st.slowPressed = true;
+  st.stepTimer.duration = kSlowStepSeconds;
 }
 
 bool Run(float dt) {
@@ -99,41 +104,41 @@ bool Run(float dt) {
       OnStart(pressed);
     }
   }
-  switch (state.Poll()) {
+  switch (st.state.Poll()) {
     case 0: {
       LampGroup::ShowLadder(TrailLamps, kBottom, kOnlyBottomRow, 1);
-      stopPressed = false;
-      slowPressed = false;
-      position = kBottom;
-      direction = 1;
-      bounces = static_cast<int16_t>(RandomInt(6) + 14);
-      top = NextTop();
+      st.stopPressed = false;
+      st.slowPressed = false;
+      st.position = kBottom;
+      st.direction = 1;
+      st.bounces = static_cast<int16_t>(RandomInt(6) + 14);
+      st.top = NextTop();
       FeatureButtons::Claim claim;
       claim.buttons = kButtons;
       claim.count = 2;
       claim.noLampTestEach = kNoLampTest;
       FeatureButtons::Set(claim);
       SetButtonAlwaysHit(kButtonCollect, true);
-      stepTimer.Start(kStepSeconds);
-      state.Goto(1);
+      st.stepTimer.Start(kStepSeconds);
+      st.state.Goto(1);
       SetButtonLampFlash(kButtonStart, 1);
       return false;
     }
     case 1:
-      if (stopPressed || (IsFastMode() && FastStop(position))) {
-        state.Goto(2);
+      if (st.stopPressed || (IsFastMode() && FastStop(st.position))) {
+        st.state.Goto(2);
         PlaySoundCue(static_cast<uint16_t>(stopSound), {kCuePlayOnce});
         return false;
       }
-      if (!stepTimer.Tick(dt)) Move();
+      if (!st.stepTimer.Tick(dt)) Move();
       return false;
     default:
       FeatureButtons::Release();
       // COLLECT stays hittable over the cabinet input it shares.
       SetButtonAlwaysHit(kButtonCollect, true);
-      state.Goto(0);
-      LampGroup::ShowLadder(TrailLamps, position, kUpToPosition, 1);
-      TrailPosition = position;
+      st.state.Goto(0);
+      LampGroup::ShowLadder(TrailLamps, st.position, kUpToPosition, 1);
+      TrailPosition = st.position;
       return true;
   }
 }
@@ -141,21 +146,13 @@ bool Run(float dt) {
 void LoadSounds() { LoadSoundList(kSounds); }
 void FreeSounds() { FreeSoundList(kSounds); }
 
-int16_t Position() { return position; }
-int16_t Top() { return top; }
-int16_t Bounces() { return bounces; }
-float StepSeconds() { return stepTimer.GetDuration(); }
-int State() { return state.Poll(); }
-void SetBounces(int16_t n) { bounces = n; }
+int16_t Position() { return st.position; }
+int16_t Top() { return st.top; }
+int16_t Bounces() { return st.bounces; }
+float StepSeconds() { return st.stepTimer.GetDuration(); }
+int State() { return st.state.Poll(); }
+void SetBounces(int16_t n) { st.bounces = n; }
 
-void ResetForTest() {
-  state = StateVar();
-  stepTimer = GameTimer();
-  position = kBottom;
-  direction = 1;
-  top = 8;
-  bounces = 0;
-  stopPressed = slowPressed = false;
-}
+void ResetForTest() { st = {}; }
 
 }  // namespace SkillStop

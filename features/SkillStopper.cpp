@@ -19,13 +19,18 @@
 
 namespace {
 // --- Module state -------------------------------------------------------------
-StateVar state;
-int16_t rung = 1;
-int16_t direction = 1;
-int16_t steps = 0;
-bool stopRequested = false;
-GameTimer stepTimer;
-GameTimer runTimer;
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one. The sound ids live from load to free and stay outside it.
+struct ModuleState {
+  StateVar state;
+  int16_t rung = 1;
+  int16_t direction = 1;
+  int16_t steps = 0;
+  bool stopRequested = false;
+  GameTimer stepTimer;
+  GameTimer runTimer;
+};
+ModuleState st;
 
 const char* const kSoundNames[] = {"Sounds\\SkillStopper-Offer.wav", "Sounds\\LadderStep.wav",
                                    "Sounds\\Stop.wav"};
@@ -46,13 +51,13 @@ constexpr int kStartButton[] = {kButtonStart};
 
 int LadderSize() { return CashLadderSize; }
 
-void LadderStep() { PlayStepSound(stepSound, rung, LadderSize()); }
+void LadderStep() { PlayStepSound(stepSound, st.rung, LadderSize()); }
 
 void MoveTo(int16_t next) {
-  LampGroup::Off(CashLadderLamps, rung);
-  rung = next;
+  LampGroup::Off(CashLadderLamps, st.rung);
+  st.rung = next;
   LadderStep();
-  LampGroup::On(CashLadderLamps, rung);
+  LampGroup::On(CashLadderLamps, st.rung);
 }
 
 int16_t DrawTarget() {
@@ -76,8 +81,8 @@ int16_t DrawTarget() {
 
 // The simulated player's stop.
 bool FastStop() {
-  return (GetPrizeValue(rung) >= (RandomInt(3) + 1) * 100 + SimTakeThreshold && steps > 15) ||
-         (steps > 50 && rung >= LadderSize() / 2) || steps > 200;
+  return (GetPrizeValue(st.rung) >= (RandomInt(3) + 1) * 100 + SimTakeThreshold && st.steps > 15) ||
+         (st.steps > 50 && st.rung >= LadderSize() / 2) || st.steps > 200;
 }
 }  // namespace
 
@@ -105,71 +110,71 @@ int16_t SlipRung(int16_t at) {
 }
 
 bool Update(float dt) {
-  if (FeatureButtons::Take() != FeatureButtons::kNoPress) stopRequested = true;
-  switch (state.Poll()) {
+  if (FeatureButtons::Take() != FeatureButtons::kNoPress) st.stopRequested = true;
+  switch (st.state.Poll()) {
     case 0: {
       const FeatureButtons::Claim claim = {kStartButton, nullptr, 1};
       FeatureButtons::Set(claim);
-      stopRequested = false;
+      st.stopRequested = false;
       WinValue = 0;
       LampGroup::Off(CashLadderLamps, -1);
-      state.Set(1);
-      rung = 1;
-      direction = 1;
+      st.state.Set(1);
+      st.rung = 1;
+      st.direction = 1;
       SetButtonLampFlash(kButtonStart, 1);
       LampGroup::On(CashLadderLamps, 1);
-      runTimer.Start(kRunSeconds);
-      runTimer.SetUnskippable(true);
-      stepTimer.Start(kStepSeconds);
+      st.runTimer.Start(kRunSeconds);
+      st.runTimer.SetUnskippable(true);
+      st.stepTimer.Start(kStepSeconds);
       SetSoundLooping(offerSound, true);
       PlaySound(offerSound);
-      steps = 0;
+      st.steps = 0;
       return false;
     }
     case 1:
-      if (!runTimer.Tick(dt)) stopRequested = true;
-      if (stopRequested) {
-        const int16_t paid = SlipRung(rung);
-        if (paid != rung) MoveTo(paid);
-        state.Set(2);
-        stepTimer.Start(kStopSeconds);
+      if (!st.runTimer.Tick(dt)) st.stopRequested = true;
+      if (st.stopRequested) {
+        const int16_t paid = SlipRung(st.rung);
+        if (paid != st.rung) MoveTo(paid);
+        st.state.Set(2);
+        st.stepTimer.Start(kStopSeconds);
         StopSound(offerSound);
         StopSound(stepSound);
         SetButtonLampOn(kButtonStart);
         return false;
       }
-      if (!stepTimer.Tick(dt)) {
-        if (direction > 0) {
+      if (!st.stepTimer.Tick(dt)) {
+        if (st.direction > 0) {
           // The light sets off upwards from rung 1: a turn drawn there would
           // step it off the ladder onto a rung worth nothing.
-          if ((rung >= TargetRung() || RandomInt(100) < 30) && rung > 1) direction = -1;
+          if ((st.rung >= TargetRung() || RandomInt(100) < 30) && st.rung > 1) st.direction = -1;
         } else {
-          if (rung <= 1 || RandomInt(100) < 40) direction = 1;
+          if (st.rung <= 1 || RandomInt(100) < 40) st.direction = 1;
         }
-        MoveTo(static_cast<int16_t>(rung + direction));
-        stepTimer.Start(kStepSeconds);
+        MoveTo(static_cast<int16_t>(st.rung + st.direction));
+        st.stepTimer.Start(kStepSeconds);
       }
-      ++steps;
-      if (IsFastMode() && FastStop()) stopRequested = true;
+      ++st.steps;
+      if (IsFastMode() && FastStop()) st.stopRequested = true;
       return false;
     case 2:
-      if (stepTimer.Tick(dt)) return false;
+      if (st.stepTimer.Tick(dt)) return false;
       SetButtonLampOff(kButtonStart);
-      LampGroup::Flash(CashLadderLamps, rung, 1);
+      LampGroup::Flash(CashLadderLamps, st.rung, 1);
       PlaySound(stopSound);
-      stepTimer.Start(kShowSeconds);
-      state.Set(3);
+      st.stepTimer.Start(kShowSeconds);
+      st.state.Set(3);
       return false;
     case 3:
-      if (stepTimer.Tick(dt)) return false;
-      LampGroup::On(CashLadderLamps, rung);
-      state.Set(4);
-      WinValue = GetPrizeValue(rung);
+      if (st.stepTimer.Tick(dt)) return false;
+      LampGroup::On(CashLadderLamps, st.rung);
+      st.state.Set(4);
+      WinValue = GetPrizeValue(st.rung);
       return false;
     default:
-      state.Set(0);
+      st.state.Set(0);
       FeatureButtons::Release();
-      stopRequested = false;
+      st.stopRequested = false;
       return true;
   }
 }
@@ -178,16 +183,10 @@ void LoadSounds() { LoadSoundList(kSounds); }
 
 void FreeSounds() { FreeSoundList(kSounds); }
 
-int16_t Rung() { return rung; }
-int16_t Direction() { return direction; }
-int16_t State() { return static_cast<int16_t>(state.Poll()); }
+int16_t Rung() { return st.rung; }
+int16_t Direction() { return st.direction; }
+int16_t State() { return static_cast<int16_t>(st.state.Poll()); }
 
-void ResetForTest() {
-  state = StateVar();
-  rung = 1;
-  direction = 1;
-  steps = 0;
-  stopRequested = false;
-}
+void ResetForTest() { st = {}; }
 
 }  // namespace SkillStopper

@@ -8,20 +8,26 @@
 #include "engine/Random.h"
 #include "engine/TouchButtons.h"
 #include "features/FeatureButtons.h"
+#include "features/FeatureDisplay.h"
 #include "features/FeatureSounds.h"
 #include "game/AlphaMessages.h"
 #include "game/WinEvaluation.h"
 
 namespace {
 // --- Module state -------------------------------------------------------------
-StateVar state;
-int32_t amount = 0;
-int16_t position = 0;
-int16_t lastPosition = -1;  // kept from one run to the next
-bool stopRequested = false;
-GameTimer runTimer;
-GameTimer changeTimer;
-GameTimer endTimer;
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one. The sound ids live from load to free and stay outside it.
+struct ModuleState {
+  StateVar state;
+  int32_t amount = 0;
+  int16_t position = 0;
+  int16_t lastPosition = -1;  // kept from one run to the next
+  bool stopRequested = false;
+  GameTimer runTimer;
+  GameTimer changeTimer;
+  GameTimer endTimer;
+};
+ModuleState st;
 
 const char* const kSoundNames[] = {"Sounds\\CardThud.wav", "Sounds\\cheat.wav"};
 SoundId sounds[2] = {};
@@ -57,49 +63,49 @@ int16_t NewPosition(int32_t shown) {
   for (int draws = 1;; ++draws) {
     cell = static_cast<int16_t>(RandomInt(kCells));
     if (shown >= 1000 && cell > kLastWideCell) cell = kLastWideCell;
-    if (cell != lastPosition) break;
+    if (cell != st.lastPosition) break;
     if (draws >= kPositionDrawLimit) {
       GameLog().Printf("STICK & MOVE - DRAW LIMIT - POSITION\n");
       break;
     }
   }
-  lastPosition = cell;
+  st.lastPosition = cell;
   return cell;
 }
 
 bool Update(float dt) {
-  if (FeatureButtons::Take() != FeatureButtons::kNoPress) stopRequested = true;
-  switch (state.Poll()) {
+  if (FeatureButtons::Take() != FeatureButtons::kNoPress) st.stopRequested = true;
+  switch (st.state.Poll()) {
     case 0: {
-      runTimer.Start(kRunSeconds);
-      state.Set(1);
+      st.runTimer.Start(kRunSeconds);
+      st.state.Set(1);
       const FeatureButtons::Claim claim = {kStartButton, nullptr, 1};
       FeatureButtons::Set(claim);
       SetButtonLampFlash(kButtonStart, 0x81);
-      stopRequested = false;
+      st.stopRequested = false;
       return false;
     }
     case 1:
-      runTimer.Tick(dt);
-      amount = NewAmount();
+      st.runTimer.Tick(dt);
+      st.amount = NewAmount();
       AlphaClear();
-      position = NewPosition(amount);
-      AlphaSetCursor(position);
-      GameAlphaDisplay.Printf("\xA3%d.%02d", amount / 100, amount % 100);
-      state.Set(2);
-      changeTimer.Start(kChangeSeconds);
+      st.position = NewPosition(st.amount);
+      AlphaSetCursor(st.position);
+      GameAlphaDisplay.Printf("\xA3%d.%02d", st.amount / 100, st.amount % 100);
+      st.state.Set(2);
+      st.changeTimer.Start(kChangeSeconds);
       PlaySound(thudSound);
       return false;
     case 2: {
-      const bool firstFrame = state.Entered();
-      if (!runTimer.Tick(dt)) stopRequested = true;
+      const bool firstFrame = st.state.Entered();
+      if (!st.runTimer.Tick(dt)) st.stopRequested = true;
       // The simulated player takes a good amount, and otherwise often stops.
-      if (IsFastMode() && firstFrame && !stopRequested)
-        stopRequested = amount >= kFastTakeAmount || RandomInt(100) < 60;
-      if (stopRequested)
-        state.Set(3);
-      else if (!changeTimer.Tick(dt))
-        state.Set(1);
+      if (IsFastMode() && firstFrame && !st.stopRequested)
+        st.stopRequested = st.amount >= kFastTakeAmount || RandomInt(100) < 60;
+      if (st.stopRequested)
+        st.state.Set(3);
+      else if (!st.changeTimer.Tick(dt))
+        st.state.Set(1);
       return false;
     }
     case 3:
@@ -108,41 +114,32 @@ bool Update(float dt) {
       AlphaSetFlashMode(1);
       AlphaSetFlashRate(2);
       PlaySound(stopSound);
-      endTimer.Start(kEndSeconds);
-      state.Set(4);
+      st.endTimer.Start(kEndSeconds);
+      st.state.Set(4);
       return false;
     case 4:
-      if (endTimer.Tick(dt)) return false;
-      AlphaSetFlashMode(0);
-      AlphaSetWindow(0, 15);
+      if (st.endTimer.Tick(dt)) return false;
       AlphaSetCursor(0);
-      AlphaSetCursorMode(0);
-      AlphaRefreshCredit = true;
-      AlphaRefreshBank = true;
-      state.Set(5);
+      HandBackMessageDisplay();
+      st.state.Set(5);
       return false;
     default:
-      WinValue = amount;
-      state.Set(0);
+      WinValue = st.amount;
+      st.state.Set(0);
       return true;
   }
 }
 
 void LoadSounds() {
-  state.Set(0);
+  st.state.Set(0);
   LoadSoundList(kSounds);
 }
 
 void FreeSounds() { FreeSoundList(kSounds); }
 
-int32_t Amount() { return amount; }
-int16_t LastPosition() { return lastPosition; }
+int32_t Amount() { return st.amount; }
+int16_t LastPosition() { return st.lastPosition; }
 
-void ResetForTest() {
-  state = StateVar();
-  lastPosition = -1;
-  amount = 0;
-  stopRequested = false;
-}
+void ResetForTest() { st = {}; }
 
 }  // namespace StickAndMove

@@ -27,17 +27,22 @@ constexpr int kPitchRows = 11;
 constexpr int kButtons[] = {kButtonStart, kButtonCollect};
 constexpr bool kNoLampTest[] = {false, true};
 
-StateVar state;
-GameTimer stepTimer;
-GameTimer limitTimer;
-int16_t goal = 0;
-int16_t low = 0;
-int16_t high = 0;
-int16_t pointer = 0;
-int16_t lastPointer = -1;
-int16_t stepsToAdd = 0;
-bool stopPressed = false;
-bool slowPressed = false;
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one. The sound ids live from load to free and stay outside it.
+struct ModuleState {
+  StateVar state;
+  GameTimer stepTimer;
+  GameTimer limitTimer;
+  int16_t goal = 0;
+  int16_t low = 0;
+  int16_t high = 0;
+  int16_t pointer = 0;
+  int16_t lastPointer = -1;
+  int16_t stepsToAdd = 0;
+  bool stopPressed = false;
+  bool slowPressed = false;
+};
+ModuleState st;
 
 const char* const kSoundNames[] = {"Sounds\\Stoppa.wav"};
 SoundId stoppaSound = 0;
@@ -45,26 +50,26 @@ const SoundList kSounds{kSoundNames, &stoppaSound, 1};
 
 // A new row for the pointer, never the one it shows.
 int16_t DrawPointer() {
-  int16_t p = static_cast<int16_t>(low + RandomRange(1, high - low));
-  for (int draws = 1; p == lastPointer; ++draws) {
+  int16_t p = static_cast<int16_t>(st.low + RandomRange(1, st.high - st.low));
+  for (int draws = 1; p == st.lastPointer; ++draws) {
     if (draws >= kDrawLimit) {
       // Only one row lies above the trail: it stands.
       GameLog().Printf("STOPPA - DRAW LIMIT - POINTER\n");
       break;
     }
-    p = static_cast<int16_t>(low + RandomRange(1, high - low));
+    p = static_cast<int16_t>(st.low + RandomRange(1, st.high - st.low));
   }
   return p;
 }
 
 void Jump() {
-  pointer = DrawPointer();
-  PlayStepSound(stoppaSound, pointer, kPitchRows);
-  stepsToAdd = static_cast<int16_t>(pointer - TrailPosition);
-  if (lastPointer > 0) Trail::RowOff(lastPointer);
-  Trail::RowOn(pointer);
-  lastPointer = pointer;
-  stepTimer.Restart();
+  st.pointer = DrawPointer();
+  PlayStepSound(stoppaSound, st.pointer, kPitchRows);
+  st.stepsToAdd = static_cast<int16_t>(st.pointer - TrailPosition);
+  if (st.lastPointer > 0) Trail::RowOff(st.lastPointer);
+  Trail::RowOn(st.pointer);
+  st.lastPointer = st.pointer;
+  st.stepTimer.Restart();
 }
 
 }  // namespace
@@ -76,13 +81,13 @@ int16_t DrawGoal() {
   return static_cast<int16_t>(10 + RandomInt(spread));
 }
 
-void OnStart(int) { stopPressed = true; }
+void OnStart(int) { st.stopPressed = true; }
 
 void OnCollect(int) {
-  if (slowPressed || !state.Is(1)) return;
-  slowPressed = true;
-  stepsToAdd = static_cast<int16_t>(pointer - TrailPosition);
-  stepTimer.Start(kSlowStepSeconds);
+  if (st.slowPressed || !st.state.Is(1)) return;
+  st.slowPressed = true;
+  st.stepsToAdd = static_cast<int16_t>(st.pointer - TrailPosition);
+  st.stepTimer.Start(kSlowStepSeconds);
 }
 
 bool Run(float dt) {
@@ -93,16 +98,16 @@ bool Run(float dt) {
       OnStart(pressed);
     }
   }
-  switch (state.Poll()) {
+  switch (st.state.Poll()) {
     case 0: {
-      stopPressed = false;
-      slowPressed = false;
-      goal = DrawGoal();
-      low = TrailPosition;
-      high = goal > 8 ? goal : 9;
-      stepsToAdd = static_cast<int16_t>(goal - TrailPosition);
+      st.stopPressed = false;
+      st.slowPressed = false;
+      st.goal = DrawGoal();
+      st.low = TrailPosition;
+      st.high = st.goal > 8 ? st.goal : 9;
+      st.stepsToAdd = static_cast<int16_t>(st.goal - TrailPosition);
       // Until its first jump the pointer stands at the goal, as stepsToAdd says.
-      pointer = goal;
+      st.pointer = st.goal;
       FeatureButtons::Claim claim;
       claim.buttons = kButtons;
       claim.count = 2;
@@ -110,57 +115,57 @@ bool Run(float dt) {
       FeatureButtons::Set(claim);
       SetButtonAlwaysHit(kButtonCollect, true);
       for (int row = TrailPosition + 1; row <= Trail::kTop; ++row) Trail::RowOff(row);
-      lastPointer = -1;
-      stepTimer.Start(kStepSeconds);
-      state.Goto(1);
+      st.lastPointer = -1;
+      st.stepTimer.Start(kStepSeconds);
+      st.state.Goto(1);
       return false;
     }
     case 1:
-      if (state.Entered()) {
+      if (st.state.Entered()) {
         SetButtonLampFlash(kButtonStart, 1);
-        stopPressed = false;
-        limitTimer.Start(kLimitSeconds);
+        st.stopPressed = false;
+        st.limitTimer.Start(kLimitSeconds);
       }
-      limitTimer.Tick(dt);
-      if (stopPressed || limitTimer.IsDone()) {
-        state.Goto(2);
-        PlayStepSound(stoppaSound, pointer, kPitchRows);
+      st.limitTimer.Tick(dt);
+      if (st.stopPressed || st.limitTimer.IsDone()) {
+        st.state.Goto(2);
+        PlayStepSound(stoppaSound, st.pointer, kPitchRows);
         SetButtonLampOff(kButtonStart);
         return false;
       }
-      if (!stepTimer.Tick(dt)) Jump();
+      if (!st.stepTimer.Tick(dt)) Jump();
       return false;
     case 2:
-      if (state.Entered()) {
-        Trail::FlashRow(TrailPosition + stepsToAdd, 1);
-        stepTimer.Start(kFlashSeconds);
+      if (st.state.Entered()) {
+        Trail::FlashRow(TrailPosition + st.stepsToAdd, 1);
+        st.stepTimer.Start(kFlashSeconds);
         return false;
       }
-      if (stepTimer.Tick(dt)) return false;
-      state.Goto(3);
-      stepTimer.Start(kAddSeconds);
+      if (st.stepTimer.Tick(dt)) return false;
+      st.state.Goto(3);
+      st.stepTimer.Start(kAddSeconds);
       return false;
     case 3:
       // A count that could never reach 0 adds nothing.
-      if (stepsToAdd > 0) {
-        if (stepTimer.Tick(dt)) return false;
+      if (st.stepsToAdd > 0) {
+        if (st.stepTimer.Tick(dt)) return false;
         Trail::Step();
         Trail::RowOn(TrailPosition);
-        --stepsToAdd;
-        stepTimer.Restart();
+        --st.stepsToAdd;
+        st.stepTimer.Restart();
         return false;
       }
-      state.Goto(4);
-      stepTimer.Start(kLingerSeconds);
+      st.state.Goto(4);
+      st.stepTimer.Start(kLingerSeconds);
       return false;
     case 4:
-      if (!stepTimer.Tick(dt)) state.Goto(5);
+      if (!st.stepTimer.Tick(dt)) st.state.Goto(5);
       return false;
     default:
       FeatureButtons::Release();
       // COLLECT stays hittable over the cabinet input it shares.
       SetButtonAlwaysHit(kButtonCollect, true);
-      state.Goto(0);
+      st.state.Goto(0);
       return true;
   }
 }
@@ -168,18 +173,11 @@ bool Run(float dt) {
 void LoadSounds() { LoadSoundList(kSounds); }
 void FreeSounds() { FreeSoundList(kSounds); }
 
-int16_t Pointer() { return pointer; }
-int16_t StepsToAdd() { return stepsToAdd; }
-float StepSeconds() { return stepTimer.GetDuration(); }
-int State() { return state.Poll(); }
+int16_t Pointer() { return st.pointer; }
+int16_t StepsToAdd() { return st.stepsToAdd; }
+float StepSeconds() { return st.stepTimer.GetDuration(); }
+int State() { return st.state.Poll(); }
 
-void ResetForTest() {
-  state = StateVar();
-  stepTimer = GameTimer();
-  limitTimer = GameTimer();
-  pointer = stepsToAdd = 0;
-  lastPointer = -1;
-  stopPressed = slowPressed = false;
-}
+void ResetForTest() { st = {}; }
 
 }  // namespace Stoppa

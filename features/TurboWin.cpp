@@ -34,16 +34,21 @@ constexpr const char* kSoundNames[kTurboSoundCount] = {"Sounds\\TurboWin-Offer.w
 SoundId sounds[kTurboSoundCount] = {};
 const SoundList soundList{kSoundNames, sounds, kTurboSoundCount};
 
-StateVar turboState;
-int16_t current = 0, lower = 0, upper = 0;
-int16_t step = 1;
-int16_t raiseCountdown = 4;
-int16_t falls = 0;
-bool risen = false;
-uint32_t down = 0, cur = 0, up = 0;
-uint32_t featurePrize = 0, featureLimit = 0;
-int16_t choice = kNoChoice;
-GameTimer stepTimer, offerTimer;
+// What a run changes, with its program-start values; a reset assigns a fresh
+// one. The sound ids live from load to free and stay outside it.
+struct ModuleState {
+  StateVar turboState;
+  int16_t current = 0, lower = 0, upper = 0;
+  int16_t step = 1;
+  int16_t raiseCountdown = 4;
+  int16_t falls = 0;
+  bool risen = false;
+  uint32_t down = 0, cur = 0, up = 0;
+  uint32_t featurePrize = 0, featureLimit = 0;
+  int16_t choice = kNoChoice;
+  GameTimer stepTimer, offerTimer;
+};
+ModuleState st;
 
 uint32_t Prize(int index) { return static_cast<uint32_t>(GetPrizeValue(index)); }
 
@@ -53,108 +58,108 @@ void SetUpButtons(bool on) {
   } else {
     FeatureButtons::Release();
   }
-  choice = kNoChoice;
+  st.choice = kNoChoice;
 }
 
 void EnterOffer() {
-  lower = static_cast<int16_t>(current - step < 0 ? 0 : current - step);
-  upper = static_cast<int16_t>(current + step > kTopIndex ? kTopIndex : current + step);
-  down = Prize(lower);
-  cur = Prize(current);
-  up = Prize(upper);
-  WinValue = static_cast<int>(cur);
+  st.lower = static_cast<int16_t>(st.current - st.step < 0 ? 0 : st.current - st.step);
+  st.upper = static_cast<int16_t>(st.current + st.step > kTopIndex ? kTopIndex : st.current + st.step);
+  st.down = Prize(st.lower);
+  st.cur = Prize(st.current);
+  st.up = Prize(st.upper);
+  WinValue = static_cast<int>(st.cur);
   AlphaFlashCentred("GAMBLE / COLLECT", 3);
   FeatureButtons::Take();  // no earlier press stands
-  choice = kNoChoice;
-  offerTimer.Start(15.0f);
+  st.choice = kNoChoice;
+  st.offerTimer.Start(15.0f);
   SetButtonLampFlash(kButtonStart, 1);
   SetButtonLampFlash(kButtonCollect, 0x81);
-  LampGroup::Flash(CashLadderLamps, upper, 2);
-  LampGroup::Flash(CashLadderLamps, lower, 0x82);
-  LampGroup::On(CashLadderLamps, current);
-  if (FastMode) choice = cur < static_cast<uint32_t>(SimTakeThreshold) ? kGamble : kCollect;
+  LampGroup::Flash(CashLadderLamps, st.upper, 2);
+  LampGroup::Flash(CashLadderLamps, st.lower, 0x82);
+  LampGroup::On(CashLadderLamps, st.current);
+  if (FastMode) st.choice = st.cur < static_cast<uint32_t>(SimTakeThreshold) ? kGamble : kCollect;
 }
 
 void OfferState(float dt) {
-  if (turboState.Entered()) {
+  if (st.turboState.Entered()) {
     EnterOffer();
     return;
   }
-  if (choice == kNoChoice) {
+  if (st.choice == kNoChoice) {
     const int press = FeatureButtons::Take();
-    if (press != FeatureButtons::kNoPress) choice = static_cast<int16_t>(press);
+    if (press != FeatureButtons::kNoPress) st.choice = static_cast<int16_t>(press);
   }
-  if (choice == kNoChoice) {
-    if (!offerTimer.Tick(dt)) choice = kCollect;
+  if (st.choice == kNoChoice) {
+    if (!st.offerTimer.Tick(dt)) st.choice = kCollect;
     return;
   }
   SetButtonLampOff(kButtonStart);
   SetButtonLampOff(kButtonCollect);
   AlphaSetFlashMode(0);
-  if (choice == kCollect) {
-    LampGroup::Off(CashLadderLamps, upper);
-    LampGroup::Off(CashLadderLamps, lower);
+  if (st.choice == kCollect) {
+    LampGroup::Off(CashLadderLamps, st.upper);
+    LampGroup::Off(CashLadderLamps, st.lower);
     StopSound(sounds[kSoundOffer]);
-    turboState.Goto(9);
+    st.turboState.Goto(9);
   } else {
-    turboState.Goto(4);
+    st.turboState.Goto(4);
   }
 }
 
 void Decide() {
-  if (TurboWin::Rises(down, cur, up, featurePrize, featureLimit, falls, risen)) {
-    risen = true;
-    falls = 0;
-    WinValue = static_cast<int>(up);
-    LampGroup::Off(CashLadderLamps, lower);
-    LampGroup::Off(CashLadderLamps, current);
-    LampGroup::Flash(CashLadderLamps, upper, 1);
+  if (TurboWin::Rises(st.down, st.cur, st.up, st.featurePrize, st.featureLimit, st.falls, st.risen)) {
+    st.risen = true;
+    st.falls = 0;
+    WinValue = static_cast<int>(st.up);
+    LampGroup::Off(CashLadderLamps, st.lower);
+    LampGroup::Off(CashLadderLamps, st.current);
+    LampGroup::Flash(CashLadderLamps, st.upper, 1);
     AlphaFlashCentred("RISING", 2);
-    current = upper;
-    turboState.Goto(5);
+    st.current = st.upper;
+    st.turboState.Goto(5);
     return;
   }
-  ++falls;
-  WinValue = static_cast<int>(down);
-  LampGroup::Off(CashLadderLamps, upper);
-  LampGroup::Off(CashLadderLamps, current);
-  LampGroup::Flash(CashLadderLamps, lower, 1);
-  current = lower;
-  if (current > 0) {
+  ++st.falls;
+  WinValue = static_cast<int>(st.down);
+  LampGroup::Off(CashLadderLamps, st.upper);
+  LampGroup::Off(CashLadderLamps, st.current);
+  LampGroup::Flash(CashLadderLamps, st.lower, 1);
+  st.current = st.lower;
+  if (st.current > 0) {
     AlphaFlashCentred("FALLING", 1);
-    turboState.Goto(5);
+    st.turboState.Goto(5);
   } else {
-    turboState.Goto(7);
+    st.turboState.Goto(7);
   }
 }
 
 void RaiseState() {
-  if (raiseCountdown > 0) --raiseCountdown;
-  if (raiseCountdown == 0 && current >= step + 1 && step < 3 && current < 15) {
-    raiseCountdown = 3;
-    ++step;
+  if (st.raiseCountdown > 0) --st.raiseCountdown;
+  if (st.raiseCountdown == 0 && st.current >= st.step + 1 && st.step < 3 && st.current < 15) {
+    st.raiseCountdown = 3;
+    ++st.step;
     AlphaFlashCentred("RAISE THE STAKES", 1);
     PlaySound(sounds[kSoundRisk]);
-    stepTimer.Start(0.75f);
-    turboState.Goto(8);
+    st.stepTimer.Start(0.75f);
+    st.turboState.Goto(8);
     return;
   }
-  turboState.Goto(9);
+  st.turboState.Goto(9);
 }
 
 void NextOrEnd() {
-  if (current >= 1 && current <= 17 && choice == kGamble) {
-    turboState.Goto(3);
+  if (st.current >= 1 && st.current <= 17 && st.choice == kGamble) {
+    st.turboState.Goto(3);
     return;
   }
   StopSound(sounds[kSoundOffer]);
-  if (current < 1) {
+  if (st.current < 1) {
     AlphaFlashCentred("LOST EVERYTHING", 3);
     PlaySound(sounds[kSoundStop]);
-    stepTimer.Start(1.0f);
-    turboState.Goto(10);
+    st.stepTimer.Start(1.0f);
+    st.turboState.Goto(10);
   } else {
-    turboState.Goto(11);
+    st.turboState.Goto(11);
   }
 }
 
@@ -181,30 +186,30 @@ bool Rises(uint32_t d, uint32_t c, uint32_t u, uint32_t p, uint32_t limit, int f
 }
 
 bool Run(float dt) {
-  switch (turboState.Poll()) {
+  switch (st.turboState.Poll()) {
     case 0:
       SetUpButtons(true);
-      step = 1;
-      raiseCountdown = 4;
-      falls = 0;
-      risen = false;
-      current = static_cast<int16_t>(RandomInt(3) + 1);
-      WinValue = GetPrizeValue(current);
-      GetCurrentFeaturePrize(&featurePrize, &featureLimit);
-      turboState.Goto(1);
+      st.step = 1;
+      st.raiseCountdown = 4;
+      st.falls = 0;
+      st.risen = false;
+      st.current = static_cast<int16_t>(RandomInt(3) + 1);
+      WinValue = GetPrizeValue(st.current);
+      GetCurrentFeaturePrize(&st.featurePrize, &st.featureLimit);
+      st.turboState.Goto(1);
       return false;
     case 1:
-      if (!SpinToSymbol(current, 0, dt)) return false;
-      ShowWinLamps(current, 3, 1);
-      stepTimer.Start(0.75f);
-      turboState.Goto(2);
+      if (!SpinToSymbol(st.current, 0, dt)) return false;
+      ShowWinLamps(st.current, 3, 1);
+      st.stepTimer.Start(0.75f);
+      st.turboState.Goto(2);
       return false;
     case 2:
-      if (stepTimer.Tick(dt)) return false;
-      ShowWinLamps(current, 1, 0);
+      if (st.stepTimer.Tick(dt)) return false;
+      ShowWinLamps(st.current, 1, 0);
       PlaySound(sounds[kSoundOffer]);
       SetSoundLooping(sounds[kSoundOffer], true);
-      turboState.Goto(3);
+      st.turboState.Goto(3);
       return false;
     case 3:
       OfferState(dt);
@@ -213,39 +218,39 @@ bool Run(float dt) {
       Decide();
       return false;
     case 5:
-      if (!SpinToSymbol(current, 0, dt)) return false;
+      if (!SpinToSymbol(st.current, 0, dt)) return false;
       AlphaSetFlashMode(0);
-      ShowWinLamps(current, 3, 1);
-      stepTimer.Start(0.25f);
-      turboState.Goto(6);
+      ShowWinLamps(st.current, 3, 1);
+      st.stepTimer.Start(0.25f);
+      st.turboState.Goto(6);
       return false;
     case 6:
-      if (stepTimer.Tick(dt)) return false;
-      if (current > 0) ShowWinLamps(current, 1, 0);
-      turboState.Goto(7);
+      if (st.stepTimer.Tick(dt)) return false;
+      if (st.current > 0) ShowWinLamps(st.current, 1, 0);
+      st.turboState.Goto(7);
       return false;
     case 7:
       RaiseState();
       return false;
     case 8:
-      if (stepTimer.Tick(dt)) return false;
+      if (st.stepTimer.Tick(dt)) return false;
       AlphaSetFlashMode(0);
-      turboState.Goto(9);
+      st.turboState.Goto(9);
       return false;
     case 9:
       NextOrEnd();
       return false;
     case 10:
-      if (stepTimer.Tick(dt)) return false;
+      if (st.stepTimer.Tick(dt)) return false;
       AlphaSetFlashMode(0);
       LampGroup::Off(CashLadderLamps, 0);
-      turboState.Goto(12);
+      st.turboState.Goto(12);
       return false;
     case 11:
-      if (ShowWinWinWin(current, dt)) turboState.Goto(12);
+      if (ShowWinWinWin(st.current, dt)) st.turboState.Goto(12);
       return false;
     default:
-      turboState.Goto(0);
+      st.turboState.Goto(0);
       SetUpButtons(false);
       return true;
   }
@@ -254,19 +259,11 @@ bool Run(float dt) {
 void LoadSounds() { LoadSoundList(soundList); }
 void FreeSounds() { FreeSoundList(soundList); }
 
-int16_t Current() { return current; }
-int16_t Step() { return step; }
-int16_t RaiseCountdown() { return raiseCountdown; }
-int State() { return turboState.Poll(); }
+int16_t Current() { return st.current; }
+int16_t Step() { return st.step; }
+int16_t RaiseCountdown() { return st.raiseCountdown; }
+int State() { return st.turboState.Poll(); }
 
-void ResetForTest() {
-  turboState = StateVar();
-  current = lower = upper = 0;
-  step = 1;
-  raiseCountdown = 4;
-  falls = 0;
-  risen = false;
-  choice = kNoChoice;
-}
+void ResetForTest() { st = {}; }
 
 }  // namespace TurboWin

@@ -63,11 +63,11 @@ TEST_F(PickABoxerRun, TouchABoxerAndTakeIt) {
   Touch(1400, 300);  // SUPER BOARD GAME
   const auto deadline = Clock::now() + std::chrono::seconds(90);
   // TAKE FEATURE is taken once it is lit at the board's first choice.
-  while (CurrentFeature != kPickABoxerRow || PickABoxerState.Is(0)) {
+  while (CurrentFeature != kPickABoxerRow || PickABoxer::State() == 0) {
     ASSERT_LT(Clock::now(), deadline) << "state " << GameState.Poll() << " board " << Board::State();
     Touch(1569, 102);
   }
-  ASSERT_TRUE(RunUntil([] { return PickABoxerState.Is(1); }, 5));
+  ASSERT_TRUE(RunUntil([] { return PickABoxer::State() == 1; }, 5));
   Frame();
   const Picture hall = BottomScreen();
   ASSERT_EQ(hall.width, 1920);
@@ -78,7 +78,7 @@ TEST_F(PickABoxerRun, TouchABoxerAndTakeIt) {
   Touch(320, 400);  // the portrait at slot 0
   EXPECT_EQ(PickABoxer::Pick(), 0);
   const int prize = static_cast<int>(PickABoxer::Prize());
-  ASSERT_TRUE(RunUntil([] { return PickABoxerState.Is(4); }, 10));
+  ASSERT_TRUE(RunUntil([] { return PickABoxer::State() == 4; }, 10));
   Frame();
   Frame();
   const Picture asked = BottomScreen();
@@ -86,12 +86,12 @@ TEST_F(PickABoxerRun, TouchABoxerAndTakeIt) {
   // The touched portrait has gone; the other nine still stand where they were.
   EXPECT_GT(Differing(hall, asked, 320, 400), 200);
   for (int slot = 1; slot < kBoxerSlots; ++slot) {
-    const BoxerSlotPlace& p = BoxerSlotPlaces[slot];
+    const BoxerSlotPlace p = PickABoxer::SlotPlace(slot);
     EXPECT_LT(Differing(hall, asked, p.x, p.y), 20) << slot;
   }
   EXPECT_TRUE(IsButtonLampOn(14));
   Touch(1538, 967);  // TAKE IT
-  ASSERT_TRUE(RunUntil([] { return PickABoxerState.Is(0); }, 10));
+  ASSERT_TRUE(RunUntil([] { return PickABoxer::State() == 0; }, 10));
   const int playId = shell->PlayId();
   ASSERT_NO_FATAL_FAILURE(FinishGame());
   EXPECT_TRUE(IsMainScreenShown());

@@ -56,18 +56,18 @@ TEST_F(ReelBonusGamePlay, TrailBonusPlaysAGameToTheEnd) {
   EXPECT_EQ(TrailPosition, 4);
   ASSERT_TRUE(RunUntil([] { return Bonus::State() == 3; }, 30)) << "the names never ended";
   const int chosen = Bonus::chosen;
-  EXPECT_EQ(DisplayText(), ReelBonusTitles[chosen]);
+  EXPECT_EQ(DisplayText(), Bonus::Title(chosen));
   EXPECT_EQ(GameAlphaDisplay.flashMode, 3);
   const int playId = shell->PlayId();
   ASSERT_TRUE(RunUntil([] { return Bonus::State() == 4; }, 5));
   ASSERT_TRUE(RunUntil([] { return !GameState.Is(GS_BONUS) || Bonus::State() != 4; }, 90))
-      << ReelBonusTitles[chosen] << " did not end";
+      << Bonus::Title(chosen) << " did not end";
   if (pressed) shell->Release("START");
   ASSERT_NO_FATAL_FAILURE(FinishGame());
-  EXPECT_TRUE(shell->WaitForFrame("endp?pId=" + std::to_string(playId) + "&win=", 5)) << ReelBonusTitles[chosen];
+  EXPECT_TRUE(shell->WaitForFrame("endp?pId=" + std::to_string(playId) + "&win=", 5)) << Bonus::Title(chosen);
   EXPECT_GE(presses, 1);
   for (int b = 0; b < kButtonCount; ++b) EXPECT_EQ(GetButtonHandlerOverride(b), nullptr) << b;
-  std::printf("played \"%s\" with %d START presses, trail %d\n", ReelBonusTitles[chosen], presses, TrailPosition);
+  std::printf("played \"%s\" with %d START presses, trail %d\n", Bonus::Title(chosen), presses, TrailPosition);
 }
 
 }  // namespace

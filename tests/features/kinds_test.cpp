@@ -80,7 +80,7 @@ TEST_F(KindsTest, IndexStaysUnderTheBaseAndTheCap) {
         EXPECT_EQ(base % (spins == 0 ? 1u : static_cast<uint32_t>(spins)), 0u);
         int top = 4;
         while (top < 9 && static_cast<uint32_t>(GetPrizeValue(top + 1)) <= base) ++top;
-        for (uint32_t cap : {KindCapC[0], KindCapB[3]}) {
+        for (uint32_t cap : {5000u, 25000u}) {  // the smallest and the largest cap
           const int16_t three = Kinds::ChooseIndex(0, base, cap);
           ASSERT_GE(three, 1);
           ASSERT_LE(three, top) << spins << " " << level;

@@ -84,8 +84,8 @@ TEST_F(PickABoxerDraw, DrawsOnTheBottomScreenFromTheTopScreensPass) {
     ScriptedDraws deal({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     PickABoxer::Shuffle();
   }
-  BoxerSlots[7] = -1;  // picked: the hall shows through
-  PickABoxerState.Goto(4);
+  PickABoxer::EmptySlotForTest(7);  // picked: the hall shows through
+  PickABoxer::SetStateForTest(4);
   ClearScreen(0);
   ClearScreen(1);
 
@@ -96,7 +96,7 @@ TEST_F(PickABoxerDraw, DrawsOnTheBottomScreenFromTheTopScreensPass) {
 
   SelectScreen(0);
   for (int slot = 0; slot < kBoxerSlots; ++slot) {
-    const BoxerSlotPlace& p = BoxerSlotPlaces[slot];
+    const BoxerSlotPlace p = PickABoxer::SlotPlace(slot);
     const uint32_t expected = slot == 7 ? kBlue : kRed;
     EXPECT_EQ(ReadPixel(p.x, p.y), expected) << slot;
     EXPECT_EQ(ReadPixel(p.x - 125, p.y - 140), expected) << slot;  // inside the portrait's corner
@@ -106,7 +106,7 @@ TEST_F(PickABoxerDraw, DrawsOnTheBottomScreenFromTheTopScreensPass) {
   EXPECT_EQ(ReadPixel(960, 562), kBlue);  // between the rows
 
   // Before the feature has set up (state 0) nothing is drawn.
-  PickABoxerState.Goto(0);
+  PickABoxer::SetStateForTest(0);
   ClearScreen(0);
   SelectScreen(1);
   PickABoxer::Draw();

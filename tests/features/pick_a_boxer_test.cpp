@@ -29,7 +29,7 @@ class PickABoxerTest : public FeatureGameFixture {
   void SetUp() override {
     LoadSpriteList(nullptr, 0, 439);
     for (int b = 0; b < kBoxerSlots; ++b) {
-      const BoxerSlotPlace& p = BoxerSlotPlaces[b];
+      const BoxerSlotPlace p = PickABoxer::SlotPlace(b);
       CreateSprite(134 + b, 1, kPortraitW, kPortraitH, p.x - kPortraitW / 2, p.y - kPortraitH / 2, 0, 0, 1.0f, 1.0f);
     }
     PickABoxer::ResetForTest();
@@ -43,21 +43,21 @@ class PickABoxerTest : public FeatureGameFixture {
     PickABoxer::ResetForTest();
   }
   bool UntilState(int state, int limit = 100000) {
-    return FramesUntil([state] { return PickABoxerState.Is(state); }, limit);
+    return FramesUntil([state] { return PickABoxer::State() == state; }, limit);
   }
   // A press through the button table's handler, as the touch dispatch makes it.
   static void Press(int button) { ButtonTable[button].handler(button, 0, 0); }
   static int FirstStanding() {
     for (int slot = 0; slot < kBoxerSlots; ++slot)
-      if (BoxerSlots[slot] >= 0) return slot;
+      if (PickABoxer::BoxerIn(slot) >= 0) return slot;
     return -1;
   }
   static int Standing() {
     int n = 0;
-    for (int16_t b : BoxerSlots) n += b >= 0 ? 1 : 0;
+    for (int slot = 0; slot < kBoxerSlots; ++slot) n += PickABoxer::BoxerIn(slot) >= 0 ? 1 : 0;
     return n;
   }
-  static void ClickSlot(int slot) { PickABoxer::Click(BoxerSlotPlaces[slot].x, BoxerSlotPlaces[slot].y); }
+  static void ClickSlot(int slot) { PickABoxer::Click(PickABoxer::SlotPlace(slot).x, PickABoxer::SlotPlace(slot).y); }
   void HoldCollect(bool closed) { cabinet.closed[ButtonTable[kButtonCollect].inputNumber] = closed; }
 };
 
@@ -71,7 +71,7 @@ TEST_F(PickABoxerTest, PrizeTable) {
       {87, 3000}, {88, 4000}, {89, 5000}};
   int entry = 0;
   for (const auto& [last, value] : runs)
-    for (; entry <= last; ++entry) EXPECT_EQ(BoxerPrizeValues[entry], value) << entry;
+    for (; entry <= last; ++entry) EXPECT_EQ(PickABoxer::PrizeValue(entry), value) << entry;
   EXPECT_EQ(entry, kBoxerPrizeCount);
 }
 
@@ -99,7 +99,8 @@ TEST_F(PickABoxerTest, PrizeDrawWithScriptedDraws) {
   // Over many real draws every prize is a table value; the big ones come only
   // with a below 200 and then as one entry in nine (about 2 %).
   SeedGameDraws(26);
-  const std::set<int> values(BoxerPrizeValues, BoxerPrizeValues + kBoxerPrizeCount);
+  std::set<int> values;
+  for (int entry = 0; entry < kBoxerPrizeCount; ++entry) values.insert(PickABoxer::PrizeValue(entry));
   int big = 0;
   for (int i = 0; i < 2000; ++i) {
     PickABoxer::DrawPrize();
@@ -118,7 +119,7 @@ TEST_F(PickABoxerTest, ShuffleAndHitTest) {
   ASSERT_TRUE(UntilState(1));
   EXPECT_EQ(script.Taken(), 13);
   const std::vector<int> expected = {3, 0, 9, 2, 5, 1, 8, 6, 4, 7};
-  for (int slot = 0; slot < kBoxerSlots; ++slot) EXPECT_EQ(BoxerSlots[slot], expected[slot]) << slot;
+  for (int slot = 0; slot < kBoxerSlots; ++slot) EXPECT_EQ(PickABoxer::BoxerIn(slot), expected[slot]) << slot;
   const BoxerHitRect r = PickABoxer::HitRect(0);
   EXPECT_EQ(r.left, 190);
   EXPECT_EQ(r.top, 255);
@@ -135,7 +136,7 @@ TEST_F(PickABoxerTest, ShuffleAndHitTest) {
                       {0, 0, -1},     {1919, 1079, -1}};
   for (const Hit& h : hits) EXPECT_EQ(PickABoxer::SlotAt(h.x, h.y), h.slot) << h.x << "," << h.y;
   // An emptied slot takes no touch.
-  BoxerSlots[4] = -1;
+  PickABoxer::EmptySlotForTest(4);
   ClickSlot(4);
   EXPECT_EQ(PickABoxer::Pick(), -1);
   // A pick stands: a second touch does not move it.
@@ -161,12 +162,12 @@ TEST_F(PickABoxerTest, TakeItPaysTheAmount) {
   Frame();
   EXPECT_STREQ(PickABoxer::AmountText(), "3.00");
   EXPECT_EQ(PickABoxer::RevealSprite(), 134 + 2);
-  EXPECT_EQ(BoxerSlots[2], -1);
+  EXPECT_EQ(PickABoxer::BoxerIn(2), -1);
   EXPECT_EQ(PickABoxer::BoxersLeft(), 9);
   EXPECT_FALSE(PickABoxer::BottomTextShown());
   EXPECT_EQ(PickABoxer::AmountY(), 400 - 40);
   ASSERT_TRUE(FramesUntil([] { return PickABoxer::BottomTextShown(); }));
-  EXPECT_TRUE(PickABoxerState.Is(3));
+  EXPECT_EQ(PickABoxer::State(), 3);
   ASSERT_TRUE(UntilState(4));
   Frame();
   EXPECT_TRUE(IsButtonVisible(kTake));
@@ -176,13 +177,13 @@ TEST_F(PickABoxerTest, TakeItPaysTheAmount) {
   Press(kTake);
   EXPECT_TRUE(ButtonTable[kTake].pressed);
   Frame();
-  EXPECT_TRUE(PickABoxerState.Is(5));
+  EXPECT_EQ(PickABoxer::State(), 5);
   EXPECT_EQ(ButtonTable[kTake].lampState, kLampOn);
   EXPECT_FALSE(IsButtonLampOn(kLeave));
   ASSERT_TRUE(PlayToEnd());
   EXPECT_EQ(WinValue, 300);
   EXPECT_EQ(Meter(186), 300);
-  EXPECT_TRUE(PickABoxerState.Is(0));
+  EXPECT_EQ(PickABoxer::State(), 0);
   EXPECT_EQ(Standing(), 0);
   EXPECT_TRUE(IsMainScreenShown());
   ExpectButtonsReleased({kTake, kLeave});
@@ -209,7 +210,7 @@ TEST_F(PickABoxerTest, NineLeavesThenTheTenthPays) {
     EXPECT_EQ(PickABoxer::Pick(), 0);
   }
   bool asked = false;
-  for (int i = 0; i < 100000 && !Frame(); ++i) asked = asked || PickABoxerState.Is(4);
+  for (int i = 0; i < 100000 && !Frame(); ++i) asked = asked || PickABoxer::State() == 4;
   EXPECT_FALSE(asked);
   EXPECT_EQ(WinValue, static_cast<int32_t>(last));
   EXPECT_EQ(Meter(170), 1);
@@ -221,7 +222,7 @@ TEST_F(PickABoxerTest, TimeOutsShareOnePickTimer) {
   SeedGameDraws(11);
   ASSERT_TRUE(UntilState(1));
   int frames = 0;
-  while (PickABoxerState.Is(1) && frames < 4000) {
+  while (PickABoxer::State() == 1 && frames < 4000) {
     Frame();
     ++frames;
   }
@@ -229,7 +230,7 @@ TEST_F(PickABoxerTest, TimeOutsShareOnePickTimer) {
   EXPECT_LT(PickABoxer::Pick(), 3);  // the automatic pick: slot 0, 1 or 2
   ASSERT_TRUE(UntilState(4));
   frames = 0;
-  while (PickABoxerState.Is(4) && frames < 4000) {
+  while (PickABoxer::State() == 4 && frames < 4000) {
     Frame();
     ++frames;
   }
@@ -237,7 +238,7 @@ TEST_F(PickABoxerTest, TimeOutsShareOnePickTimer) {
   EXPECT_EQ(PickABoxer::Pick(), 0);  // left
   ASSERT_TRUE(UntilState(1));
   Frame();
-  EXPECT_TRUE(PickABoxerState.Is(2));
+  EXPECT_EQ(PickABoxer::State(), 2);
 
   // A LEAVE 5 s into the question leaves 15 s for the next pick.
   ASSERT_TRUE(UntilState(4));
@@ -246,7 +247,7 @@ TEST_F(PickABoxerTest, TimeOutsShareOnePickTimer) {
   ASSERT_TRUE(UntilState(1));
   EXPECT_NEAR(PickABoxer::PickTimeLeft(), 15.0f, 0.05f);
   frames = 0;
-  while (PickABoxerState.Is(1) && frames < 4000) {
+  while (PickABoxer::State() == 1 && frames < 4000) {
     Frame();
     ++frames;
   }

@@ -23,8 +23,9 @@ const std::vector<std::string> kSounds = {"Punch04.wav", "BoxingEntrance.wav", "
 
 // Index of a prize in the table.
 int PrizeIndex(int pence) {
-  const int* end = PunchPick::kPrizes + PunchPick::kPrizeCount;
-  return static_cast<int>(std::find(PunchPick::kPrizes, end, pence) - PunchPick::kPrizes);
+  int entry = 0;
+  while (entry < PunchPick::kPrizeCount && PunchPick::PrizeEntry(entry) != pence) ++entry;
+  return entry;
 }
 
 class PunchPickTest : public FeatureFixture {

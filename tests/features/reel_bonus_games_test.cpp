@@ -784,15 +784,15 @@ TEST_F(ReelBonusGamesTest, EveryRowThroughTheFrame) {
       }
       done = Bonus::Update(kDt);
     }
-    ASSERT_TRUE(done) << ReelBonusTitles[row];
-    EXPECT_EQ(states[row](), 0) << ReelBonusTitles[row];
+    ASSERT_TRUE(done) << Bonus::Title(row);
+    EXPECT_EQ(states[row](), 0) << Bonus::Title(row);
     for (int b = 0; b < kButtonCount; ++b) {
-      EXPECT_EQ(GetButtonHandlerOverride(b), nullptr) << ReelBonusTitles[row] << " button " << b;
+      EXPECT_EQ(GetButtonHandlerOverride(b), nullptr) << Bonus::Title(row) << " button " << b;
     }
     const bool collectLeft = row == kStoppa || row == kSkillStop;
-    EXPECT_EQ(ButtonTable[kButtonCollect].alwaysHit, collectLeft) << ReelBonusTitles[row];
+    EXPECT_EQ(ButtonTable[kButtonCollect].alwaysHit, collectLeft) << Bonus::Title(row);
     for (int b = kButtonHold1; b < kButtonHold1 + 4; ++b) EXPECT_FALSE(ButtonTable[b].alwaysHit) << b;
-    EXPECT_EQ(*GetReelStopSoundSwitch(), 1) << ReelBonusTitles[row];
+    EXPECT_EQ(*GetReelStopSoundSwitch(), 1) << Bonus::Title(row);
   }
 }
 

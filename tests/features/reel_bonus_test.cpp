@@ -225,7 +225,7 @@ TEST_F(ReelBonusTest, FrameTiming) {
       if (Bonus::State() == 4 && gameFrame < 0) gameFrame = frame;
       if (Bonus::State() == 3 && chosenFrame < 0) {
         chosenFrame = frame;
-        EXPECT_EQ(Shown(), ReelBonusTitles[Bonus::chosen]);
+        EXPECT_EQ(Shown(), Bonus::Title(Bonus::chosen));
         EXPECT_EQ(GameAlphaDisplay.flashMode, 3);
         EXPECT_FLOAT_EQ(GameAlphaDisplay.flashTimer.GetDuration(), 0.15f) << "flash rate index 1";
         EXPECT_EQ(GetButtonHandlerOverride(kButtonStart), nullptr) << "the handler is restored";
@@ -390,9 +390,9 @@ TEST_F(ReelBonusTest, DrawLimits) {
       }
     }
     ASSERT_EQ(names.size(), 3u);
-    EXPECT_EQ(names[0], ReelBonusTitles[kSkillStop]);
-    EXPECT_EQ(names[1], ReelBonusTitles[kAddAgain]) << "the row after the one shown";
-    EXPECT_EQ(names[2], ReelBonusTitles[kStoppa]);
+    EXPECT_EQ(names[0], Bonus::Title(kSkillStop));
+    EXPECT_EQ(names[1], Bonus::Title(kAddAgain)) << "the row after the one shown";
+    EXPECT_EQ(names[2], Bonus::Title(kStoppa));
   }
   const std::vector<std::string> lines = LogLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "BONUS - DRAW LIMIT - ROW"), 1);

@@ -93,9 +93,11 @@ TEST_F(RouletteTest, SlowingTakesTenToNineteenSteps) {
       EXPECT_EQ((light + steps) % 10, target % 10) << light << "->" << target;
     }
   }
-  EXPECT_EQ(RouletteDelays[15], 0);
-  EXPECT_EQ(RouletteDelays[14], 95);
-  EXPECT_EQ(RouletteDelays[1], 435);
+  EXPECT_FLOAT_EQ(ReelRoulette::StepDelay(16), 0.085f);
+  EXPECT_FLOAT_EQ(ReelRoulette::StepDelay(15), 0.0f);
+  EXPECT_FLOAT_EQ(ReelRoulette::StepDelay(14), 0.095f);
+  EXPECT_FLOAT_EQ(ReelRoulette::StepDelay(1), 0.435f);
+  EXPECT_FLOAT_EQ(ReelRoulette::StepDelay(-1), 0.0f);
 }
 
 TEST_F(RouletteTest, RowPaysTheTargetCellsWin) {

@@ -16,6 +16,7 @@
 #include "game/ScreenLamps.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
+#include "support/GameParts.h"
 #include "support/GameTestFixture.h"
 #include "support/SoundFixtures.h"
 
@@ -27,6 +28,7 @@ class FeatureGameFixture : public GameTestFixture {
   // Opens the parts a feature row meets; its sound files are written first.
   void OpenRow(int16_t row, std::initializer_list<const char*> sounds) {
     this->row = row;
+    ResetEveryGamePart();
     StartGameParts();
     std::filesystem::create_directory(folder.File("Sounds"));
     const std::string tone = MakeWav(1, 1, 22050, 16, ToneSamples16(440, 0.2, 22050, 1));

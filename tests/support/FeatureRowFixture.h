@@ -14,11 +14,13 @@
 #include "game/ScreenLamps.h"
 #include "game/Stakes.h"
 #include "game/StepModel.h"
+#include "support/GameParts.h"
 #include "support/GameTestFixture.h"
 
 class FeatureRowFixture : public GameTestFixture {
  protected:
   void StartFeatureRowParts() {
+    ResetEveryGamePart();
     StartGameParts();
     ApplyStake(StakeSelection);
     ResetScreenLampsForTest();
@@ -28,7 +30,6 @@ class FeatureRowFixture : public GameTestFixture {
     ResetStepModelForTest();
     ResetPoolsForTest();
     ResetFeatureTableForTest();
-    ResetReelShowsForTest();
     for (uint8_t& f : HoldFlags) f = 0;
     GetJackpotRecord()->released = 0;
   }
