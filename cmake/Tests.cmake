@@ -34,7 +34,16 @@ file(GLOB_RECURSE test_support CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/sup
 add_library(kh_test_support STATIC ${test_support} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
 target_link_libraries(kh_test_support PUBLIC kh_all GTest::gtest GTest::gmock)
 target_include_directories(kh_test_support PUBLIC ${PROJECT_SOURCE_DIR}/tests)
-target_compile_options(kh_test_support PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
+# The code under test is built as the program builds it. The tests' own code
+# needs no more than -Og (also under the sanitizers, whose checks hold at any
+# level: their -O1 doubled each test's compile time) and line tables only
+# (-g1: backtraces and breakpoints by line; full debug information of the
+# test framework's templates cost a third of each test's compile time).
+set(KH_TEST_CODE_OPTIONS $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og> $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+if(KH_SANITIZE)
+  list(APPEND KH_TEST_CODE_OPTIONS -Og)
+endif()
+target_compile_options(kh_test_support PRIVATE ${KH_TEST_CODE_OPTIONS})
 # A library with a thread-local block of its own, loaded at run time by
 # dynamic_tls_test: the block is allocated when first touched, as the GL
 # driver's and LLVM's are.
@@ -47,9 +56,7 @@ foreach(src IN LISTS test_srcs)
   endif()
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE kh_test_support GTest::gtest_main)
-  # The code under test is built as the program builds it; the test's own
-  # code needs no more than -Og, which halves its compile time.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
+  target_compile_options(${name} PRIVATE ${KH_TEST_CODE_OPTIONS})
   target_compile_definitions(${name} PRIVATE
     KH_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KH_BINARY_DIR="${PROJECT_BINARY_DIR}"
     KH_GAME_DIR="${PROJECT_BINARY_DIR}/game")
