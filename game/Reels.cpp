@@ -254,14 +254,16 @@ const ByteStrips SymbolStrips = MakeStrips(StripKind::kSymbol);
 const ByteStrips TrailMarkStrips = MakeStrips(StripKind::kTrail);
 const ByteStrips HeartMarkStrips = MakeStrips(StripKind::kHeart);
 
-// The blank working strips count towards the band builder's running totals;
-// the bands are built after them, each from a fresh start, so every end
-// marker holds its own band's totals.
+namespace {
+
+// The band tables (each ended by its marker) and the working strips the main
+// bands point at while they spin: built once at start-up, so no reset
+// touches them. The blank working strips count towards the band builder's
+// running totals; the bands are built after them, each from a fresh start,
+// so every end marker holds its own band's totals.
 ReelStop WorkingStrips[kMainReels][kWorkingStripEntries];
 ReelStop MainBands[kMainReels][kBandStops + 1];
 ReelStop HiloBand[kHiloStops + 1];
-
-namespace {
 
 bool BuildBands() {
   ReelStop close(REEL_STOP_END);  // ends the running totals of the blank entries

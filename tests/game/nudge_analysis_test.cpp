@@ -77,7 +77,7 @@ TEST_P(NudgeTrailTest, KeepsTheBestTrailWithItsSplit) {
   TrailPosition = static_cast<int16_t>(c.trailPosition);
   SetAutoplay(c.autoplay);
   AnalyseNudges(c.stops.data(), c.max);
-  EXPECT_EQ(BestTrail, c.bestTrail);
+  EXPECT_EQ(BestTrailFound(), c.bestTrail);
   EXPECT_EQ(Of(BestTrailVector), c.trailVector);
   for (int n = 0; n <= c.max; ++n) {
     EXPECT_EQ(BestTrailByNudges[n], c.byNudges[n]) << n;

@@ -50,7 +50,7 @@ TEST_P(NextStakeTest, WalksTheListSkippingStakesAboveTheCredit) {
     EXPECT_EQ(cabinet.StakeGet(), expected);
     EXPECT_EQ(StakePence, expected);
     EXPECT_EQ(GetStakeList()[StakeSelection], expected);
-    EXPECT_EQ(StakeTable[StakeOffset], expected);
+    EXPECT_EQ(CurrentStakeOffset(), GetStakeOffset(expected));
   }
 }
 
