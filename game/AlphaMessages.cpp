@@ -21,8 +21,14 @@ constexpr const char* kIdleText = "  KESTREL HOP  ";
 constexpr float kFlashHalfPeriods[7] = {0.1f, 0.15f, 0.25f, 0.5f, 1.0f, 1.0f, 1.0f};
 constexpr int kCentredBuffer = 64;
 
-int cachedCredit = -1;
-int cachedBank = -1;
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct AlphaMessagesState {
+  int cachedCredit = -1;
+  int cachedBank = -1;
+};
+AlphaMessagesState state;
+
 
 }  // namespace
 
@@ -158,7 +164,7 @@ void AlphaShowCredit() {
     GameAlphaDisplay.SetCursorMode(0);
     GameAlphaDisplay.Clear();
   }
-  if (credit == cachedCredit && !AlphaRefreshCredit) return;
+  if (credit == state.cachedCredit && !AlphaRefreshCredit) return;
   char text[32];
   if (credit < 1000) {
     FormatMoney(text, sizeof text, credit, " %ld.%02ld");
@@ -167,17 +173,17 @@ void AlphaShowCredit() {
     if (credit >= 10000) text[5] = '\0';  // four cells: 100.00 shows as 100.0
   }
   GameAlphaDisplay.PrintfAt(12, "%s", text);
-  cachedCredit = credit;
+  state.cachedCredit = credit;
   AlphaRefreshCredit = false;
 }
 
 void AlphaShowBank() {
   const int bank = GetDashboardBank();
-  if (bank == cachedBank && !AlphaRefreshBank) return;
+  if (bank == state.cachedBank && !AlphaRefreshBank) return;
   char text[32];
   FormatMoney(text, sizeof text, bank, "%ld.%02ld ");
   GameAlphaDisplay.PrintfAt(0, "%s", text);
-  cachedBank = bank;
+  state.cachedBank = bank;
   AlphaRefreshBank = false;
 }
 
@@ -224,8 +230,7 @@ void ResetAlphaMessagesForTest() {
   GameAlphaDisplay.SetFlashMode(0);
   GameAlphaDisplay.ClearArea(0);
   GameAlphaDisplay.Clear();
-  cachedCredit = -1;
-  cachedBank = -1;
+  state = {};
   AlphaRefreshCredit = false;
   AlphaRefreshBank = false;
 }

@@ -97,3 +97,7 @@ void DrawSideReels();
 void DrawReelLayer();
 // Slam-stops every main reel that is still spinning (space key in state 11).
 void SlamStopSpinningMainReels();
+
+// Start-of-run values of the reels' state (targets, spin flags, shown
+// symbols); the reel sets, records and sound stay. For tests.
+void ResetReelsForTest();

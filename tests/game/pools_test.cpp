@@ -16,32 +16,24 @@
 #include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
+#include "support/CoreGameFixture.h"
 #include "support/FakeCabinet.h"
 #include "support/ScriptedDraws.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-class PoolsTest : public ::testing::Test {
+class PoolsTest : public CoreGameTest {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(folder.File("System"));
-    GameLog().ResetRun();
-    Nvr = {};
-    ResetStakesForTest();
-    ResetPoolsForTest();
-    SetCabinetInterface(&cabinet);
+    StartCoreGame();
     GameMeters().Load();
     GameMeters().Reset();
-    WinValue = 0;
-    LimitWinSource = 0;
   }
   void TearDown() override {
     CloseNvr();
-    SetCabinetInterface(nullptr);
+    StopCoreGame();
     GameMeters().Close();
-    ResetStakesForTest();
-    ResetPoolsForTest();
   }
 
   // Game open's order for the money settings: category, stake, NVR, rtp.
@@ -70,8 +62,6 @@ class PoolsTest : public ::testing::Test {
   }
   static int64_t Meter(uint16_t id) { return GameMeters().Get(id); }
 
-  TempFolder folder;
-  FakeCabinet cabinet;
 };
 
 // --- Levels -----------------------------------------------------------------

@@ -18,42 +18,31 @@
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
 #include "game/FeatureState.h"
+#include "support/CoreGameFixture.h"
 #include "support/FakeCabinet.h"
 #include "support/ScriptedDraws.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-class StepModelTest : public ::testing::Test {
+class StepModelTest : public CoreGameTest {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(folder.File("System"));
-    GameLog().ResetRun();
-    ResetStakesForTest();
-    SetCabinetInterface(&cabinet);
+    StartCoreGame();
     cabinet.StakeSet(50);
     FindStakeSelection();
     ApplyStake(StakeSelection);
-    ResetStepModelForTest();
-    Nvr = NvrBlock{};
-    for (uint8_t& f : HoldFlags) f = 0;
-    TrailPosition = 0;
-    HoldStreak = 0;
-    HoldStreakReached = false;
-    HoldRoll = false;
     GameMeters().Load();
     GameMeters().Reset();
   }
   void TearDown() override {
-    SetCabinetInterface(nullptr);
+    StopCoreGame();
     GameMeters().Close();
   }
   void SetCurrent(std::vector<int> stops) {
     for (size_t r = 0; r < stops.size(); ++r) CurrentStops[r] = static_cast<uint16_t>(stops[r]);
   }
 
-  TempFolder folder;
-  FakeCabinet cabinet;
 };
 
 // --- Stop arithmetic -----------------------------------------------------------

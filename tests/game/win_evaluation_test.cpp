@@ -13,26 +13,17 @@
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
 #include "game/FeatureState.h"
+#include "support/CoreGameFixture.h"
 #include "support/FakeCabinet.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-class WinEvaluationTest : public ::testing::Test {
+class WinEvaluationTest : public CoreGameTest {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(folder.File("System"));
-    GameLog().ResetRun();
-    ResetStakesForTest();
-    SetCabinetInterface(&cabinet);
+    StartCoreGame();
     UseStake(0);
-    std::memcpy(savedNext, NextStops, sizeof(savedNext));
-    savedTrail = TrailPosition;
-  }
-  void TearDown() override {
-    std::memcpy(NextStops, savedNext, sizeof(savedNext));
-    TrailPosition = savedTrail;
-    SetCabinetInterface(nullptr);
   }
   void UseStake(int selection) {
     cabinet.jackpot = 40000;  // category B4
@@ -56,10 +47,6 @@ class WinEvaluationTest : public ::testing::Test {
     return stops;
   }
 
-  TempFolder folder;
-  FakeCabinet cabinet;
-  uint16_t savedNext[5] = {};
-  int16_t savedTrail = 0;
 };
 
 // Every one of the 16^4 stop sets, by win index, and the total paid at each
