@@ -1,3 +1,5 @@
+// The engine core: start-up and shutdown of the screens, the frame clock and
+// frame values, the window-message routing and the per-frame task list.
 #include "engine/Engine.h"
 
 #include <GL/gl.h>

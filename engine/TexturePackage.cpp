@@ -1,3 +1,5 @@
+// Texture packages ("TPK2") and the XML sprite sheets cut out of their
+// textures.
 #include "engine/TexturePackage.h"
 
 #include <GL/gl.h>

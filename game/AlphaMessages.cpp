@@ -8,6 +8,7 @@
 
 #include "cabinet/CabinetInterface.h"
 #include "engine/Log.h"
+#include "game/CabinetQueries.h"
 #include "game/Dashboard.h"
 #include "game/MainGame.h"
 #include "game/FeatureHooks.h"
@@ -38,15 +39,8 @@ bool AlphaRefreshBank = false;
 
 namespace {
 
-int CabinetCredit() {
-  CabinetInterface* c = GetCabinetInterface();
-  return c != nullptr ? c->CreditGet() : 0;
-}
-
-int CabinetLastWinPaid() {
-  CabinetInterface* c = GetCabinetInterface();
-  return c != nullptr ? c->LastWinPaid() : 0;
-}
+using cabinet_query::CreditGet;
+using cabinet_query::LastWinPaid;
 
 // Pence as pounds and pence; the '.' lights the dot of the units digit.
 void FormatMoney(char* out, size_t size, int pence, const char* format) {
@@ -157,7 +151,7 @@ void AlphaFlashCentredOn(AlphaDisplay* display, const char* format, int rate, ..
 }
 
 void AlphaShowCredit() {
-  const int credit = CabinetCredit();
+  const int credit = CreditGet();
   if (AlphaRefreshCredit && AlphaRefreshBank) {
     GameAlphaDisplay.SetWindow(0, 15);
     GameAlphaDisplay.SetFlashMode(0);
@@ -189,7 +183,7 @@ void AlphaShowBank() {
 
 void AlphaShowWin() {
   const int state = GameState.Poll();
-  const int win = (state == WAITSTART || state == WAITFORCREDIT) ? CabinetLastWinPaid() : *GetWinMeter();
+  const int win = (state == WAITSTART || state == WAITFORCREDIT) ? LastWinPaid() : *GetWinMeter();
   if (win == 0) return;
   char text[32];
   FormatMoney(text, sizeof text, win, "%ld.%02ld ");

@@ -24,7 +24,6 @@
 #include "game/WinEvaluation.h"
 #include "game/FeatureHooks.h"
 #include "game/NudgeFeature.h"
-#include "game/FeatureHooks.h"
 #include "game/FeatureState.h"
 #include "platform/Clock.h"
 

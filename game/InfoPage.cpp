@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Sprites.h"
 #include "engine/TouchButtons.h"
+#include "game/CabinetQueries.h"
 #include "game/Dashboard.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
@@ -85,9 +86,8 @@ std::string RtpText() {
 }
 
 std::string TopPrizeText() {
-  CabinetInterface* c = GetCabinetInterface();
   char text[16];
-  std::snprintf(text, sizeof text, "%d", c != nullptr ? c->JackpotValue() / 100 : 0);
+  std::snprintf(text, sizeof text, "%d", cabinet_query::JackpotValue(0) / 100);
   return text;
 }
 

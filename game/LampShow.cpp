@@ -615,8 +615,7 @@ void End(bool keep) {
   AlphaSetWindow(0, 15);
   AlphaSetFlashMode(0);
   if (!keep) {
-    AlphaRefreshCredit = true;
-    AlphaRefreshBank = true;
+    AlphaRefreshMoneyFields();
   }
   state.sequences.clear();
   state.sequenceCount = 0;
@@ -637,8 +636,7 @@ void StopEarly() {
     state.running = false;
     AlphaSetWindow(0, 15);
     AlphaSetFlashMode(0);
-    AlphaRefreshCredit = true;
-    AlphaRefreshBank = true;
+    AlphaRefreshMoneyFields();
   }
   state.sequences.clear();
   state.sequenceCount = 0;

@@ -22,7 +22,6 @@
 #include "game/Holds.h"
 #include "game/FeatureState.h"
 #include "game/FeatureHooks.h"
-#include "game/FeatureState.h"
 
 // --- Module state -------------------------------------------------------------
 namespace {
@@ -228,8 +227,7 @@ void End() {
   LampGroup::Off(NudgeLamps, -1);
   SetLampOff(kNudgeNowLamp);
   HoldStreak = 0;
-  AlphaRefreshCredit = true;
-  AlphaRefreshBank = true;
+  AlphaRefreshMoneyFields();
   if (WinIndex == 0 || GetTrailFeature(CurrentStops) != 0) AlphaShowMeters();
   state.NudgeFeatureState.Goto(0);
 }

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Meters.h"
 #include "engine/Random.h"
+#include "game/CabinetQueries.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 
@@ -309,8 +310,7 @@ void EndGameAccounting() {
     if (VovurOdoreWin) AddToPool(kPoolBonus, -static_cast<int64_t>(win) * 1000);
   }
 
-  CabinetInterface* cabinet = GetCabinetInterface();
-  const int64_t stake = cabinet != nullptr ? cabinet->StakeGet() : 0;
+  const int64_t stake = cabinet_query::StakeGet();
   AddToPool(s, stake * StakePoolFactor.load());
   AddToPool(kPoolJackpot, stake * JackpotPoolFactor.load());
   AddToPool(kPoolBonus, stake * BonusPoolFactor.load());

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Meters.h"
 #include "engine/Random.h"
+#include "game/CabinetQueries.h"
 #include "game/NudgeAnalysis.h"
 #include "game/Pools.h"
 #include "game/Reels.h"
@@ -287,8 +288,7 @@ void ChanceCase() {
 
   // 3. Redraw a line that was not accepted.
   if (!accepted && WinIndex != 0) {
-    CabinetInterface* cabinet = GetCabinetInterface();
-    const int stake = cabinet != nullptr ? cabinet->StakeGet() : 0;
+    const int stake = cabinet_query::StakeGet();
     const bool keepJackpot = state.JackpotKeep != 0 && released && GetPoolLevel(kPoolJackpot) >= kJackpotKeepLevel &&
                              stake >= kJackpotKeepStake;
     if (!keepJackpot) {

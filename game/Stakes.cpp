@@ -8,6 +8,7 @@
 #include "engine/FastMode.h"
 #include "engine/Log.h"
 #include "engine/TouchButtons.h"
+#include "game/CabinetQueries.h"
 #include "game/FeatureState.h"
 #include "game/GameOpen.h"
 #include "game/InfoPage.h"
@@ -17,7 +18,6 @@
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
-#include "game/FeatureState.h"
 #include "game/FeatureHooks.h"
 
 namespace {
@@ -65,7 +65,6 @@ constexpr int kFourRowsC[4][10] = {
 };
 
 constexpr int kRtpSteps[] = {72, 74, 76, 78, 80, 82, 84, 86, 88};
-constexpr int kCategoryLimits[] = {10000, 40000, 50000};
 constexpr int kSimThresholds[] = {800, 1000, 1200, 1600};
 
 // What no other module reads. A reset assigns a fresh one, so it is
@@ -112,8 +111,7 @@ struct RowsInit {
 } rowsInit;
 
 int JackpotValueNow() {
-  CabinetInterface* cabinet = GetCabinetInterface();
-  return cabinet != nullptr ? cabinet->JackpotValue() : 10000;
+  return cabinet_query::JackpotValue(CategoryJackpotValue(0));
 }
 
 }  // namespace
@@ -234,9 +232,9 @@ void NextStake() {
 
 void SetCategoryFromJackpot() {
   const int jackpot = JackpotValueNow();
-  int index = 3;
-  for (int i = 0; i < 3; ++i) {
-    if (kCategoryLimits[i] >= jackpot) {
+  int index = kCategoryCount;
+  for (int i = 0; i < kCategoryCount; ++i) {
+    if (CategoryJackpotValue(i) >= jackpot) {
       index = i;
       break;
     }
@@ -342,8 +340,7 @@ void SimulationClick(int x, int y) {
 bool SimulationClicked() { return state.simulationClicked; }
 
 bool BankCounterPlay() {
-  CabinetInterface* cabinet = GetCabinetInterface();
-  return cabinet != nullptr && cabinet->SingleMeterMode() && GetAutoplayMode() == 1;
+  return cabinet_query::SingleMeter() && GetAutoplayMode() == 1;
 }
 
 int16_t CurrentStakeOffset() { return state.StakeOffset; }

@@ -11,6 +11,7 @@
 #include "cabinet/CabinetInterface.h"
 #include "engine/BffFont.h"
 #include "engine/Meters.h"
+#include "game/CabinetQueries.h"
 #include "game/MainGame.h"
 
 namespace {
@@ -137,8 +138,7 @@ void DrawWith(BffFont* font, const MeterBank& meters, int stake) {
 }
 
 void Draw() {
-  CabinetInterface* c = GetCabinetInterface();
-  DrawWith(GetMainGameFont(kFontSlot), GameMeters(), c != nullptr ? c->StakeGet() : 0);
+  DrawWith(GetMainGameFont(kFontSlot), GameMeters(), cabinet_query::StakeGet());
 }
 
 }  // namespace StatsPage

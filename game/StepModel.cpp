@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Meters.h"
 #include "engine/Random.h"
+#include "game/CabinetQueries.h"
 #include "game/NudgeAnalysis.h"
 #include "game/Nvr.h"
 #include "game/LampGroups.h"
@@ -100,8 +101,7 @@ int PoolLevelIndex(int pool) { return std::clamp(GetPoolLevel(pool), 0, 6); }
 int StakePoolLevel() { return PoolLevelIndex(PoolStake); }
 
 int StakeGetPence() {
-  CabinetInterface* c = GetCabinetInterface();
-  return c != nullptr ? c->StakeGet() : 0;
+  return cabinet_query::StakeGet();
 }
 
 bool HiloShowsOneOrSix() {

@@ -151,8 +151,7 @@ void EvaluatePayLines(const int* window, bool mark) {
 
 // Without a cabinet there is no jackpot value to cap at: the win stands.
 int GetCappedLineWin() {
-  CabinetInterface* cabinet = GetCabinetInterface();
-  const int cap = cabinet != nullptr ? cabinet->JackpotValue() : INT_MAX;
+  const int cap = cabinet_query::JackpotValue(INT_MAX);
   return std::min(state.LineWinTotal, cap);
 }
 

@@ -24,7 +24,6 @@
 #include "features/Features.h"
 #include "features/Hearts.h"
 #include "features/Trail.h"
-#include "game/FeatureState.h"
 #include "support/GameTestFixture.h"
 #include "support/SoundFixtures.h"
 
