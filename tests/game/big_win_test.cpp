@@ -41,10 +41,6 @@ class BigWinTest : public GameTestFixture {
  protected:
   void SetUp() override {
     StartGameParts();
-    ResetScreenLampsForTest();
-    ResetLampShowForTest();
-    ResetAlphaMessagesForTest();
-    BigWin::ResetForTest();
     AlphaInit();
     fakeNow = 1000;
     SetLampShowClock([] { return fakeNow; });

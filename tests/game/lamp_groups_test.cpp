@@ -7,6 +7,7 @@
 
 #include "game/LampGroups.h"
 #include "game/ScreenLamps.h"
+#include "support/GameParts.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::string Looks(uint16_t first, uint16_t last) {
 
 class LampGroups : public testing::Test {
  protected:
-  void SetUp() override { ResetScreenLampsForTest(); }
+  void SetUp() override { ResetEveryGamePart(); }
   void TearDown() override { ResetScreenLampsForTest(); }
 };
 

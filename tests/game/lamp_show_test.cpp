@@ -12,6 +12,7 @@
 #include "game/AlphaMessages.h"
 #include "game/LampShow.h"
 #include "game/ScreenLamps.h"
+#include "support/GameParts.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -40,9 +41,7 @@ class LampShowBench : public testing::Test {
   void SetUp() override {
     std::filesystem::create_directory(folder.File("System"));
     GameLog().ResetRun();
-    ResetFastModeState();
-    ResetLampShowForTest();
-    ResetScreenLampsForTest();
+    ResetEveryGamePart();
     fakeNow = 1000;
     events.clear();
     SetLampShowClock([] { return fakeNow; });

@@ -12,6 +12,7 @@
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
 #include "game/FeatureState.h"
+#include "support/GameParts.h"
 
 namespace {
 
@@ -22,10 +23,8 @@ Vector Of(const int16_t* v) { return {v[0], v[1], v[2], v[3]}; }
 class NudgeAnalysisTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetStakesForTest();
+    ResetEveryGamePart();
     ApplyStake(1);  // 50p prizes
-    ResetFastModeState();
-    TrailPosition = 0;
   }
   void TearDown() override {
     ResetFastModeState();
