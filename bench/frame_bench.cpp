@@ -13,7 +13,7 @@
 namespace {
 
 void RunFrames(benchmark::State& state, bool ready) {
-  EngineReady = ready;
+  SetEngineReadyForTest(ready);
   for (auto _ : state) {
     BeginFrame();
     DrawFrame();
@@ -21,7 +21,7 @@ void RunFrames(benchmark::State& state, bool ready) {
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                              benchmark::Counter::kIsRate);
-  EngineReady = false;
+  SetEngineReadyForTest(false);
 }
 
 // A normal frame after loading: both screens cleared, sprites and the game's

@@ -205,16 +205,7 @@ int HWInterface::StakeGet() { return stake; }
 
 void HWInterface::StakeSet(int pence) { stake = pence; }
 
-int HWInterface::JackpotValue() {
-  switch (GetCategoryIndex()) {
-    case 1:
-      return 40000;
-    case 2:
-      return 50000;
-    default:
-      return 10000;
-  }
-}
+int HWInterface::JackpotValue() { return CategoryJackpotValue(GetCategoryIndex()); }
 
 const char* HWInterface::GetCurrency() { return "GBP"; }
 

@@ -13,6 +13,17 @@ std::atomic<RtpHandler> rtpHandler{nullptr};
 void SetCategoryIndex(int index) { CategoryIndex.store(index); }
 int GetCategoryIndex() { return CategoryIndex.load(); }
 
+int CategoryJackpotValue(int index) {
+  switch (index) {
+    case 1:
+      return 40000;
+    case 2:
+      return 50000;
+    default:
+      return 10000;
+  }
+}
+
 void ClampRtp(int* percent) {
   if (percent == nullptr) return;
   if (*percent < 72) *percent = 72;

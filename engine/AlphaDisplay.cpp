@@ -1,3 +1,5 @@
+// The message display: glyph cells, cursor modes, flashing and the timed
+// effects, drawn as dot sprites on its screen.
 #include "engine/AlphaDisplay.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Bitmap fonts: the ".bff" reader and checker, and the pixel-exact text
+// pass that draws with them.
 #include "engine/BffFont.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// Constant-override files: the "System\\*.h" declarations are read and
+// matched against the game's name table.
 #include "engine/ConstOverrides.h"
 
 #include <dirent.h>

@@ -1,3 +1,5 @@
+// The engine core: start-up and shutdown of the screens, the frame clock and
+// frame values, the window-message routing and the per-frame task list.
 #include "engine/Engine.h"
 
 #include <GL/gl.h>
@@ -24,8 +26,6 @@
 
 uint8_t FlashPhase[16] = {};
 
-int DesignWidth = 1920;
-int DesignHeight = 1080;
 int WindowWidth = 1920;
 int WindowHeight = 1080;
 bool WindowSizeDiffers = false;
@@ -33,14 +33,11 @@ float WindowScaleX = 1.0f;
 float WindowScaleY = 1.0f;
 float WindowAspect = 0.5625f;
 
-int EngineOrientation = 0;
 bool EngineFullScreenMode = false;
 bool EngineHideCursor = false;
 bool EngineSharedWindow = false;
 
-bool EngineReady = false;
 HWND MainWindow = nullptr;
-HDC MainDC = nullptr;
 
 namespace {
 
@@ -50,30 +47,44 @@ constexpr float kMaxGameDt = 0.5f;
 constexpr float kFastModeDt = 2.0f;
 constexpr float kSpeedFactor = 1.0f;
 
+// What no other module reads, set by EngineInit and cleared by
+// EngineShutdown.
+struct EngineState {
+  int DesignWidth = 1920;  // unless option 0x4 set it
+  int DesignHeight = 1080;
+  int EngineOrientation = 0;  // 0 none, 1-3 quarter turns
+  bool EngineReady = false;   // false during loading, true from EndLoading on
+  HDC MainDC = nullptr;       // screen 0's device context
+};
+EngineState state;
+
 HINSTANCE engineInstance = nullptr;
 bool videoStarted = false;
 bool engineStarted = false;  // EngineInit ran and EngineShutdown has not
 BffFont* systemFont = nullptr;
 GameCallbacks gameCallbacks;  // the game's part of the frame loop
 
-GameTimer flashClocks[kFlashClockCount] = {GameTimer(0.02f), GameTimer(0.04f), GameTimer(0.08f),
-                                           GameTimer(0.16f), GameTimer(0.32f)};
-GameTimer pulseClocks[kFlashClockCount] = {GameTimer(0.08f), GameTimer(0.16f), GameTimer(0.28f),
-                                           GameTimer(0.5f), GameTimer(1.0f)};
 
 // The frame clock: the monotonic counter always exists on Linux.
 uint64_t clockBase = 0;
 EngineClockFunction clockOverride = nullptr;
 
-// Frame values.
-float rawStep = 0.0f;
-float frameDt = 0.0f;
-float gameDt = 0.0f;
-float invDt = 0.0f;
-float dt60 = 0.0f;
-float invDt60 = 0.0f;
-double totalTime = 0.0;
-uint32_t previousReading = 0;
+// The frame values and clocks; ResetFrameClock assigns a fresh set.
+struct FrameState {
+  GameTimer flashClocks[kFlashClockCount] = {GameTimer(0.02f), GameTimer(0.04f), GameTimer(0.08f),
+                                             GameTimer(0.16f), GameTimer(0.32f)};
+  GameTimer pulseClocks[kFlashClockCount] = {GameTimer(0.08f), GameTimer(0.16f), GameTimer(0.28f),
+                                             GameTimer(0.5f), GameTimer(1.0f)};
+  float rawStep = 0.0f;
+  float frameDt = 0.0f;
+  float gameDt = 0.0f;
+  float invDt = 0.0f;
+  float dt60 = 0.0f;
+  float invDt60 = 0.0f;
+  double totalTime = 0.0;
+  uint32_t previousReading = 0;
+};
+FrameState frame;
 float timeScale = 1.0f;  // 1 except in the end-to-end tests
 
 // Input.
@@ -170,30 +181,30 @@ void FillWindowBlack(HWND window) {
 
 void DecodeOptions(const EngineOptions& o) {
   switch (o.options & kEngineOrientationMask) {
-    case 0: EngineOrientation = 0; break;
-    case 0x100: EngineOrientation = 1; break;
-    case 0x200: EngineOrientation = 2; break;
-    case 0x400: EngineOrientation = 3; break;
+    case 0: state.EngineOrientation = 0; break;
+    case 0x100: state.EngineOrientation = 1; break;
+    case 0x200: state.EngineOrientation = 2; break;
+    case 0x400: state.EngineOrientation = 3; break;
     default:
       TracePrintf("Unknown Orientation - %x\n", o.options & kEngineOrientationMask);
-      EngineOrientation = 0;
+      state.EngineOrientation = 0;
       break;
   }
   if (o.options & kEngineDesignResolution) {
-    DesignWidth = o.width;
-    DesignHeight = o.height;
-    TracePrintf("Engine Resolution set to - %d,%d\n", DesignWidth, DesignHeight);
+    state.DesignWidth = o.width;
+    state.DesignHeight = o.height;
+    TracePrintf("Engine Resolution set to - %d,%d\n", state.DesignWidth, state.DesignHeight);
   } else {
-    DesignWidth = 1920;
-    DesignHeight = 1080;
+    state.DesignWidth = 1920;
+    state.DesignHeight = 1080;
   }
   EngineFullScreenMode = (o.options & kEngineFullScreen) != 0;
   EngineHideCursor = (o.options & kEngineHideCursor) != 0;
   WindowWidth = o.width;
   WindowHeight = o.height;
-  WindowSizeDiffers = WindowWidth != DesignWidth || WindowHeight != DesignHeight;
-  WindowScaleX = static_cast<float>(WindowWidth) / DesignWidth;
-  WindowScaleY = static_cast<float>(WindowHeight) / DesignHeight;
+  WindowSizeDiffers = WindowWidth != state.DesignWidth || WindowHeight != state.DesignHeight;
+  WindowScaleX = static_cast<float>(WindowWidth) / state.DesignWidth;
+  WindowScaleY = static_cast<float>(WindowHeight) / state.DesignHeight;
   WindowAspect = WindowWidth > 0 ? static_cast<float>(WindowHeight) / WindowWidth : 0.5625f;
 }
 
@@ -287,9 +298,9 @@ HWND EngineInit(EngineOptions options) {
 
   DecodeOptions(options);
   engineStarted = true;
-  EngineReady = false;
+  state.EngineReady = false;
   MainWindow = nullptr;
-  MainDC = nullptr;
+  state.MainDC = nullptr;
 
   if (!videoStarted) videoStarted = platform::VideoInit();
   if (!videoStarted || !EnumerateMonitors()) {
@@ -349,13 +360,13 @@ HWND EngineInit(EngineOptions options) {
   if (!failed) {
     SelectScreen(0);
     MainWindow = GetRenderTarget(0)->window;
-    MainDC = GetRenderTarget(0)->dc;
+    state.MainDC = GetRenderTarget(0)->dc;
     ResetFrameClock();
     FWInit(0.5f);
     if (gameCallbacks.engineInit) gameCallbacks.engineInit();
   }
 
-  if (options.deviceContextOut && !failed) *options.deviceContextOut = MainDC;
+  if (options.deviceContextOut && !failed) *options.deviceContextOut = state.MainDC;
   for (int i = 0; i < count; ++i)
     if (RenderTarget* t = GetRenderTarget(i)) platform::ShowWindow(t->window, true);
   if (failed) return nullptr;
@@ -385,29 +396,29 @@ void FrameUpdate(HWND window) {
   ReadClock(&seconds, &micros);
   const uint32_t now = seconds * 1000000u + micros;  // wraps every 71.6 minutes
   // A clock that went back (or wrapped) repeats the previous step.
-  if (previousReading <= now)
-    rawStep = std::max(kMinStep, static_cast<float>(now - previousReading) / 1000000.0f);
-  frameDt = rawStep * kSpeedFactor * timeScale;
-  invDt = 1.0f / frameDt;
-  dt60 = frameDt * 60.0f;
-  invDt60 = 1.0f / dt60;
-  previousReading = now;
+  if (frame.previousReading <= now)
+    frame.rawStep = std::max(kMinStep, static_cast<float>(now - frame.previousReading) / 1000000.0f);
+  frame.frameDt = frame.rawStep * kSpeedFactor * timeScale;
+  frame.invDt = 1.0f / frame.frameDt;
+  frame.dt60 = frame.frameDt * 60.0f;
+  frame.invDt60 = 1.0f / frame.dt60;
+  frame.previousReading = now;
 
-  gameDt = FastMode ? kFastModeDt : std::min(frameDt, kMaxGameDt);
-  totalTime += gameDt;
+  frame.gameDt = FastMode ? kFastModeDt : std::min(frame.frameDt, kMaxGameDt);
+  frame.totalTime += frame.gameDt;
 
-  UpdateSounds(gameDt);
+  UpdateSounds(frame.gameDt);
 
   for (int i = 0; i < kFlashClockCount; ++i) {
-    StepClock(flashClocks[i], FlashPhase[i], gameDt);
-    StepClock(pulseClocks[i], FlashPhase[8 + i], gameDt);
+    StepClock(frame.flashClocks[i], FlashPhase[i], frame.gameDt);
+    StepClock(frame.pulseClocks[i], FlashPhase[8 + i], frame.gameDt);
   }
 
-  UpdateButtonPressTimers(gameDt);
+  UpdateButtonPressTimers(frame.gameDt);
 
-  if (gameCallbacks.update) gameCallbacks.update(window, gameDt, invDt);
+  if (gameCallbacks.update) gameCallbacks.update(window, frame.gameDt, frame.invDt);
 
-  RunTasks(gameDt);
+  RunTasks(frame.gameDt);
 }
 
 void BeginFrame() {
@@ -430,7 +441,7 @@ void BeginFrame() {
 
 void DrawFrame() {
   if (!GetRenderTarget(0)) return;
-  if (!EngineReady) {
+  if (!state.EngineReady) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (GetLoadingPictureCount() > 0) DrawLoadingPicture(0);
     if (GetLoadingFont() && LoadingProgressState.percent > 1) DrawLoadingText();
@@ -467,7 +478,7 @@ void EndLoading() {
   FreeLoadingScreen();
   delete systemFont;
   systemFont = new BffFont("Graphics\\Fonts\\System.bff");
-  EngineReady = true;
+  state.EngineReady = true;
 }
 
 void EngineShutdown() {
@@ -498,8 +509,8 @@ void EngineShutdown() {
   FreeTasks();
 
   MainWindow = nullptr;
-  MainDC = nullptr;
-  EngineReady = false;
+  state.MainDC = nullptr;
+  state.EngineReady = false;
   dragging = false;
   dragWindow = nullptr;
   if (videoStarted) platform::VideoShutdown();
@@ -534,7 +545,7 @@ LRESULT EngineWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       platform::PostQuitMessage(0);
       return 0;
     case WM_ERASEBKGND:
-      if (EngineReady) return 0;
+      if (state.EngineReady) return 0;
       // While loading, an uncovered window shows the loading picture again
       // rather than a black flash until the next loading redraw.
       if (!RepaintLoadingScreen()) FillWindowBlack(window);
@@ -619,17 +630,17 @@ int GetTaskCount() {
 
 BffFont* GetSystemFont() { return systemFont; }
 
-const GameTimer& GetFlashClock(int n) { return flashClocks[std::clamp(n, 0, kFlashClockCount - 1)]; }
-const GameTimer& GetPulseClock(int n) { return pulseClocks[std::clamp(n, 0, kFlashClockCount - 1)]; }
+const GameTimer& GetFlashClock(int n) { return frame.flashClocks[std::clamp(n, 0, kFlashClockCount - 1)]; }
+const GameTimer& GetPulseClock(int n) { return frame.pulseClocks[std::clamp(n, 0, kFlashClockCount - 1)]; }
 
-float GetRawStep() { return rawStep; }
-float GetFrameDt() { return frameDt; }
-float GetGameDt() { return gameDt; }
-float GetInvDt() { return invDt; }
-float GetDt60() { return dt60; }
-float GetInvDt60() { return invDt60; }
-double GetTotalTime() { return totalTime; }
-uint32_t GetPreviousClockReading() { return previousReading; }
+float GetRawStep() { return frame.rawStep; }
+float GetFrameDt() { return frame.frameDt; }
+float GetGameDt() { return frame.gameDt; }
+float GetInvDt() { return frame.invDt; }
+float GetDt60() { return frame.dt60; }
+float GetInvDt60() { return frame.invDt60; }
+double GetTotalTime() { return frame.totalTime; }
+uint32_t GetPreviousClockReading() { return frame.previousReading; }
 
 void GetLastPointer(int* x, int* y) {
   if (x) *x = pointerX;
@@ -644,13 +655,14 @@ void SetGameTimeScale(float scale) { timeScale = scale > 0.0f ? scale : 1.0f; }
 float GetGameTimeScale() { return timeScale; }
 
 void ResetFrameClock() {
+  frame = {};
   clockBase = platform::CounterNow();
-  previousReading = 0;
-  rawStep = frameDt = gameDt = invDt = dt60 = invDt60 = 0.0f;
-  totalTime = 0.0;
-  for (int i = 0; i < kFlashClockCount; ++i) {
-    flashClocks[i].elapsed = 0.0f;
-    pulseClocks[i].elapsed = 0.0f;
-  }
   std::fill(std::begin(FlashPhase), std::end(FlashPhase), uint8_t{0});
 }
+
+int GetDesignWidth() { return state.DesignWidth; }
+int GetDesignHeight() { return state.DesignHeight; }
+int GetEngineOrientation() { return state.EngineOrientation; }
+bool IsEngineReady() { return state.EngineReady; }
+void SetEngineReadyForTest(bool ready) { state.EngineReady = ready; }
+HDC GetMainDC() { return state.MainDC; }

@@ -73,8 +73,6 @@ void ReadClock(uint32_t* seconds, uint32_t* microseconds);
 LRESULT EngineWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Screen geometry (engine-wide).
-extern int DesignWidth;   // 1920 unless option 0x4 set it
-extern int DesignHeight;  // 1080
 extern int WindowWidth;
 extern int WindowHeight;
 extern bool WindowSizeDiffers;
@@ -83,17 +81,12 @@ extern float WindowScaleY;  // window height / design height
 extern float WindowAspect;  // window height / window width
 
 // Decoded option bits (read by the render targets).
-extern int EngineOrientation;  // 0 none, 1-3 quarter turns
 extern bool EngineFullScreenMode;
 extern bool EngineHideCursor;
 extern bool EngineSharedWindow;  // two or more screens in one tall window
 
-// False during loading, true from EndLoading on.
-extern bool EngineReady;
-
-// Screen 0's window and device context once EngineInit succeeded.
+// Screen 0's window once EngineInit succeeded.
 extern HWND MainWindow;
-extern HDC MainDC;
 
 // The system font "Graphics\\Fonts\\System.bff", made by EndLoading.
 BffFont* GetSystemFont();
@@ -131,6 +124,17 @@ int GetTaskCount();
 using EngineClockFunction = void (*)(uint32_t* seconds, uint32_t* microseconds);
 void SetEngineClock(EngineClockFunction clock);
 void ResetFrameClock();
+// The design resolution (1920x1080 unless option 0x4 set it), the decoded
+// orientation (0 none, 1-3 quarter turns), whether loading is over (false
+// during loading, true from EndLoading on), and screen 0's device context
+// once EngineInit succeeded. For tests and tools.
+int GetDesignWidth();
+int GetDesignHeight();
+int GetEngineOrientation();
+bool IsEngineReady();
+HDC GetMainDC();
+// Drives a frame in the loading or the ready phase without loading.
+void SetEngineReadyForTest(bool ready);
 // Game time per second of clock time (1 in normal use; a value that is not
 // positive gives 1). The end-to-end tests run the program's timers, waits
 // and count-ups faster with it; the frame's game step keeps its 0.5 s bound,

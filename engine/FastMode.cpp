@@ -1,49 +1,54 @@
+// Fast mode (the simulation's games played at once) and autoplay with its
+// game counter.
 #include "engine/FastMode.h"
 
 bool FastMode = false;
 
 namespace {
-int g_fastGamesLeft = 0;
-bool g_autoplay = false;
-int g_autoplayCount = -1;
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct FastModeState {
+  int fastGamesLeft = 0;
+  bool autoplay = false;
+  int autoplayCount = -1;
+};
+FastModeState state;
 }  // namespace
 
 void StartFastMode(int games) {
-  g_fastGamesLeft = games;
+  state.fastGamesLeft = games;
   FastMode = games > 0;
-  g_autoplay = games > 0;
+  state.autoplay = games > 0;
 }
 
 bool IsFastMode() { return FastMode; }
 
-bool IsAutoplay() { return FastMode ? true : g_autoplay; }
+bool IsAutoplay() { return FastMode ? true : state.autoplay; }
 
-void SetAutoplay(bool on) { g_autoplay = on; }
+void SetAutoplay(bool on) { state.autoplay = on; }
 
-int GetAutoplayCount() { return FastMode ? 1 : g_autoplayCount; }
+int GetAutoplayCount() { return FastMode ? 1 : state.autoplayCount; }
 
 void SetAutoplayCount(int games) {
-  g_autoplayCount = games;
-  g_autoplay = games > 0;
+  state.autoplayCount = games;
+  state.autoplay = games > 0;
 }
 
 int CountDownAutoplay() {
-  if (g_fastGamesLeft > 0) {
-    --g_fastGamesLeft;
-    if (g_fastGamesLeft == 0) {
+  if (state.fastGamesLeft > 0) {
+    --state.fastGamesLeft;
+    if (state.fastGamesLeft == 0) {
       FastMode = false;
-      g_autoplay = true;
-      g_autoplayCount = 0;
+      state.autoplay = true;
+      state.autoplayCount = 0;
       return 0;
     }
   }
-  if (g_autoplayCount > 0) return --g_autoplayCount;
+  if (state.autoplayCount > 0) return --state.autoplayCount;
   return 0;
 }
 
 void ResetFastModeState() {
+  state = {};
   FastMode = false;
-  g_fastGamesLeft = 0;
-  g_autoplay = false;
-  g_autoplayCount = -1;
 }

@@ -1,3 +1,5 @@
+// File plumbing: asset paths, read-only opens, folder creation and the
+// persistent block kept as two checked copies.
 #include "engine/Files.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// GameTimer (a wait that fast mode may skip) and StateVar (a state machine's
+// current, previous and pushed state).
 #include "engine/GameTimer.h"
 
 #include "engine/FastMode.h"

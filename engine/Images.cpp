@@ -1,3 +1,5 @@
+// Image readers for TGA, PNG, DDS and BMP strips, and the whole-file reader
+// behind them.
 #include "engine/Images.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// The meter bank: the statistics meters in memory and their file
+// "System\\Game.mtr".
 #include "engine/Meters.h"
 
 #include <algorithm>

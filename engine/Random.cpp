@@ -1,3 +1,5 @@
+// The random sources: MT19937 shared by every Random object, the 15-bit
+// runtime-library mode, and the draw record and replay.
 #include "engine/Random.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// Reel bands: the band entries with their running totals, and the cursor
+// that walks a band table.
 #include "engine/ReelBand.h"
 
 #include "engine/Random.h"

@@ -1,3 +1,5 @@
+// Reel sets: spinning a group of reels to the symbols the game decided and
+// reporting their stops through the game's callback.
 #include "engine/ReelSet.h"
 
 #include <GL/gl.h>

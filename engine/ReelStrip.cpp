@@ -1,3 +1,5 @@
+// One reel of a reel set: its symbol entries, scroll position, speed model,
+// start and stop effects.
 #include "engine/ReelStrip.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Screens: monitor records, render targets (a window and OpenGL context per
+// screen), buffer swaps, the loader context and the texture load queue.
 #include "engine/Screens.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// Sprite objects with their lamp behaviour (on, off, flash, pulse) and frame
+// animations.
 #include "engine/SpriteObjects.h"
 
 #include "engine/Engine.h"

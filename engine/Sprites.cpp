@@ -1,3 +1,5 @@
+// The sprite table: loading pictures into ids, and drawing them as textured
+// quads in window pixels.
 #include "engine/Sprites.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// Strip fonts: the ".fnt" reader and the text drawing with the glyph
+// picture.
 #include "engine/StripFont.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// Texture packages ("TPK2") and the XML sprite sheets cut out of their
+// textures.
 #include "engine/TexturePackage.h"
 
 #include <GL/gl.h>
@@ -16,10 +18,13 @@
 #include "engine/Log.h"
 #include "engine/Sprites.h"
 
-PackageTexture PackageTextures[kMaxPackageTextures];
 int PackageTextureCount = 0;
 
 namespace {
+
+// The package table: loaded at game open and freed by FreePackageTextures,
+// which is its reset (the textures must be deleted with it).
+PackageTexture PackageTextures[kMaxPackageTextures];
 
 constexpr size_t kNameField = 255;
 // Deflate never expands data by more than about 1032 times; an entry that
@@ -165,6 +170,15 @@ void LoadTexturePackage(const char* path) {
   FileBuffer file;
   if (!file.Load(path)) return;
   DecodeTexturePackage(file.data, static_cast<size_t>(file.size));
+}
+
+const PackageTexture* FindPackageTextureByName(const char* name) {
+  const int found = FindPackageTexture(PackageNameHash(name));
+  return found >= 0 ? &PackageTextures[found] : nullptr;
+}
+
+const PackageTexture* PackageTextureAt(int index) {
+  return index >= 0 && index < PackageTextureCount ? &PackageTextures[index] : nullptr;
 }
 
 void FreePackageTextures() {

@@ -24,8 +24,7 @@ struct SpriteSource {
   const char* name;
 };
 
-// The package table (128 entries) and its count.
-extern PackageTexture PackageTextures[kMaxPackageTextures];
+// The number of textures in the package table (at most 128).
 extern int PackageTextureCount;
 
 // djb2 over the bytes taken as signed 8-bit values, masked with 0x7FFFFFFF.
@@ -34,6 +33,10 @@ int PackageNameHash(const char* name);
 void LoadTexturePackage(const char* path);
 void DecodeTexturePackage(const uint8_t* data, size_t size);
 void FreePackageTextures();
+// A loaded texture by its name, or by its index in the table; null when
+// there is none.
+const PackageTexture* FindPackageTextureByName(const char* name);
+const PackageTexture* PackageTextureAt(int index);
 void LoadSpriteSheet(const char* xmlPath, const SpriteSource* table);
 
 // --- Parsers (no OpenGL), used by the loaders above and by the fuzzers -------

@@ -1,3 +1,5 @@
+// The touch buttons: hit tests, lamp states with their pictures, and the
+// cabinet lamps and inputs they are bound to.
 #include "engine/TouchButtons.h"
 
 #include "engine/Engine.h"

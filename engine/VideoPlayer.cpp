@@ -1,3 +1,5 @@
+// Video clips: the FFmpeg decoder that turns each picture into a texture
+// upload, and the player's timing.
 #include "engine/VideoPlayer.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// The RIFF WAVE reader: PCM of 8 or 16 bits, mono or stereo, checked
+// against the file's size.
 #include "engine/WaveFile.h"
 
 #include <sys/stat.h>

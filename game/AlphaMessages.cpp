@@ -8,6 +8,7 @@
 
 #include "cabinet/CabinetInterface.h"
 #include "engine/Log.h"
+#include "game/CabinetQueries.h"
 #include "game/Dashboard.h"
 #include "game/MainGame.h"
 #include "game/FeatureHooks.h"
@@ -21,8 +22,14 @@ constexpr const char* kIdleText = "  KESTREL HOP  ";
 constexpr float kFlashHalfPeriods[7] = {0.1f, 0.15f, 0.25f, 0.5f, 1.0f, 1.0f, 1.0f};
 constexpr int kCentredBuffer = 64;
 
-int cachedCredit = -1;
-int cachedBank = -1;
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct AlphaMessagesState {
+  int cachedCredit = -1;
+  int cachedBank = -1;
+};
+AlphaMessagesState state;
+
 
 }  // namespace
 
@@ -32,15 +39,8 @@ bool AlphaRefreshBank = false;
 
 namespace {
 
-int CabinetCredit() {
-  CabinetInterface* c = GetCabinetInterface();
-  return c != nullptr ? c->CreditGet() : 0;
-}
-
-int CabinetLastWinPaid() {
-  CabinetInterface* c = GetCabinetInterface();
-  return c != nullptr ? c->LastWinPaid() : 0;
-}
+using cabinet_query::CreditGet;
+using cabinet_query::LastWinPaid;
 
 // Pence as pounds and pence; the '.' lights the dot of the units digit.
 void FormatMoney(char* out, size_t size, int pence, const char* format) {
@@ -151,14 +151,14 @@ void AlphaFlashCentredOn(AlphaDisplay* display, const char* format, int rate, ..
 }
 
 void AlphaShowCredit() {
-  const int credit = CabinetCredit();
+  const int credit = CreditGet();
   if (AlphaRefreshCredit && AlphaRefreshBank) {
     GameAlphaDisplay.SetWindow(0, 15);
     GameAlphaDisplay.SetFlashMode(0);
     GameAlphaDisplay.SetCursorMode(0);
     GameAlphaDisplay.Clear();
   }
-  if (credit == cachedCredit && !AlphaRefreshCredit) return;
+  if (credit == state.cachedCredit && !AlphaRefreshCredit) return;
   char text[32];
   if (credit < 1000) {
     FormatMoney(text, sizeof text, credit, " %ld.%02ld");
@@ -167,23 +167,23 @@ void AlphaShowCredit() {
     if (credit >= 10000) text[5] = '\0';  // four cells: 100.00 shows as 100.0
   }
   GameAlphaDisplay.PrintfAt(12, "%s", text);
-  cachedCredit = credit;
+  state.cachedCredit = credit;
   AlphaRefreshCredit = false;
 }
 
 void AlphaShowBank() {
   const int bank = GetDashboardBank();
-  if (bank == cachedBank && !AlphaRefreshBank) return;
+  if (bank == state.cachedBank && !AlphaRefreshBank) return;
   char text[32];
   FormatMoney(text, sizeof text, bank, "%ld.%02ld ");
   GameAlphaDisplay.PrintfAt(0, "%s", text);
-  cachedBank = bank;
+  state.cachedBank = bank;
   AlphaRefreshBank = false;
 }
 
 void AlphaShowWin() {
   const int state = GameState.Poll();
-  const int win = (state == WAITSTART || state == WAITFORCREDIT) ? CabinetLastWinPaid() : *GetWinMeter();
+  const int win = (state == WAITSTART || state == WAITFORCREDIT) ? LastWinPaid() : *GetWinMeter();
   if (win == 0) return;
   char text[32];
   FormatMoney(text, sizeof text, win, "%ld.%02ld ");
@@ -224,8 +224,7 @@ void ResetAlphaMessagesForTest() {
   GameAlphaDisplay.SetFlashMode(0);
   GameAlphaDisplay.ClearArea(0);
   GameAlphaDisplay.Clear();
-  cachedCredit = -1;
-  cachedBank = -1;
+  state = {};
   AlphaRefreshCredit = false;
   AlphaRefreshBank = false;
 }

@@ -16,8 +16,14 @@ namespace {
 constexpr const char* kJackpotSound = "Sounds\\Jackpot.wav";
 constexpr int kFlashRate = 1;
 
-StateVar bigWinState;
-GameTimer celebrationTimer;
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct BigWinState {
+  StateVar bigWinState{};
+  GameTimer celebrationTimer{};
+};
+BigWinState state;
+
 SoundId jackpotSound = 0;
 
 }  // namespace
@@ -25,7 +31,7 @@ SoundId jackpotSound = 0;
 namespace BigWin {
 
 bool Update(float dt) {
-  switch (bigWinState.Poll()) {
+  switch (state.bigWinState.Poll()) {
     case 0:
       if (WinValue < kThreshold) return true;
       AlphaClear();
@@ -33,24 +39,24 @@ bool Update(float dt) {
       AlphaFlashCentred("%s", kFlashRate, WinValue == MaxWin ? " J A C K P O T " : " B I G   MONEY ");
       LampShow::Start(0);
       LampShow::Add(BigWinLampShow);
-      celebrationTimer.Start(kSeconds);
-      bigWinState.Goto(1);
+      state.celebrationTimer.Start(kSeconds);
+      state.bigWinState.Goto(1);
       PlaySound(jackpotSound);
       return false;
     case 1:
-      celebrationTimer.Tick(dt);
-      if (IsSoundPlaying(jackpotSound) || !celebrationTimer.IsDone()) {
+      state.celebrationTimer.Tick(dt);
+      if (IsSoundPlaying(jackpotSound) || !state.celebrationTimer.IsDone()) {
         LampShow::Update();
       } else {
         // The show loops until the celebration ends it wherever it stands.
         LampShow::StopEarly();
-        bigWinState.Goto(2);
+        state.bigWinState.Goto(2);
       }
       return false;
     default:
       AlphaSetFlashMode(0);
       AllLampsOff();
-      bigWinState.Goto(0);
+      state.bigWinState.Goto(0);
       return true;
   }
 }
@@ -62,11 +68,8 @@ void FreeSounds() {
   jackpotSound = 0;
 }
 
-int State() { return bigWinState.Poll(); }
+int State() { return state.bigWinState.Poll(); }
 
-void ResetForTest() {
-  bigWinState = StateVar();
-  celebrationTimer = GameTimer();
-}
+void ResetForTest() { state = {}; }
 
 }  // namespace BigWin

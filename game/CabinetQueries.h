@@ -33,5 +33,23 @@ inline int BankGet() {
   CabinetInterface* c = GetCabinetInterface();
   return c != nullptr ? c->BankGet() : 0;
 }
+inline int CreditGet() {
+  CabinetInterface* c = GetCabinetInterface();
+  return c != nullptr ? c->CreditGet() : 0;
+}
+inline int StakeGet() {
+  CabinetInterface* c = GetCabinetInterface();
+  return c != nullptr ? c->StakeGet() : 0;
+}
+inline int LastWinPaid() {
+  CabinetInterface* c = GetCabinetInterface();
+  return c != nullptr ? c->LastWinPaid() : 0;
+}
+// The callers differ on what stands in for the jackpot value without a
+// cabinet (a limit, no limit, nothing), so each names it.
+inline int JackpotValue(int withoutCabinet) {
+  CabinetInterface* c = GetCabinetInterface();
+  return c != nullptr ? c->JackpotValue() : withoutCabinet;
+}
 
 }  // namespace cabinet_query

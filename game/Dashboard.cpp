@@ -24,21 +24,41 @@
 #include "game/WinEvaluation.h"
 #include "game/FeatureHooks.h"
 #include "game/NudgeFeature.h"
-#include "game/FeatureHooks.h"
 #include "game/FeatureState.h"
 #include "platform/Clock.h"
-
-GameButton GameButtonTable[kGameButtonCount + 1] = {
-    {kButtonStart, OnCabinetStart, 1, 0, 0},
-    {kButtonCollect, OnCabinetCollect, 1, 0, 0},
-    {kButtonStake, OnCabinetStake, 1, 0, 0},
-    {kButtonTransfer, OnCabinetTransfer, 1, 0, 0},
-    {0, nullptr, 0, 0, 0},
-};
 
 int GameWin = 0;
 
 namespace {
+
+// One row of the game-button table.
+struct GameButton {
+  int button;          // touch button index
+  bool (*handler)();   // null ends the table
+  uint8_t enabled;
+  uint8_t latched;     // fired and not yet released
+  uint8_t pending;     // a press requested by code
+};
+
+constexpr int kGameButtonCount = 4;
+
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct DashboardState {
+  // The game buttons with cabinet inputs; a null handler ends the table.
+  GameButton GameButtonTable[kGameButtonCount + 1] = {
+      {kButtonStart, OnCabinetStart, 1, 0, 0},
+      {kButtonCollect, OnCabinetCollect, 1, 0, 0},
+      {kButtonStake, OnCabinetStake, 1, 0, 0},
+      {kButtonTransfer, OnCabinetTransfer, 1, 0, 0},
+      {0, nullptr, 0, 0, 0},
+  };
+  bool euro = false;
+  int winMeterValue = 0;
+  bool bankCountUp = false;
+  int bankCountUpValue = 0;
+};
+DashboardState state;
 
 constexpr const char* kMeterFont = "Graphics\\Fonts\\DS-Digital52.bff";
 constexpr const char* kOtherFonts[] = {
@@ -57,15 +77,12 @@ constexpr int kPayingPollMs = 200;
 constexpr int kPayingStartPolls = 10;    // 2 s for the payout to show up
 constexpr int kPayingFinishPolls = 600;  // 120 s for it to finish
 
+// Loaded at game open and freed at close: a reset keeps them.
 BffFont* meterFont = nullptr;
 BffFont* otherFonts[kOtherFontCount] = {};
 DashboardMeter* meters[4] = {};
 SoundId startSound = 0;
 SoundId buttonSound = 0;
-bool euro = false;
-int winMeterValue = 0;
-bool bankCountUp = false;
-int bankCountUpValue = 0;
 
 CabinetInterface* Cabinet() { return GetCabinetInterface(); }
 using cabinet_query::StakeAvailable;
@@ -296,8 +313,8 @@ void DashboardMeter::Draw() {
 // --- Open and close ------------------------------------------------------------
 
 void DashboardOpen() {
-  bankCountUp = false;
-  bankCountUpValue = 0;
+  state.bankCountUp = false;
+  state.bankCountUpValue = 0;
   GameWin = 0;
   ButtonTable[kButtonStake].SetDrawCallback(NoDraw);
   startSound = LoadSound("Sounds\\StartGame.wav");
@@ -308,7 +325,7 @@ void DashboardOpen() {
   meters[1] = new DashboardMeter(meterFont, 608, 120, 180, 0, 2 | DashboardMeter::kNoSymbols);
   meters[2] = new DashboardMeter(meterFont, 1014, 792, 180, 0, 4);
   meters[3] = new DashboardMeter(meterFont, 722, 792, 180, 0, 4);
-  if (euro) {
+  if (state.euro) {
     for (DashboardMeter* meter : meters) SetMeterSymbols(*meter, 'c', static_cast<char>(0x80));
   }
   if (!SingleMeter()) meters[1]->x = 648;
@@ -346,18 +363,18 @@ void PollGameButtons() {
   // Each input is read once a frame: a read also takes the press the link
   // remembered since the last one, so a press never outlives its frame.
   bool closed[kGameButtonCount + 1] = {};
-  for (int i = 0; GameButtonTable[i].handler != nullptr; ++i) {
-    closed[i] = IsButtonInputClosed(GameButtonTable[i].button);
+  for (int i = 0; state.GameButtonTable[i].handler != nullptr; ++i) {
+    closed[i] = IsButtonInputClosed(state.GameButtonTable[i].button);
   }
-  for (int i = 0; GameButtonTable[i].handler != nullptr; ++i) {
-    GameButton& row = GameButtonTable[i];
+  for (int i = 0; state.GameButtonTable[i].handler != nullptr; ++i) {
+    GameButton& row = state.GameButtonTable[i];
     if (row.enabled && row.latched && !closed[i]) row.latched = 0;
   }
   const bool allRows = GameState.Is(WAITSTART) || GameState.Is(WAITFORCREDIT) ||
                        GameState.Is(GS_BOARD_GAME) || GameState.Is(GS_EXCHANGE);
   if (allRows) {
-    for (int i = 0; GameButtonTable[i].handler != nullptr; ++i) {
-      GameButton& row = GameButtonTable[i];
+    for (int i = 0; state.GameButtonTable[i].handler != nullptr; ++i) {
+      GameButton& row = state.GameButtonTable[i];
       if (row.enabled && !row.latched && IsButtonVisible(row.button) &&
           IsButtonLampOn(row.button) && (closed[i] || row.pending)) {
         FireRow(row);
@@ -366,7 +383,7 @@ void PollGameButtons() {
     }
     return;
   }
-  GameButton& start = GameButtonTable[0];
+  GameButton& start = state.GameButtonTable[0];
   if (start.latched) return;
   if (!closed[0] && !start.pending) return;
   if (!IsButtonLampOn(start.button)) return;
@@ -374,9 +391,9 @@ void PollGameButtons() {
 }
 
 bool SetGameButtonPending(int button, bool value) {
-  for (int i = 0; GameButtonTable[i].handler != nullptr; ++i) {
-    if (GameButtonTable[i].button == button) {
-      GameButtonTable[i].pending = value ? 1 : 0;
+  for (int i = 0; state.GameButtonTable[i].handler != nullptr; ++i) {
+    if (state.GameButtonTable[i].button == button) {
+      state.GameButtonTable[i].pending = value ? 1 : 0;
       return true;
     }
   }
@@ -545,8 +562,8 @@ void DashboardDraw() {
     if (lastWin != 0 && GetGameStakeSelection() == StakeSelection) {
       meters[1]->Format(lastWin);
       meters[1]->Draw();
-    } else if (winMeterValue != 0) {
-      meters[1]->Format(winMeterValue);
+    } else if (state.winMeterValue != 0) {
+      meters[1]->Format(state.winMeterValue);
       meters[1]->Draw();
     }
   }
@@ -577,18 +594,18 @@ void ShowBoardCounters(bool show) {
 }
 
 void SetWinMeter(int value) {
-  winMeterValue = value;
+  state.winMeterValue = value;
   if (meters[1] != nullptr) meters[1]->Format(value);
 }
 
-int* GetWinMeter() { return &winMeterValue; }
+int* GetWinMeter() { return &state.winMeterValue; }
 
 void SetBankCountUp(bool on, int value) {
-  bankCountUp = on;
-  bankCountUpValue = value;
+  state.bankCountUp = on;
+  state.bankCountUpValue = value;
 }
 
-int GetDashboardBank() { return bankCountUp ? bankCountUpValue : BankGet(); }
+int GetDashboardBank() { return state.bankCountUp ? state.bankCountUpValue : BankGet(); }
 
 void PlayStartSound() { PlaySound(startSound); }
 
@@ -622,22 +639,21 @@ bool CollectBank() {
 void SetEuroFromCurrency() {
   CabinetInterface* c = Cabinet();
   const char* currency = c != nullptr ? c->GetCurrency() : nullptr;
-  euro = currency != nullptr && strcasecmp(currency, "EUR") == 0;
+  state.euro = currency != nullptr && strcasecmp(currency, "EUR") == 0;
 }
 
-bool IsEuro() { return euro; }
+bool IsEuro() { return state.euro; }
 
-const char* GetCurrencySymbols() { return euro ? "\x80" "c" : "\xA3" "p"; }
+const char* GetCurrencySymbols() { return state.euro ? "\x80" "c" : "\xA3" "p"; }
+
+bool GameButtonPending(int button) {
+  for (int i = 0; state.GameButtonTable[i].handler != nullptr; ++i) {
+    if (state.GameButtonTable[i].button == button) return state.GameButtonTable[i].pending != 0;
+  }
+  return false;
+}
 
 void ResetDashboardForTest() {
-  for (int i = 0; GameButtonTable[i].handler != nullptr; ++i) {
-    GameButtonTable[i].enabled = 1;
-    GameButtonTable[i].latched = 0;
-    GameButtonTable[i].pending = 0;
-  }
+  state = {};
   GameWin = 0;
-  winMeterValue = 0;
-  bankCountUp = false;
-  bankCountUpValue = 0;
-  euro = false;
 }

@@ -7,17 +7,6 @@
 class BffFont;
 class StripFont;
 
-// One row of the game-button table.
-struct GameButton {
-  int button;          // touch button index
-  bool (*handler)();   // null ends the table
-  uint8_t enabled;
-  uint8_t latched;     // fired and not yet released
-  uint8_t pending;     // a press requested by code
-};
-
-constexpr int kGameButtonCount = 4;
-extern GameButton GameButtonTable[kGameButtonCount + 1];
 
 // A text meter drawn with a bitmap font (or a strip font).
 class DashboardMeter {
@@ -90,5 +79,7 @@ bool OnCabinetCollect();
 bool OnCabinetStake();
 bool OnCabinetTransfer();
 
+// A press of the button requested by code and not yet handled; for tests.
+bool GameButtonPending(int button);
 // Back to the start-of-run values (latches, pending flags); for tests.
 void ResetDashboardForTest();

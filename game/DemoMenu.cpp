@@ -3,6 +3,9 @@
 // and start a game at once.
 #include "game/DemoMenu.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "cabinet/CabinetInterface.h"
 #include "engine/BffFont.h"
 #include "engine/FastMode.h"
@@ -28,7 +31,13 @@ constexpr uint16_t kLadderMode = 0x151;
 
 int itemsBuilt = 0;  // items constructed so far (each takes the next index)
 DemoMenuItem items[DemoMenu::kItemCount];
-bool menuOpen = false;
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct DemoMenuState {
+  bool menuOpen = false;
+};
+DemoMenuState state;
+
 
 // --- Options -------------------------------------------------------------------
 using cabinet_query::DemoMode;
@@ -161,7 +170,7 @@ bool DemoMenuItem::Click(int px, int py) {
 namespace DemoMenu {
 
 void Open() {
-  menuOpen = false;
+  state.menuOpen = false;
   for (int i = 0; i < kItemCount; ++i) items[i].Set(kOptions[i].label, ChooseOption);
   LoadSprite(kSprite);
   // The corner hot spot has no picture and is never shown: it takes presses
@@ -172,14 +181,14 @@ void Open() {
 }
 
 bool Click(int x, int y) {
-  if (!menuOpen) {
+  if (!state.menuOpen) {
     if (!IsButtonHit(kButtonDemoMenu, x, y)) return false;
     OnDemoMenuButton(kButtonDemoMenu, x, y);
-    return menuOpen;
+    return state.menuOpen;
   }
   for (DemoMenuItem& item : items) {
     if (!item.Click(x, y)) continue;
-    menuOpen = false;
+    state.menuOpen = false;
     HideButton(kButtonDemoMenuClose);
     SetAutoplayCount(0);
     SetAutoplay(false);
@@ -189,12 +198,12 @@ bool Click(int x, int y) {
 }
 
 void Draw() {
-  if (!menuOpen) return;
+  if (!state.menuOpen) return;
   if (GetSprite(kSprite) != nullptr) DrawSpriteAtPos(kSprite);
   for (DemoMenuItem& item : items) item.Draw();
 }
 
-bool IsOpen() { return menuOpen; }
+bool IsOpen() { return state.menuOpen; }
 
 const DemoMenuItem* GetItem(int i) { return (i >= 0 && i < kItemCount) ? &items[i] : nullptr; }
 
@@ -203,15 +212,22 @@ const DemoMenuItem* GetItem(int i) { return (i >= 0 && i < kItemCount) ? &items[
 void OnDemoMenuButton(int button, int, int) {
   if (!StakeAvailable()) return;
   if (button == kButtonDemoMenu) {
-    menuOpen = true;
+    state.menuOpen = true;
     ShowButton(kButtonDemoMenuClose);
     SetButtonAlwaysHit(kButtonDemoMenuClose, true);
     ClearInsertCreditAnim();
     GameLog().Printf("DEMO OPTION MENU OPENED\n");
   } else if (button == kButtonDemoMenuClose) {
-    menuOpen = false;
+    state.menuOpen = false;
     HideButton(kButtonDemoMenuClose);
     SetButtonAlwaysHit(kButtonDemoMenuClose, false);
     GameLog().Printf("DEMO OPTION MENU CLOSED\n");
   }
+}
+
+void ResetDemoMenuForTest() {
+  state = {};
+  const int32_t start[4] = {14, 11, 7, 0};
+  std::copy(std::begin(start), std::end(start), DemoStops);
+  DemoCounter = 0;
 }

@@ -54,3 +54,7 @@ const DemoMenuItem* GetItem(int i);
 
 // Press handler of hot spots 18 (open) and 19 (close).
 void OnDemoMenuButton(int button, int x, int y);
+
+// Start-of-run values (menu closed, the prepared stops and counter as
+// shipped); for tests.
+void ResetDemoMenuForTest();

@@ -21,3 +21,18 @@ bool PunchPickJustPlayed = false;
 // --- Exchange ladder ------------------------------------------------------------
 int16_t ExchangeRung = 0;
 bool Exchanged = false;
+
+void ResetFeatureState() {
+  BoardFromTrail = false;
+  WinMeterValue = 0;
+  BoardNudges = 0;
+  BoardWinSpins = 0;
+  ButtonPressed = -1;
+  BoardOver = false;
+  TrailPosition = 0;
+  TrailEntryFlag = false;
+  HeartsCount = 0;
+  PunchPickJustPlayed = false;
+  ExchangeRung = 0;
+  Exchanged = false;
+}

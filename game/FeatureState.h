@@ -36,3 +36,6 @@ extern int16_t ExchangeRung;
 // The player exchanged the win for the board game; the main game clears it at
 // the start of each game.
 extern bool Exchanged;
+
+// Every shared value back to its start-of-run value; for tests.
+void ResetFeatureState();

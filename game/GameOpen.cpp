@@ -47,17 +47,29 @@
 #include "platform/HostPath.h"
 #include "platform/Window.h"
 
-GameFontSlot GameFonts[kGameFontSlots];
 int ForcedFeature = -1;
 bool SaffroForce = false;
 bool KestrelHopForce = false;
-int GameMode = 0;
 
 namespace {
 
-int autoplayMode = 0;
-bool openStopped = false;
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct GameOpenState {
+  // "Game::Mode" of the constant-override files.
+  int GameMode = 0;
+  int autoplayMode = 0;
+  bool openStopped = false;
+};
+GameOpenState state;
 
+// The game font table, loaded at game open and freed at close, so a reset
+// keeps it.
+struct GameFontSlot {
+  BffFont* bff = nullptr;
+  StripFont* strip = nullptr;
+};
+GameFontSlot GameFonts[kGameFontSlots];
 // The win-line object and its timer, built once at start-up for the run.
 std::unique_ptr<WinAnim[]> winAnims;
 std::unique_ptr<GameTimer> winAnimTimer;
@@ -81,7 +93,7 @@ constexpr FontFile kGameFontFiles[] = {
 };
 
 const ConstOverride kGameConstants[] = {
-    {"Game::Mode", &GameMode, sizeof(int), 1, 1},
+    {"Game::Mode", &state.GameMode, sizeof(int), 1, 1},
     {nullptr, nullptr, 0, 0, 0},
 };
 
@@ -118,14 +130,14 @@ StripFont* GetGameStripFont(int slot) {
   return (slot >= 0 && slot < kGameFontSlots) ? GameFonts[slot].strip : nullptr;
 }
 
-int GetAutoplayMode() { return autoplayMode; }
+int GetAutoplayMode() { return state.autoplayMode; }
 
 void SetAutoplayMode(const char* text) {
   if (text == nullptr) return;
   if (strcasecmp(text, "UNLIMITED") == 0) {
-    autoplayMode = 0;
+    state.autoplayMode = 0;
   } else if (strcasecmp(text, "COUNTER") == 0) {
-    autoplayMode = 1;
+    state.autoplayMode = 1;
   }
 }
 
@@ -240,7 +252,7 @@ void OnShutDown() {
 
 void LoadGameConstants() {
   LoadConstOverrides(kGameConstants);
-  TracePrintf("Game mode = %d\n", GameMode);
+  TracePrintf("Game mode = %d\n", state.GameMode);
 }
 
 namespace {
@@ -248,7 +260,7 @@ namespace {
 // Ends the program with status 1 before any stake: the game cannot be
 // played with what it has.
 void StopGameOpen() {
-  openStopped = true;
+  state.openStopped = true;
   GameLog().Printf("GAME OPEN - STOPPED\n");
   platform::PostQuitMessage(1);
 }
@@ -308,7 +320,7 @@ bool MainFontsUsable() {
 
 }  // namespace
 
-bool GameOpenStopped() { return openStopped; }
+bool GameOpenStopped() { return state.openStopped; }
 
 void GameOpen() {
   if (!RequiredFilesPresent()) {
@@ -392,10 +404,8 @@ void FreeAll() {
 }
 
 void ResetGameConfigForTest() {
-  openStopped = false;
+  state = {};
   ForcedFeature = -1;
   SaffroForce = false;
   KestrelHopForce = false;
-  autoplayMode = 0;
-  GameMode = 0;
 }

@@ -12,11 +12,6 @@ constexpr const char* kGameVersion = "1.0.08";
 // The game font table: slots 0-2 belong to the win evaluation, 4-13 are
 // filled by LoadGameFonts. A slot holds a BffFont or a StripFont.
 constexpr int kGameFontSlots = 14;
-struct GameFontSlot {
-  BffFont* bff = nullptr;
-  StripFont* strip = nullptr;
-};
-extern GameFontSlot GameFonts[kGameFontSlots];
 BffFont* GetGameBffFont(int slot);
 StripFont* GetGameStripFont(int slot);
 
@@ -26,9 +21,6 @@ extern bool SaffroForce;
 extern bool KestrelHopForce;
 int GetAutoplayMode();         // 0 UNLIMITED, 1 COUNTER
 void SetAutoplayMode(const char* text);
-
-// "Game::Mode" of the constant-override files.
-extern int GameMode;
 
 // The objects built before the windows open, in their fixed order: the game
 // log, the random sources, the meter bank. The program builds its cabinet

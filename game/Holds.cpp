@@ -22,27 +22,32 @@
 
 uint8_t HoldFlags[5] = {};
 uint8_t HoldPatternOffer = 0;
-int HoldMask = 0;
 bool HoldsOffered = false;
-bool SavedHoldOffer = false;
 bool TrailHeld = false;
 bool TrailHoldKept = false;
 bool HeartsHeld = false;
 bool HoldRoll = false;
 bool WinOnLine = false;
 bool HoldOfferWon = false;
-int16_t PairSymbol = 0;
 bool SymbolPair = false;
 bool TrailPair = false;
 int16_t OddReel = -1;
 int16_t HeldMarkCount = 0;
 int16_t HoldStreak = 0;
 bool HoldStreakReached = false;
-int16_t TrailHeldGames = 0;
-int16_t HeartsHeldGames = 0;
 
 // --- Module state -------------------------------------------------------------
 namespace {
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct HoldsState {
+  int HoldMask = 0;
+  bool SavedHoldOffer = false;
+  int16_t PairSymbol = 0;
+  int16_t TrailHeldGames = 0;
+  int16_t HeartsHeldGames = 0;
+};
+HoldsState state;
 
 constexpr int kReels = 4;
 constexpr int kLevels = 7;
@@ -85,6 +90,7 @@ constexpr const char* kHoldSoundFiles[6] = {
     "Sounds\\holdc.wav", "Sounds\\Cancel.wav", "Sounds\\Cheat.wav",
 };
 constexpr int kCancelSound = 4;
+// Loaded at game open and freed at close: a reset keeps them.
 SoundId holdSounds[6] = {};
 
 int ClampLevel(int level) { return level < 0 ? 0 : level >= kLevels ? kLevels - 1 : level; }
@@ -143,7 +149,7 @@ void RollOffer(int j, int level) {
 void DecideTrailHold(int level) {
   TrailHeld = RandomInt(100) < 50 && GetTrailFeature(NextStops) == 0;
   TrailHoldKept = false;
-  if (!TrailHeld || TrailHeldGames <= 1 || TrailPosition != 8) return;
+  if (!TrailHeld || state.TrailHeldGames <= 1 || TrailPosition != 8) return;
   if ((HoldsOffered && (HoldPatternOffer || HoldStreak > 1)) || RandomInt(100) < kTrailHoldRefusal[level]) {
     TrailHeld = false;
   } else {
@@ -163,7 +169,7 @@ void DecideHeartsHold(int level) {
     HeartsHeld = true;
     CallHeartsAdd(1);
   }
-  if (HeartsHeld && HeartsHeldGames > 1 && CallHeartsAtThree()) {
+  if (HeartsHeld && state.HeartsHeldGames > 1 && CallHeartsAtThree()) {
     if (HoldsOffered || RandomInt(100) < kHeartsHoldRefusal[level]) HeartsHeld = false;
   }
 }
@@ -206,7 +212,7 @@ void AnalyseWindowForPairs(const uint16_t* stops) {
 }
 
 void FindWindowPairs(const uint16_t* stops) {
-  PairSymbol = 0;
+  state.PairSymbol = 0;
   SymbolPair = false;
   TrailPair = false;
   OddReel = -1;
@@ -215,12 +221,12 @@ void FindWindowPairs(const uint16_t* stops) {
     if (SymbolOn(stops, 1) == s0) {
       SymbolPair = true;
       OddReel = 2;
-      PairSymbol = static_cast<int16_t>(s0);
+      state.PairSymbol = static_cast<int16_t>(s0);
     }
     if (SymbolOn(stops, 2) == s0) {
       SymbolPair = true;
       OddReel = 1;
-      PairSymbol = static_cast<int16_t>(s0);
+      state.PairSymbol = static_cast<int16_t>(s0);
     }
   }
   int marks = 0;
@@ -252,7 +258,7 @@ void PlanHoldOffer() {
   }
   DecideTrailHold(level);
   DecideHeartsHold(level);
-  SavedHoldOffer = HoldsOffered;
+  state.SavedHoldOffer = HoldsOffered;
   WinOnLine = false;
 }
 
@@ -298,14 +304,14 @@ void HoldSuggestion() {
 void HoldPress(int button) {
   if (button == kCancelButton) {
     PlaySound(holdSounds[kCancelSound]);
-    HoldMask = 0;
+    state.HoldMask = 0;
     ClearHoldFlags();
     ReelWindowLampsOn();
   } else if (button >= kButtonHold1 && button < kButtonHold1 + kReels) {
     const int bit = 1 << (button - kButtonHold1);
     // A held reel stays held until CANCEL.
-    if ((HoldMask & bit) == 0) {
-      HoldMask |= bit;
+    if ((state.HoldMask & bit) == 0) {
+      state.HoldMask |= bit;
       HoldReel(button - kButtonHold1);
     }
   } else {
@@ -323,13 +329,13 @@ void HoldReel(int reel) {
 }
 
 void ClearHolds() {
-  HoldMask = 0;
+  state.HoldMask = 0;
   ClearHoldFlags();
 }
 
 bool IsReelHeld(int reel) {
   if (reel < 0 || reel >= kReels) return false;
-  return (HoldMask & (1 << reel)) != 0 || HoldFlags[reel] != 0;
+  return (state.HoldMask & (1 << reel)) != 0 || HoldFlags[reel] != 0;
 }
 
 bool AnyReelUnheld() {
@@ -349,13 +355,13 @@ bool IsAnyReelHeld() {
 void HoldLamps(bool show) {
   if (HoldsOffered && show) {
     for (int r = 0; r < kReels; ++r) {
-      if (HoldMask & (1 << r)) {
+      if (state.HoldMask & (1 << r)) {
         SetButtonLampOn(kButtonHold1 + r);
       } else {
         SetButtonLampFlash(kButtonHold1 + r, kHoldFlashPhase);
       }
     }
-    if (HoldMask != 0) {
+    if (state.HoldMask != 0) {
       SetButtonLampOn(kCancelButton);
     } else {
       SetButtonLampOff(kCancelButton);
@@ -376,7 +382,7 @@ void HoldLampsRefresh() {
 
 void ClearHoldsIfNotOffered() {
   if (HoldsOffered) return;
-  HoldMask = 0;
+  state.HoldMask = 0;
   HoldLamps(false);
 }
 
@@ -388,7 +394,7 @@ void HoldOfferForStake() {
     HoldLamps(false);
     return;
   }
-  HoldsOffered = SavedHoldOffer;
+  HoldsOffered = state.SavedHoldOffer;
   if (HoldsOffered) HoldLamps(true);
 }
 
@@ -433,7 +439,7 @@ void HoldStatistics() {
 }
 
 void TrailHoldCount() {
-  TrailHeldGames = (TrailHeld && TrailPosition == 8) ? static_cast<int16_t>(TrailHeldGames + 1) : 0;
+  state.TrailHeldGames = (TrailHeld && TrailPosition == 8) ? static_cast<int16_t>(state.TrailHeldGames + 1) : 0;
 }
 
 void HeartsHoldCount() {
@@ -443,7 +449,7 @@ void HeartsHoldCount() {
     meters.Increment(meter::kHeartsHeld);
     if (hearts >= 0 && hearts <= 4) meters.Increment(static_cast<uint16_t>(meter::kHeartsHeldByCountBase + hearts));
   }
-  HeartsHeldGames = (HeartsHeld && hearts == 3) ? static_cast<int16_t>(HeartsHeldGames + 1) : 0;
+  state.HeartsHeldGames = (HeartsHeld && hearts == 3) ? static_cast<int16_t>(state.HeartsHeldGames + 1) : 0;
 }
 
 void LoadHoldSounds() {
@@ -457,19 +463,26 @@ void FreeHoldSounds() {
   }
 }
 
+int HoldButtonMask() { return state.HoldMask; }
+void SetHoldButtonMaskForTest(int mask) { state.HoldMask = mask; }
+bool SavedHoldOfferForStake() { return state.SavedHoldOffer; }
+void SetSavedHoldOfferForTest(bool offered) { state.SavedHoldOffer = offered; }
+int16_t WindowPairSymbol() { return state.PairSymbol; }
+void SetWindowPairSymbolForTest(int16_t symbol) { state.PairSymbol = symbol; }
+int16_t TrailHeldGameCount() { return state.TrailHeldGames; }
+void SetTrailHeldGameCountForTest(int16_t games) { state.TrailHeldGames = games; }
+int16_t HeartsHeldGameCount() { return state.HeartsHeldGames; }
+
 void ResetHoldsForTest() {
+  state = {};
   ClearHoldFlags();
   HoldPatternOffer = 0;
-  HoldMask = 0;
-  HoldsOffered = SavedHoldOffer = false;
+  HoldsOffered = false;
   TrailHeld = TrailHoldKept = HeartsHeld = false;
   HoldRoll = WinOnLine = HoldOfferWon = false;
-  PairSymbol = 0;
   SymbolPair = TrailPair = false;
   OddReel = -1;
   HeldMarkCount = 0;
   HoldStreak = 0;
   HoldStreakReached = false;
-  TrailHeldGames = 0;
-  HeartsHeldGames = 0;
 }

@@ -9,11 +9,7 @@
 extern uint8_t HoldFlags[5];
 // Predetermination set up a pair or trail pattern for this offer.
 extern uint8_t HoldPatternOffer;
-// Bit n: the player pressed hold button 4 + n.
-extern int HoldMask;
 extern bool HoldsOffered;
-// The offer as decided for the game's stake.
-extern bool SavedHoldOffer;
 extern bool TrailHeld;
 // The trail hold survived the test at trail position 8.
 extern bool TrailHoldKept;
@@ -26,7 +22,6 @@ extern bool WinOnLine;
 extern bool HoldOfferWon;
 
 // The window pair analysis.
-extern int16_t PairSymbol;
 extern bool SymbolPair;
 extern bool TrailPair;
 // The middle reel (1 or 2) that breaks the pattern; -1 none.
@@ -36,8 +31,6 @@ extern int16_t HeldMarkCount;
 // Consecutive offered games in which the holds nearly made a win.
 extern int16_t HoldStreak;
 extern bool HoldStreakReached;
-extern int16_t TrailHeldGames;
-extern int16_t HeartsHeldGames;
 
 void AnalyseWindowForPairs(const uint16_t* stops);
 // The same for stops whose win EvaluateWin has just found (WinIndex is read).
@@ -65,5 +58,19 @@ void HeartsHoldCount();
 void LoadHoldSounds();
 void FreeHoldSounds();
 
-// Start-of-run values of every hold global; for tests.
+// Inspection and set-up for tests: the hold buttons pressed (bit n: button
+// 4 + n), the offer as decided for the game's stake, the symbol of the
+// window's pair, and the games in a row the trail (at 8) and the hearts (at
+// 3) were held.
+int HoldButtonMask();
+void SetHoldButtonMaskForTest(int mask);
+bool SavedHoldOfferForStake();
+void SetSavedHoldOfferForTest(bool offered);
+int16_t WindowPairSymbol();
+void SetWindowPairSymbolForTest(int16_t symbol);
+int16_t TrailHeldGameCount();
+void SetTrailHeldGameCountForTest(int16_t games);
+int16_t HeartsHeldGameCount();
+
+// Start-of-run values of every hold value; for tests.
 void ResetHoldsForTest();

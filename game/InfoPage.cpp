@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Sprites.h"
 #include "engine/TouchButtons.h"
+#include "game/CabinetQueries.h"
 #include "game/Dashboard.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
@@ -26,9 +27,15 @@ constexpr float kPageSeconds = 20.0f;
 constexpr int kTopPrizeX = 762, kTopPrizeY = 829;
 constexpr int kRtpX = 1382, kRtpY = 979;
 
-GameTimer pageTimer;
-bool pageDone = false;
-// Written by the link's I/O thread (ApplyRtp), read by the main thread.
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct InfoPageState {
+  GameTimer pageTimer{};
+  bool pageDone = false;
+};
+InfoPageState state;
+// Written by the link's I/O thread (ApplyRtp), read by the main thread, so
+// atomic and outside the struct; the reset sets it back by hand.
 std::atomic<int> rtpPercent{80};
 
 // --- Pay-table state -------------------------------------------------------
@@ -40,6 +47,7 @@ constexpr float kRowAnchorX = 325.0f;
 // Row r follows on-screen lamp 57 - r: the cash ladder's rows, top down.
 constexpr int kTopRowLamp = 57;
 
+// Laid out by PayTableDisplay::Open from the prizes in force.
 PayTableDisplay::Row rows[PayTableDisplay::kRows];
 
 }  // namespace
@@ -47,27 +55,27 @@ PayTableDisplay::Row rows[PayTableDisplay::kRows];
 namespace InfoPage {
 
 void Open() {
-  pageDone = false;
+  state.pageDone = false;
   if (CabinetInterface* c = GetCabinetInterface()) rtpPercent.store(c->PayoutPercentageGet());
 }
 
 void Start() {
-  pageDone = false;
-  pageTimer.Start(kPageSeconds);
+  state.pageDone = false;
+  state.pageTimer.Start(kPageSeconds);
   HideButton(kAllButtons);
   GameLog().Printf("INFO PAGE - INIT COMPLETE\n");
 }
 
 bool Update(float dt) {
-  pageTimer.Tick(dt);
-  if (pageTimer.IsDone()) pageDone = true;
-  if (pageDone) HideButton(kAllButtons);
-  return pageDone;
+  state.pageTimer.Tick(dt);
+  if (state.pageTimer.IsDone()) state.pageDone = true;
+  if (state.pageDone) HideButton(kAllButtons);
+  return state.pageDone;
 }
 
-void Click(int, int) { pageDone = true; }
+void Click(int, int) { state.pageDone = true; }
 
-bool IsDone() { return pageDone; }
+bool IsDone() { return state.pageDone; }
 
 void SetRtpText(int percent) { rtpPercent.store(percent); }
 
@@ -78,9 +86,8 @@ std::string RtpText() {
 }
 
 std::string TopPrizeText() {
-  CabinetInterface* c = GetCabinetInterface();
   char text[16];
-  std::snprintf(text, sizeof text, "%d", c != nullptr ? c->JackpotValue() / 100 : 0);
+  std::snprintf(text, sizeof text, "%d", cabinet_query::JackpotValue(0) / 100);
   return text;
 }
 
@@ -159,3 +166,8 @@ const Row& GetRow(int row) {
 }
 
 }  // namespace PayTableDisplay
+
+void ResetInfoPageForTest() {
+  state = {};
+  rtpPercent.store(80);
+}

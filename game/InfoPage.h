@@ -45,3 +45,7 @@ const Row& GetRow(int row);
 int RowLamp(int row);
 float RowAlpha(int row);
 }  // namespace PayTableDisplay
+
+// Start-of-run values of the page (closed, the return-to-player text at
+// 80); for tests.
+void ResetInfoPageForTest();

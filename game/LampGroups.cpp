@@ -22,7 +22,6 @@ constexpr uint16_t kNudge[4] = {18, 17, 16, 15};
 constexpr uint16_t kBelt[4] = {72, 73, 74, 75};
 constexpr uint16_t kBoardHeart[4] = {109, 110, 111, 108};
 constexpr uint16_t kBoardOption[5] = {37, 38, 58, 71, 19};
-constexpr uint16_t kChoicePair[2] = {37, 38};
 constexpr uint16_t kReelWindow[12] = {1, 4, 7, 10, 2, 5, 8, 11, 3, 6, 9, 12};
 constexpr uint16_t kReelColumn[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 constexpr uint16_t kWinLine[4] = {2, 5, 8, 11};
@@ -43,7 +42,6 @@ const LampGroup NudgeLamps{kNudge, 4, 1, 0};
 const LampGroup BeltLamps{kBelt, 4, 1, 0};
 const LampGroup BoardHeartLamps{kBoardHeart, 4, 1, 0};
 const LampGroup BoardOptionLamps{kBoardOption, 5, 1, 0};
-const LampGroup ChoicePairLamps{kChoicePair, 2, 1, 0};
 const LampGroup ReelWindowLamps{kReelWindow, 3, 4, 0};
 const LampGroup ReelColumnLamps{kReelColumn, 4, 3, 0};
 const LampGroup WinLineLamps{kWinLine, 4, 1, 0};
@@ -52,6 +50,12 @@ const LampGroup TrailLamps{kTrail, 11, 1, 0};
 const LampGroup HeartLamps{kHeart, 4, 1, 0};
 const LampGroup AllFeatureLamps{kAllFeature, 32, 1, 0};
 
+namespace {
+
+// The five lamp operations the groups are made of, in this order: on, off,
+// full alpha, dim alpha, flash (the only one that reads the rate).
+enum LampCallbackIndex { kLampCbOn, kLampCbOff, kLampCbFullAlpha, kLampCbDimAlpha, kLampCbFlash };
+using LampCallback = void (*)(uint16_t id, int rate);
 const LampCallback LampCallbacks[5] = {
     [](uint16_t id, int) { ScreenLampOn(id); },
     [](uint16_t id, int) { ScreenLampOff(id); },
@@ -59,8 +63,6 @@ const LampCallback LampCallbacks[5] = {
     [](uint16_t id, int) { SetLampDimAlpha(id); },
     [](uint16_t id, int rate) { ScreenLampFlash(id, rate); },
 };
-
-namespace {
 
 // Calls fn(id) for every lamp of the row, or of every usable row for -1.
 template <typename Fn>

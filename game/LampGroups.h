@@ -34,7 +34,6 @@ extern const LampGroup NudgeLamps;
 extern const LampGroup BeltLamps;
 extern const LampGroup BoardHeartLamps;
 extern const LampGroup BoardOptionLamps;
-extern const LampGroup ChoicePairLamps;
 extern const LampGroup ReelWindowLamps;
 extern const LampGroup ReelColumnLamps;
 extern const LampGroup WinLineLamps;
@@ -42,12 +41,6 @@ extern const LampGroup NumbersInViewLamps;
 extern const LampGroup TrailLamps;
 extern const LampGroup HeartLamps;
 extern const LampGroup AllFeatureLamps;
-
-// The five lamp operations the groups are made of, in this order: on, off,
-// full alpha, dim alpha, flash (the only one that reads the rate).
-enum LampCallbackIndex { kLampCbOn, kLampCbOff, kLampCbFullAlpha, kLampCbDimAlpha, kLampCbFlash };
-using LampCallback = void (*)(uint16_t id, int rate);
-extern const LampCallback LampCallbacks[5];
 
 void ReelWindowLampsOn();
 void ReelWindowLampsOff();

@@ -59,16 +59,22 @@ const LampShowLamps kScreenLamps = {
     ShowLampOn, ShowLampOff, ShowLampFlash, ShowLampDimAlpha, ShowLampFullAlpha,
 };
 
-// Sequence records grow on demand and are freed as a whole; records below
-// the count are in use.
-std::vector<std::unique_ptr<LampSequence>> sequences;
-int sequenceCount = 0;
-bool running = false;
-uint64_t startTick = 0;
-uint64_t startDelay = 0;
-uint16_t registers[kRegisterCount] = {};
-int16_t levelRegister = 0;
-bool showCallFlag = false;  // set by the call table's routine; nothing reads it
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct LampShowState {
+  // Sequence records grow on demand and are freed as a whole; records below
+  // the count are in use.
+  std::vector<std::unique_ptr<LampSequence>> sequences{};
+  int sequenceCount = 0;
+  bool running = false;
+  uint64_t startTick = 0;
+  uint64_t startDelay = 0;
+  uint16_t registers[kRegisterCount] = {};
+  int16_t levelRegister = 0;
+  bool showCallFlag = false;  // set by the call table's routine; nothing reads it
+};
+LampShowState state;
+// Test seams: the lamps a show writes and its clock; a reset keeps them.
 const LampShowLamps* lamps = &kScreenLamps;
 uint64_t (*clockNow)() = MonotonicMs;
 
@@ -76,7 +82,7 @@ uint64_t (*clockNow)() = MonotonicMs;
 const char* const kShowTexts[1] = {"                "};
 
 // The call table of CALL.
-void SetShowCallFlag(uint16_t) { showCallFlag = true; }
+void SetShowCallFlag(uint16_t) { state.showCallFlag = true; }
 void (*const kShowCalls[1])(uint16_t) = {SetShowCallFlag};
 
 }  // namespace
@@ -87,9 +93,9 @@ namespace {
 bool IsOpcode(uint16_t word) { return word >= LS_WAIT && word <= LS_ENDSWITCH; }
 bool IsTestWord(uint16_t word) { return word >= LS_LT && word <= LS_GT; }
 
-uint16_t Register(int index) { return (index >= 0 && index < kRegisterCount) ? registers[index] : 0; }
+uint16_t Register(int index) { return (index >= 0 && index < kRegisterCount) ? state.registers[index] : 0; }
 void SetRegister(int index, uint16_t value) {
-  if (index >= 0 && index < kRegisterCount) registers[index] = value;
+  if (index >= 0 && index < kRegisterCount) state.registers[index] = value;
 }
 
 bool Test(uint16_t reg, uint16_t op, uint16_t value) {
@@ -107,12 +113,12 @@ bool Test(uint16_t reg, uint16_t op, uint16_t value) {
 
 LampSequence* SequenceAt(int index) {
   if (index < 0) return nullptr;
-  while (static_cast<int>(sequences.size()) <= index) {
+  while (static_cast<int>(state.sequences.size()) <= index) {
     std::unique_ptr<LampSequence> record(new (std::nothrow) LampSequence());
     if (!record) return nullptr;
-    sequences.push_back(std::move(record));
+    state.sequences.push_back(std::move(record));
   }
-  return sequences[index].get();
+  return state.sequences[index].get();
 }
 
 // A reused record keeps its switch depth.
@@ -239,7 +245,7 @@ class Step {
     const bool normal = s_.polarity == 1;
     for (uint16_t w = Fetch(); w != LS_END; w = Fetch()) {
       if (normal) {
-        if (level != -1) LampDimmer(level == -2 ? levelRegister : level, w & 0xF0);
+        if (level != -1) LampDimmer(level == -2 ? state.levelRegister : level, w & 0xF0);
         lamps->dimAlpha(w);
         lamps->on(w);
       } else {
@@ -460,14 +466,14 @@ class Step {
       case LS_DIMLIST: {
         const int16_t level = static_cast<int16_t>(Fetch());
         for (uint16_t w = Fetch(); w != LS_END; w = Fetch()) {
-          LampDimmer(level == -2 ? levelRegister : level, w & 0xF0);
+          LampDimmer(level == -2 ? state.levelRegister : level, w & 0xF0);
         }
         break;
       }
-      case LS_LEVEL: levelRegister = static_cast<int16_t>(Fetch()); break;
+      case LS_LEVEL: state.levelRegister = static_cast<int16_t>(Fetch()); break;
       case LS_LEVELADD: {
-        const int level = levelRegister + static_cast<int16_t>(Fetch());
-        levelRegister = static_cast<int16_t>(level < 0 ? 0 : (level > 255 ? 255 : level));
+        const int level = state.levelRegister + static_cast<int16_t>(Fetch());
+        state.levelRegister = static_cast<int16_t>(level < 0 ? 0 : (level > 255 ? 255 : level));
         break;
       }
       case LS_ALPHA: AlphaLists(); break;
@@ -560,30 +566,30 @@ int LampDimmer(int, int) { return 0; }
 namespace LampShow {
 
 void Start(uint64_t delayMs) {
-  sequenceCount = 0;
-  startTick = clockNow();
-  startDelay = delayMs;
-  running = true;
+  state.sequenceCount = 0;
+  state.startTick = clockNow();
+  state.startDelay = delayMs;
+  state.running = true;
   AlphaSetCursorMode(0);
   AlphaSetWindow(0, 15);
 }
 
 int Add(const uint16_t* program, size_t length) {
-  LampSequence* s = SequenceAt(sequenceCount);
+  LampSequence* s = SequenceAt(state.sequenceCount);
   if (s == nullptr) return 0;
   s->base = s->main = program;
   s->baseLength = s->mainLength = program != nullptr ? length : 0;
   ResetSequence(*s, clockNow());
-  return ++sequenceCount;
+  return ++state.sequenceCount;
 }
 
 int Update() {
-  if (!running) return 0;
+  if (!state.running) return 0;
   const uint64_t now = clockNow();
-  if (!IsFastMode() && now - startTick < startDelay) return 0;
+  if (!IsFastMode() && now - state.startTick < state.startDelay) return 0;
   int visited = 0;
-  for (int i = 0; i < sequenceCount; ++i) {
-    LampSequence& s = *sequences[i];
+  for (int i = 0; i < state.sequenceCount; ++i) {
+    LampSequence& s = *state.sequences[i];
     if (s.finished) continue;
     ++visited;
     if (!IsFastMode() && (now - s.timerStart < s.timerDuration || now - s.blockTime < s.wait)) continue;
@@ -593,8 +599,8 @@ int Update() {
 }
 
 bool IsFinished() {
-  if (sequenceCount == 0) return true;
-  const LampSequence& s = *sequences[0];
+  if (state.sequenceCount == 0) return true;
+  const LampSequence& s = *state.sequences[0];
   if (s.stopped) return true;
   if (s.base == nullptr || s.pc >= s.baseLength) return false;
   const uint16_t word = s.base[s.pc];
@@ -602,40 +608,38 @@ bool IsFinished() {
 }
 
 void End(bool keep) {
-  if (running) {
+  if (state.running) {
     if (!keep) StopFlashingLamps();
-    running = false;
+    state.running = false;
   }
   AlphaSetWindow(0, 15);
   AlphaSetFlashMode(0);
   if (!keep) {
-    AlphaRefreshCredit = true;
-    AlphaRefreshBank = true;
+    AlphaRefreshMoneyFields();
   }
-  sequences.clear();
-  sequenceCount = 0;
+  state.sequences.clear();
+  state.sequenceCount = 0;
   // A show that has run its course leaves its lamps as its program did.
   ForgetShowLamps();
 }
 
 void Stop(bool keep) {
-  if (running) End(keep);
-  sequences.clear();
-  sequenceCount = 0;
+  if (state.running) End(keep);
+  state.sequences.clear();
+  state.sequenceCount = 0;
   ForgetShowLamps();
 }
 
 void StopEarly() {
-  if (running) {
+  if (state.running) {
     StopFlashingLamps();
-    running = false;
+    state.running = false;
     AlphaSetWindow(0, 15);
     AlphaSetFlashMode(0);
-    AlphaRefreshCredit = true;
-    AlphaRefreshBank = true;
+    AlphaRefreshMoneyFields();
   }
-  sequences.clear();
-  sequenceCount = 0;
+  state.sequences.clear();
+  state.sequenceCount = 0;
   RestoreShowLamps();
 }
 
@@ -643,18 +647,12 @@ void StopEarly() {
 
 uint16_t GetLampShowRegister(int index) { return Register(index); }
 void SetLampShowRegister(int index, uint16_t value) { SetRegister(index, value); }
-int16_t GetLampShowLevel() { return levelRegister; }
+int16_t GetLampShowLevel() { return state.levelRegister; }
 
 void SetLampShowLamps(const LampShowLamps* sink) { lamps = sink != nullptr ? sink : &kScreenLamps; }
 void SetLampShowClock(uint64_t (*now)()) { clockNow = now != nullptr ? now : MonotonicMs; }
 
 void ResetLampShowForTest() {
-  sequences.clear();
-  sequenceCount = 0;
-  running = false;
-  startTick = startDelay = 0;
-  for (uint16_t& r : registers) r = 0;
-  levelRegister = 0;
-  showCallFlag = false;
+  state = {};
   ForgetShowLamps();
 }

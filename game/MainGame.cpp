@@ -36,10 +36,6 @@
 #include "game/FeatureHooks.h"
 #include "game/FeatureState.h"
 #include "game/NudgeFeature.h"
-#include "game/FeatureHooks.h"
-#include "game/FeatureState.h"
-#include "game/FeatureHooks.h"
-#include "game/FeatureState.h"
 #include "platform/MessageBox.h"
 
 StateVar GameState;
@@ -54,39 +50,46 @@ constexpr int kCollectOrTransferSprite = 50;
 constexpr float kCountUpStepSeconds = 0.045f;
 constexpr float kAutoplayPauseSeconds = 0.8f;
 
-// Count-up.
-int countUpSubStep = 0;
-int countUpLeft = 0;
-GameTimer countUpTimer;
-SoundId countUpSound = 0;
-
-GameTimer autoplayPause;
-bool spaceStart = false;
-bool nudgeDecided = false;
-
-// A stake the shell has not answered yet: the game waits in TAKE CREDIT.
-bool stakeAwaited = false;
-int awaitedStake = 0;
-
-// While a record (meters, non-volatile block) cannot be saved the game is out
-// of service: no stake, and the saves are tried again every few seconds.
 constexpr float kRecordRetrySeconds = 2.0f;
-bool outOfService = false;
-GameTimer recordRetry;
 
-// Insert-credit animation.
-bool animShowing = false;
-int animSprite = kInsertCreditSprite;
-int animX = 0;
-int animY = 0;
-bool animRight = true;
-bool animDown = true;
-GameTimer animStartDelay(0.0f);
-GameTimer animStepTimer(0.01f);
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct MainGameState {
+  // Count-up.
+  int countUpSubStep = 0;
+  int countUpLeft = 0;
+  GameTimer countUpTimer;
 
-bool mainScreenShown = true;
-bool topScreenMode = true;
+  GameTimer autoplayPause;
+  bool spaceStart = false;
+  bool nudgeDecided = false;
 
+  // A stake the shell has not answered yet: the game waits in TAKE CREDIT.
+  bool stakeAwaited = false;
+  int awaitedStake = 0;
+
+  // While a record (meters, non-volatile block) cannot be saved the game is
+  // out of service: no stake, and the saves are tried again every few seconds.
+  bool outOfService = false;
+  GameTimer recordRetry;
+
+  // Insert-credit animation.
+  bool animShowing = false;
+  int animSprite = kInsertCreditSprite;
+  int animX = 0;
+  int animY = 0;
+  bool animRight = true;
+  bool animDown = true;
+  GameTimer animStartDelay{0.0f};
+  GameTimer animStepTimer{0.01f};
+
+  bool mainScreenShown = true;
+  bool topScreenMode = true;
+};
+MainGameState mainGame;
+
+// Loaded at game open and freed at close: a reset keeps them.
+SoundId countUpSound = 0;
 BffFont* mainFonts[3] = {};
 constexpr const char* kMainFontPaths[3] = {
     "Graphics\\Fonts\\System.bff",
@@ -100,7 +103,6 @@ using cabinet_query::DemoMode;
 using cabinet_query::SingleMeter;
 using cabinet_query::BankGet;
 inline bool CabinetGameExit() { return cabinet_query::GameExit(); }
-
 
 bool HasWin() { return WinIndex != 0; }
 
@@ -126,39 +128,39 @@ void OpenComplete() {
 }
 
 void WaitForCredit(float dt) {
-  animStartDelay.Tick(dt);
+  mainGame.animStartDelay.Tick(dt);
   if (StakeAvailable()) {
-    animShowing = false;
+    mainGame.animShowing = false;
     EnableSprite(kInsertCreditSprite, false);
     GameState.Goto(WAITSTART);
     return;
   }
-  if (animStartDelay.IsDone() && !animShowing) {
-    animShowing = true;
-    animSprite = (SingleMeter() || BankGet() == 0) ? kInsertCreditSprite : kCollectOrTransferSprite;
-    animStartDelay.Start(0.5f);
+  if (mainGame.animStartDelay.IsDone() && !mainGame.animShowing) {
+    mainGame.animShowing = true;
+    mainGame.animSprite = (SingleMeter() || BankGet() == 0) ? kInsertCreditSprite : kCollectOrTransferSprite;
+    mainGame.animStartDelay.Start(0.5f);
     GameLog().Printf("WAIT CREDIT - INSERT CREDIT ANIM SHOWING\n");
   }
-  if (!animShowing) return;
-  animStepTimer.Tick(dt);
-  if (!animStepTimer.IsDone()) return;
-  const int right = 1920 - SpriteWidth(animSprite);
-  const int bottom = 1080 - SpriteHeight(animSprite);
-  if (animRight) {
-    animX += 2;
-    if (animX >= right) animRight = false;
+  if (!mainGame.animShowing) return;
+  mainGame.animStepTimer.Tick(dt);
+  if (!mainGame.animStepTimer.IsDone()) return;
+  const int right = 1920 - SpriteWidth(mainGame.animSprite);
+  const int bottom = 1080 - SpriteHeight(mainGame.animSprite);
+  if (mainGame.animRight) {
+    mainGame.animX += 2;
+    if (mainGame.animX >= right) mainGame.animRight = false;
   } else {
-    animX -= 2;
-    if (animX < 0) animRight = true;
+    mainGame.animX -= 2;
+    if (mainGame.animX < 0) mainGame.animRight = true;
   }
-  if (animDown) {
-    animY += 2;
-    if (animY >= bottom) animDown = false;
+  if (mainGame.animDown) {
+    mainGame.animY += 2;
+    if (mainGame.animY >= bottom) mainGame.animDown = false;
   } else {
-    animY -= 2;
-    if (animY < 0) animDown = true;
+    mainGame.animY -= 2;
+    if (mainGame.animY < 0) mainGame.animDown = true;
   }
-  animStepTimer.Start(0.01f);
+  mainGame.animStepTimer.Start(0.01f);
 }
 
 // True while the game is out of service because a record cannot be saved:
@@ -166,25 +168,25 @@ void WaitForCredit(float dt) {
 // first frame in which every record saves again puts the meters back.
 bool OutOfService(float dt, bool entered) {
   if (RecordsSaveable()) {
-    if (outOfService) {
-      outOfService = false;
+    if (mainGame.outOfService) {
+      mainGame.outOfService = false;
       GameLog().Printf("MAIN GAME - BACK IN SERVICE\n");
       AlphaShowMeters();
     }
     return false;
   }
-  if (!outOfService || entered) {
-    if (!outOfService) GameLog().Printf("MAIN GAME - OUT OF SERVICE - RECORDS CANNOT BE SAVED\n");
-    outOfService = true;
-    recordRetry.Start(kRecordRetrySeconds);
-    animShowing = false;
+  if (!mainGame.outOfService || entered) {
+    if (!mainGame.outOfService) GameLog().Printf("MAIN GAME - OUT OF SERVICE - RECORDS CANNOT BE SAVED\n");
+    mainGame.outOfService = true;
+    mainGame.recordRetry.Start(kRecordRetrySeconds);
+    mainGame.animShowing = false;
     EnableSprite(kInsertCreditSprite, false);
     AlphaReset();
     AlphaPrintCentred("OUT OF SERVICE");
   }
-  recordRetry.Tick(dt);
-  if (recordRetry.IsDone()) {
-    recordRetry.Start(kRecordRetrySeconds);
+  mainGame.recordRetry.Tick(dt);
+  if (mainGame.recordRetry.IsDone()) {
+    mainGame.recordRetry.Start(kRecordRetrySeconds);
     RetryNvrSave();
     GameMeters().RetryFailedSave();
   }
@@ -194,7 +196,7 @@ bool OutOfService(float dt, bool entered) {
 void WaitForCreditState(float dt) {
   const bool entered = GameState.Entered();
   if (entered) {
-    animShowing = false;
+    mainGame.animShowing = false;
     AlphaShowMeters();
   }
   ApplyCategoryChange();
@@ -210,7 +212,7 @@ void WaitForCreditState(float dt) {
 }
 
 void WaitStartEntry() {
-  nudgeDecided = false;
+  mainGame.nudgeDecided = false;
   ReelWindowLampsOn();
   LampGroup::On(CashLadderLamps, -1);
   LampGroup::On(FeatureLadderLamps, -1);
@@ -251,7 +253,7 @@ void StartChecks() {
       GameLog().Printf("WAITSTART - AUTOPLAY DISABLED DUE TO LACK OF CREDIT\n");
     }
   }
-  if (DemoMode() && spaceStart && StakeAvailable()) {
+  if (DemoMode() && mainGame.spaceStart && StakeAvailable()) {
     GameLog().Printf("MAIN GAME - WAIT START - SPACE BAR STARTED GAME, GOING TO TAKE CREDIT\n");
     GameState.Set(GS_TAKE_CREDIT);
     SetButtonLampOff(kButtonStake);
@@ -263,7 +265,7 @@ void StartChecks() {
 
 void WaitStartState(float dt) {
   if (GameState.Entered()) WaitStartEntry();
-  autoplayPause.Tick(dt);
+  mainGame.autoplayPause.Tick(dt);
   if (CabinetGameExit()) {
     ExitRequested.store(true);
     GameLog().Printf("MAIN GAME - WAIT START - GAME EXIT CALLED\n");
@@ -279,7 +281,7 @@ void WaitStartState(float dt) {
   CallTrailUpdateHold(dt);
   CallHeartsUpdateHold(dt);
   AlphaRefreshMeters();
-  if (!IsAutoplay() || autoplayPause.IsDone()) StartChecks();
+  if (!IsAutoplay() || mainGame.autoplayPause.IsDone()) StartChecks();
 }
 
 enum class Stake { kTaken, kRefused, kAwaited };
@@ -323,7 +325,7 @@ Stake TakeStake() {
     return Stake::kTaken;
   }
   if (available && c->StakeAwaited()) {
-    awaitedStake = stake;
+    mainGame.awaitedStake = stake;
     return Stake::kAwaited;
   }
   if (available) {
@@ -350,10 +352,10 @@ void AwaitStake() {
   CabinetInterface* c = Cabinet();
   const int answer = c != nullptr ? c->StakeAnswer() : 1;
   if (answer < 0) return;
-  stakeAwaited = false;
+  mainGame.stakeAwaited = false;
   if (answer == 0) {
     GameLog().Printf("TAKE CREDIT - STAKE TAKEN LATE\n");
-    StakeTaken(awaitedStake);
+    StakeTaken(mainGame.awaitedStake);
   } else {
     StakeRefused();
   }
@@ -361,7 +363,7 @@ void AwaitStake() {
 }
 
 void TakeCreditState() {
-  if (stakeAwaited) {
+  if (mainGame.stakeAwaited) {
     AwaitStake();
     return;
   }
@@ -372,7 +374,7 @@ void TakeCreditState() {
   DashboardLamps();
   const Stake stake = TakeStake();
   if (stake == Stake::kAwaited) {
-    stakeAwaited = true;
+    mainGame.stakeAwaited = true;
     GameLog().Printf("TAKE CREDIT - WAITING FOR THE SHELL\n");
     AlphaReset();
     AlphaFlashCentred("PLEASE WAIT", 3);
@@ -423,8 +425,8 @@ void ReelsStoppedState() {
 
 void NudgeCheckState() {
   GameState.Goto(GS_RESULT);
-  if (nudgeDecided || TrailPosition == 4 || TrailPosition >= 9) return;
-  nudgeDecided = true;
+  if (mainGame.nudgeDecided || TrailPosition == 4 || TrailPosition >= 9) return;
+  mainGame.nudgeDecided = true;
   if (NudgeCheck() != 0) GameState.Goto(GS_NUDGE_NOW);
 }
 
@@ -463,9 +465,9 @@ void TidyUpState() {
     SetAutoplay(false);
   }
   GameState.Goto(WAITFORCREDIT);
-  spaceStart = false;
+  mainGame.spaceStart = false;
   GameMeters().Add(meter::kMoneyOut, GameWin);
-  autoplayPause.Start(kAutoplayPauseSeconds);
+  mainGame.autoplayPause.Start(kAutoplayPauseSeconds);
   CabinetInterface* c = Cabinet();
   if (c != nullptr) {
     if (GameWin != 0) c->BankAdd(GameWin);
@@ -480,39 +482,39 @@ void TidyUpState() {
 }
 
 void CountUpState(float dt) {
-  countUpTimer.TickRemaining(dt);
-  switch (countUpSubStep) {
+  mainGame.countUpTimer.TickRemaining(dt);
+  switch (mainGame.countUpSubStep) {
     case 0:
-      countUpLeft = GameWin;
+      mainGame.countUpLeft = GameWin;
       SetBankCountUp(true, BankGet());
       PlaySound(countUpSound);
       SetSoundLooping(countUpSound, true);
-      countUpTimer.Start(kCountUpStepSeconds);
-      countUpSubStep = 1;
+      mainGame.countUpTimer.Start(kCountUpStepSeconds);
+      mainGame.countUpSubStep = 1;
       AlphaShowMeters();
       break;
     case 1:
-      if (!countUpTimer.IsDone()) break;
-      if (countUpLeft > 0) {
-        countUpTimer.Restart();
-        const int step = CountUpStep(countUpLeft);
-        countUpLeft = step > countUpLeft ? 0 : countUpLeft - step;
+      if (!mainGame.countUpTimer.IsDone()) break;
+      if (mainGame.countUpLeft > 0) {
+        mainGame.countUpTimer.Restart();
+        const int step = CountUpStep(mainGame.countUpLeft);
+        mainGame.countUpLeft = step > mainGame.countUpLeft ? 0 : mainGame.countUpLeft - step;
         if (WinMeterValue != 0) WinMeterValue = WinMeterValue > step ? WinMeterValue - step : 0;
-        SetBankCountUp(true, BankGet() + (GameWin - countUpLeft));
-        SetWinMeter(countUpLeft);
+        SetBankCountUp(true, BankGet() + (GameWin - mainGame.countUpLeft));
+        SetWinMeter(mainGame.countUpLeft);
         AlphaRefreshMeters();
       } else {
         SetBankCountUp(true, BankGet() + GameWin);
         SetWinMeter(0);
-        countUpSubStep = 2;
+        mainGame.countUpSubStep = 2;
         StopSound(countUpSound);
       }
       break;
     case 2:
-      countUpSubStep = 3;
+      mainGame.countUpSubStep = 3;
       break;
     default:
-      countUpSubStep = 0;
+      mainGame.countUpSubStep = 0;
       GameState.Goto(TIDY_UP);
       break;
   }
@@ -623,13 +625,13 @@ void RunState(HWND window, float dt) {
     case GS_GAME_END:
       EndGameAccounting();
       GameWin = WinValue;
-      autoplayPause.Start(kAutoplayPauseSeconds);
+      mainGame.autoplayPause.Start(kAutoplayPauseSeconds);
       GameState.Goto(GameWin != 0 ? GS_WIN_SHOW : TIDY_UP);
       break;
     case GS_WIN_SHOW:
       if (BigWin::Update(dt)) {
         GameState.Goto(GS_COUNT_UP);
-        countUpSubStep = 0;
+        mainGame.countUpSubStep = 0;
       }
       break;
     case TIDY_UP:
@@ -720,7 +722,7 @@ void Draw() {
       DrawAlphaDisplay();
       break;
     default:
-      if (mainScreenShown) {
+      if (mainGame.mainScreenShown) {
         DashboardDraw();
         DrawAlphaDisplay();
         DemoMenu::Draw();
@@ -728,7 +730,7 @@ void Draw() {
       }
       break;
   }
-  if (mainScreenShown) {
+  if (mainGame.mainScreenShown) {
     DrawScreenLamps(0);
     if (state == WAITFORCREDIT) DrawInsertCreditAnim();
   }
@@ -736,7 +738,7 @@ void Draw() {
     SelectScreen(1);
     if (state == GS_HELP) {
       InfoPage::Draw();
-    } else if (topScreenMode) {
+    } else if (mainGame.topScreenMode) {
       DrawReelLayer();
       DrawScreenLamps(1);
       PayTableDisplay::Draw();
@@ -820,7 +822,7 @@ void OnKey(int key) {
     case VK_SPACE:
       if (StakeAvailable()) {
         GameLog().Printf("KEYBOARD PRESS - SPACE = GAME STARTED\n");
-        spaceStart = true;
+        mainGame.spaceStart = true;
         if (GetAutoplayCount() > 0 && BankCounterPlay()) SetAutoplay(true);
       }
       break;
@@ -900,53 +902,36 @@ bool ButtonInputRead(int input) {
 }
 
 void SetMainScreenShown(bool shown) {
-  mainScreenShown = shown;
+  mainGame.mainScreenShown = shown;
   EnableSprite(0, shown);
 }
-bool IsMainScreenShown() { return mainScreenShown; }
-void SetTopScreenMode(bool on) { topScreenMode = on; }
-bool IsTopScreenMode() { return topScreenMode; }
+bool IsMainScreenShown() { return mainGame.mainScreenShown; }
+void SetTopScreenMode(bool on) { mainGame.topScreenMode = on; }
+bool IsTopScreenMode() { return mainGame.topScreenMode; }
 
 void InitInsertCreditAnim() {
   Random& random = GameRandom();
-  animRight = random.RandomInt(2) != 0;
-  animDown = random.RandomInt(2) != 0;
-  animX = static_cast<int>(random.RandomReal(1920));
-  animY = static_cast<int>(random.RandomReal(1080));
+  mainGame.animRight = random.RandomInt(2) != 0;
+  mainGame.animDown = random.RandomInt(2) != 0;
+  mainGame.animX = static_cast<int>(random.RandomReal(1920));
+  mainGame.animY = static_cast<int>(random.RandomReal(1080));
 }
 
 void DrawInsertCreditAnim() {
-  if (animShowing && GetSprite(animSprite) != nullptr) DrawSprite(animSprite, animX, animY);
+  if (mainGame.animShowing && GetSprite(mainGame.animSprite) != nullptr) DrawSprite(mainGame.animSprite, mainGame.animX, mainGame.animY);
 }
 
-void ClearInsertCreditAnim() { animShowing = false; }
-bool IsInsertCreditAnimShowing() { return animShowing; }
-int GetInsertCreditSprite() { return animSprite; }
+void ClearInsertCreditAnim() { mainGame.animShowing = false; }
+bool IsInsertCreditAnimShowing() { return mainGame.animShowing; }
+int GetInsertCreditSprite() { return mainGame.animSprite; }
 void GetInsertCreditPosition(int* x, int* y) {
-  if (x != nullptr) *x = animX;
-  if (y != nullptr) *y = animY;
+  if (x != nullptr) *x = mainGame.animX;
+  if (y != nullptr) *y = mainGame.animY;
 }
 
 void ResetMainGameForTest() {
+  mainGame = {};
   GameState = StateVar();
   ExitRequested.store(false);
   InfoTestOffsetX = InfoTestOffsetY = 0;
-  countUpSubStep = 0;
-  countUpLeft = 0;
-  countUpTimer = GameTimer();
-  autoplayPause = GameTimer();
-  spaceStart = false;
-  nudgeDecided = false;
-  stakeAwaited = false;
-  awaitedStake = 0;
-  outOfService = false;
-  recordRetry = GameTimer();
-  animShowing = false;
-  animSprite = kInsertCreditSprite;
-  animX = animY = 0;
-  animRight = animDown = true;
-  animStartDelay = GameTimer(0.0f);
-  animStepTimer = GameTimer(0.01f);
-  mainScreenShown = true;
-  topScreenMode = true;
 }

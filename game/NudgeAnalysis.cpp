@@ -16,44 +16,48 @@
 int16_t BestNudgeWin = 0;
 int16_t BestWinVector[4] = {};
 int16_t BestWinByNudges[kNudgeTableSize] = {};
-int16_t BestTrail = 0;
 int16_t BestTrailVector[4] = {};
 int16_t BestTrailByNudges[kNudgeTableSize] = {};
 int16_t BestHearts = 0;
 int16_t BestHeartsVector[4] = {};
 int16_t TrailReachesFour[kNudgeTableSize] = {};
 int16_t ReachFourVector[4] = {};
-int16_t BestPair = 0;
 int16_t BestPairVector[4] = {};
 
 namespace {
 
-// Working state of one analysis: the marks a reel passes with k nudges.
-int16_t trailGain[4][kNudgeTableSize];
-int16_t heartGain[4][kNudgeTableSize];
-// The stop a reel shows after k nudges, and its symbol and trail mark on
-// the line (worked out once, not per split).
-uint16_t stopAfter[4][kNudgeTableSize];
-int16_t symbolAfter[4][kNudgeTableSize];
-int16_t markAfter[4][kNudgeTableSize];
-// The board level of stops other than NextStops depends on the trail alone,
-// so it is the same for every split.
-int splitLevel = 0;
-// The symbol of the last split that won, as EvaluateWin leaves WinSymbol.
-bool anySplitWon = false;
-int16_t lastWinSymbol = 0;
-int bestTrailNudges = 0;
-int bestHeartsNudges = 0;
-int splitsTried = 0;
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct AnalysisState {
+  int16_t BestTrail = 0;
+  int16_t BestPair = 0;
+  // Working state of one analysis: the marks a reel passes with k nudges.
+  int16_t trailGain[4][kNudgeTableSize]{};
+  int16_t heartGain[4][kNudgeTableSize]{};
+  // The stop a reel shows after k nudges, and its symbol and trail mark on
+  // the line (worked out once, not per split).
+  uint16_t stopAfter[4][kNudgeTableSize]{};
+  int16_t symbolAfter[4][kNudgeTableSize]{};
+  int16_t markAfter[4][kNudgeTableSize]{};
+  // The board level of stops other than NextStops depends on the trail alone,
+  // so it is the same for every split.
+  int splitLevel = 0;
+  // The symbol of the last split that won, as EvaluateWin leaves WinSymbol.
+  bool anySplitWon = false;
+  int16_t lastWinSymbol = 0;
+  int bestTrailNudges = 0;
+  int bestHeartsNudges = 0;
+  int splitsTried = 0;
+  // The best win and trail of the splits of exactly t nudges; a by-count
+  // table takes the best of every count up to its own (at least 0).
+  int16_t winAt[kNudgeTableSize]{};
+  int16_t trailAt[kNudgeTableSize]{};
+};
+AnalysisState state;
 
 void CopyVector(int16_t* to, const int* split) {
   for (int r = 0; r < 4; ++r) to[r] = static_cast<int16_t>(split[r]);
 }
-
-// The best win and trail of the splits of exactly t nudges; a by-count
-// table takes the best of every count up to its own (at least 0).
-int16_t winAt[kNudgeTableSize];
-int16_t trailAt[kNudgeTableSize];
 
 void FillByCount(int16_t* table, const int16_t* at, int m) {
   int16_t best = 0;
@@ -65,11 +69,11 @@ void FillByCount(int16_t* table, const int16_t* at, int m) {
 
 void ClearResults() {
   BestNudgeWin = 0;
-  BestTrail = 0;
+  state.BestTrail = 0;
   BestHearts = 0;
-  BestPair = 0;
-  bestTrailNudges = 0;
-  bestHeartsNudges = 0;
+  state.BestPair = 0;
+  state.bestTrailNudges = 0;
+  state.bestHeartsNudges = 0;
   std::memset(BestWinByNudges, 0, sizeof BestWinByNudges);
   std::memset(BestTrailByNudges, 0, sizeof BestTrailByNudges);
   std::memset(TrailReachesFour, 0, sizeof TrailReachesFour);
@@ -82,21 +86,21 @@ void ClearResults() {
 void PrepareGains(const uint16_t* stops, int m) {
   uint16_t one[kStepReels] = {};
   for (int r = 0; r < 4; ++r) {
-    trailGain[r][0] = 0;
-    heartGain[r][0] = 0;
+    state.trailGain[r][0] = 0;
+    state.heartGain[r][0] = 0;
     for (int k = 0; k <= m; ++k) {
       const int stop = WrapStop(stops[r] - k, StripLengths[r]);
-      stopAfter[r][k] = static_cast<uint16_t>(stop);
+      state.stopAfter[r][k] = static_cast<uint16_t>(stop);
       if (k > 0) {
-        trailGain[r][k] = static_cast<int16_t>(trailGain[r][k - 1] + TrailMarkStrips[r][stop]);
-        heartGain[r][k] = static_cast<int16_t>(heartGain[r][k - 1] + HeartMarkStrips[r][stop]);
+        state.trailGain[r][k] = static_cast<int16_t>(state.trailGain[r][k - 1] + TrailMarkStrips[r][stop]);
+        state.heartGain[r][k] = static_cast<int16_t>(state.heartGain[r][k - 1] + HeartMarkStrips[r][stop]);
       }
       one[r] = static_cast<uint16_t>(stop);
-      symbolAfter[r][k] = static_cast<int16_t>(GetSymbol(one, SymbolStrips, r));
-      markAfter[r][k] = static_cast<int16_t>(GetSymbol(one, TrailMarkStrips, r));
+      state.symbolAfter[r][k] = static_cast<int16_t>(GetSymbol(one, SymbolStrips, r));
+      state.markAfter[r][k] = static_cast<int16_t>(GetSymbol(one, TrailMarkStrips, r));
     }
   }
-  splitLevel = GetTrailFeature(one);
+  state.splitLevel = GetTrailFeature(one);
 }
 
 // One split, as EvaluateWin and FindWindowPairs would see its stops, from
@@ -108,37 +112,37 @@ void TrySplit(const int* split, int t, int m, bool chooseReachFour) {
   int s[4];
   int marks = 0;
   for (int r = 0; r < 4; ++r) {
-    w += trailGain[r][split[r]];
-    h += heartGain[r][split[r]];
-    s[r] = symbolAfter[r][split[r]];
-    marks += markAfter[r][split[r]];
+    w += state.trailGain[r][split[r]];
+    h += state.heartGain[r][split[r]];
+    s[r] = state.symbolAfter[r][split[r]];
+    marks += state.markAfter[r][split[r]];
   }
 
   // The line win (EvaluateWin).
   int x = 0;
   if ((s[0] == s[1] && s[1] == s[2]) || (s[1] == s[2] && s[2] == s[3])) {
-    anySplitWon = true;
-    lastWinSymbol = static_cast<int16_t>(s[1]);
+    state.anySplitWon = true;
+    state.lastWinSymbol = static_cast<int16_t>(s[1]);
     x = s[0] == s[3] ? s[1] + 9 : s[1];
   }
-  if (x > winAt[t]) winAt[t] = static_cast<int16_t>(x);
+  if (x > state.winAt[t]) state.winAt[t] = static_cast<int16_t>(x);
   if (x > BestNudgeWin) {
     BestNudgeWin = static_cast<int16_t>(x);
     CopyVector(BestWinVector, split);
   }
 
   const int d = TrailPosition + w;
-  if (d > trailAt[t]) trailAt[t] = static_cast<int16_t>(d);
-  if (d > BestTrail || (d == BestTrail && t < bestTrailNudges)) {
-    BestTrail = static_cast<int16_t>(d);
-    bestTrailNudges = t;
+  if (d > state.trailAt[t]) state.trailAt[t] = static_cast<int16_t>(d);
+  if (d > state.BestTrail || (d == state.BestTrail && t < state.bestTrailNudges)) {
+    state.BestTrail = static_cast<int16_t>(d);
+    state.bestTrailNudges = t;
     CopyVector(BestTrailVector, split);
   }
 
   const int e = HeartsCount + h;
-  if (e > BestHearts || (e == BestHearts && t < bestHeartsNudges)) {
+  if (e > BestHearts || (e == BestHearts && t < state.bestHeartsNudges)) {
     BestHearts = static_cast<int16_t>(e);
-    bestHeartsNudges = t;
+    state.bestHeartsNudges = t;
     CopyVector(BestHeartsVector, split);
   }
 
@@ -147,18 +151,18 @@ void TrySplit(const int* split, int t, int m, bool chooseReachFour) {
     if (chooseReachFour && t == m) CopyVector(ReachFourVector, split);
   }
 
-  if (BestTrail < splitLevel) {
-    BestTrail = static_cast<int16_t>(splitLevel);
+  if (state.BestTrail < state.splitLevel) {
+    state.BestTrail = static_cast<int16_t>(state.splitLevel);
     CopyVector(BestTrailVector, split);
   }
 
   // The window's pair (FindWindowPairs): a symbol pair needs no line win.
   int pairSymbol = 0;
   if (x == 0 && s[0] == s[3] && (s[1] == s[0] || s[2] == s[0])) pairSymbol = s[0];
-  const bool trailPair = splitLevel == 0 && marks == 3;
+  const bool trailPair = state.splitLevel == 0 && marks == 3;
   const int p = trailPair ? 10 : pairSymbol;
-  if (p > 0 && p > BestPair) {
-    BestPair = static_cast<int16_t>(p);
+  if (p > 0 && p > state.BestPair) {
+    state.BestPair = static_cast<int16_t>(p);
     CopyVector(BestPairVector, split);
   }
 }
@@ -172,10 +176,10 @@ int16_t AnalyseNudges(const uint16_t* stops, int max) {
   ClearResults();
   PrepareGains(stops, m);
   const bool chooseReachFour = IsFastMode() || IsAutoplay();
-  splitsTried = 0;
-  anySplitWon = false;
-  std::memset(winAt, 0, sizeof winAt);
-  std::memset(trailAt, 0, sizeof trailAt);
+  state.splitsTried = 0;
+  state.anySplitWon = false;
+  std::memset(state.winAt, 0, sizeof state.winAt);
+  std::memset(state.trailAt, 0, sizeof state.trailAt);
   const int16_t keptSymbol = WinSymbol;
   int split[4];
   for (split[3] = 0; split[3] <= m; ++split[3]) {
@@ -184,26 +188,33 @@ int16_t AnalyseNudges(const uint16_t* stops, int max) {
         for (split[0] = 0; split[3] + split[2] + split[1] + split[0] <= m; ++split[0]) {
           const int t = split[0] + split[1] + split[2] + split[3];
           TrySplit(split, t, m, chooseReachFour);
-          ++splitsTried;
+          ++state.splitsTried;
         }
       }
     }
   }
-  FillByCount(BestWinByNudges, winAt, m);
-  FillByCount(BestTrailByNudges, trailAt, m);
+  FillByCount(BestWinByNudges, state.winAt, m);
+  FillByCount(BestTrailByNudges, state.trailAt, m);
   // What the evaluation of every split leaves behind: the last split's pair
   // pattern and exchange flag, and the symbol of the last split that won.
   uint16_t last[kStepReels] = {};
-  for (int r = 0; r < 4; ++r) last[r] = stopAfter[r][r == 3 ? m : 0];
+  for (int r = 0; r < 4; ++r) last[r] = state.stopAfter[r][r == 3 ? m : 0];
   EvaluateWin(last);
   FindWindowPairs(last);
-  WinSymbol = anySplitWon ? lastWinSymbol : keptSymbol;
+  WinSymbol = state.anySplitWon ? state.lastWinSymbol : keptSymbol;
   WinIndex = keptIndex;
   WinValue = keptValue;
   return WinIndex;
 }
 
-int LastNudgeSplitCount() { return splitsTried; }
+int LastNudgeSplitCount() { return state.splitsTried; }
+
+int16_t BestTrailFound() { return state.BestTrail; }
+
+void ResetNudgeAnalysis() {
+  state = {};
+  ClearResults();
+}
 
 void BuildNudgeWinTable(const uint16_t* stops, int max) {
   const int m = std::clamp(max, 0, kMaxAnalysedNudges);

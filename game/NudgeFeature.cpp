@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/FastMode.h"
+#include "engine/GameTimer.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/ReelSet.h"
@@ -21,14 +22,8 @@
 #include "game/Holds.h"
 #include "game/FeatureState.h"
 #include "game/FeatureHooks.h"
-#include "game/FeatureState.h"
 
 // --- Module state -------------------------------------------------------------
-StateVar NudgeFeatureState;
-int32_t NudgesLeft = 0;
-int32_t NudgeReelIndex = 0;
-int16_t NudgePlan[4] = {};
-
 namespace {
 
 constexpr int kFirstHoldButton = 4;
@@ -42,20 +37,30 @@ constexpr float kBellSeconds = 1.0f;
 constexpr float kPauseSeconds = 0.2f;
 constexpr float kMusicFadeSeconds = 0.01f;
 
-LampStack countIn;
-GameTimer countInStep;
-bool countInDone = true;
-GameTimer bellTimer(kBellSeconds);
-GameTimer pauseTimer(kPauseSeconds);
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct NudgeState {
+  StateVar NudgeFeatureState{};
+  int32_t NudgesLeft = 0;
+  int32_t NudgeReelIndex = 0;
+  int16_t NudgePlan[4] = {};
+  LampStack countIn{};
+  GameTimer countInStep{};
+  bool countInDone = true;
+  GameTimer bellTimer{kBellSeconds};
+  GameTimer pauseTimer{kPauseSeconds};
+  // Board nudges.
+  StateVar boardState{};
+  int boardReel = 0;
+  int16_t boardPlan[4] = {};
+  GameTimer boardTimer{};
+};
+NudgeState state;
+
+// Loaded at game open and freed at close: a reset keeps them.
 SoundId bellSound = 0;
 SoundId musicSound = 0;
 SoundId punchSound = 0;
-
-// Board nudges.
-StateVar boardState;
-int boardReel = 0;
-int16_t boardPlan[4] = {};
-GameTimer boardTimer;
 SoundId reelWinSound = 0;
 
 void ResetButtons() {
@@ -88,22 +93,22 @@ void ChoosePlan() {
     chosen = BestWinVector;
   } else if (BestHearts >= 4) {
     chosen = BestHeartsVector;
-  } else if (BestTrailByNudges[std::clamp(NudgesLeft, 0, kMaxAnalysedNudges)] >= 9) {
+  } else if (BestTrailByNudges[std::clamp(state.NudgesLeft, 0, kMaxAnalysedNudges)] >= 9) {
     chosen = BestTrailVector;
-  } else if (TrailReachesFour[std::clamp(NudgesLeft, 0, kMaxAnalysedNudges)] != 0) {
+  } else if (TrailReachesFour[std::clamp(state.NudgesLeft, 0, kMaxAnalysedNudges)] != 0) {
     chosen = ReachFourVector;
   } else if (BestNudgeWin > 0) {
     chosen = BestWinVector;
   }
-  std::copy(chosen, chosen + 4, NudgePlan);
+  std::copy(chosen, chosen + 4, state.NudgePlan);
 }
 
 // Fast mode presses for the player: the plan first, then a reel that brings
 // a trail mark onto the line, else any reel.
 void FastPress() {
   for (int reel = 0; reel < 4; ++reel) {
-    if (NudgePlan[reel] > 0) {
-      --NudgePlan[reel];
+    if (state.NudgePlan[reel] > 0) {
+      --state.NudgePlan[reel];
       NudgeFeature::Press(kFirstHoldButton + reel);
       return;
     }
@@ -119,46 +124,46 @@ void FastPress() {
 }
 
 void CountIn(float dt) {
-  if (countInDone) {
-    countInStep.Start(NudgeCount == 4 ? 0.04f : 0.05f);
-    countInDone = false;
+  if (state.countInDone) {
+    state.countInStep.Start(NudgeCount == 4 ? 0.04f : 0.05f);
+    state.countInDone = false;
     LampGroup::Off(NudgeLamps, -1);
-    LampStack::Start(countIn, NudgeLamps, 0, NudgeCount, kCountInFlags, 0);
+    LampStack::Start(state.countIn, NudgeLamps, 0, NudgeCount, kCountInFlags, 0);
   }
-  countInStep.Tick(dt);
-  if (countInStep.IsDone()) {
-    countInStep.Restart();
-    if (LampStack::Step(countIn) == 0) countInDone = true;
+  state.countInStep.Tick(dt);
+  if (state.countInStep.IsDone()) {
+    state.countInStep.Restart();
+    if (LampStack::Step(state.countIn) == 0) state.countInDone = true;
   }
-  if (!countInDone) return;
-  bellTimer.Start(kBellSeconds);
+  if (!state.countInDone) return;
+  state.bellTimer.Start(kBellSeconds);
   ClearReelSteps();
   for (int reel = 0; reel < 4; ++reel) HoldFlags[reel] = 0;
   Nvr.gsln = 0;
   MarkNvrDirty();
   NudgeFeature::Setup();
-  NudgeFeatureState.Goto(1);
+  state.NudgeFeatureState.Goto(1);
   TraceWinLine();
 }
 
 void Bell(float dt) {
-  if (NudgeFeatureState.Entered()) {
+  if (state.NudgeFeatureState.Entered()) {
     PlaySound(bellSound);
     ResetButtons();
   }
-  bellTimer.Tick(dt);
-  if (IsSoundPlaying(bellSound) && !bellTimer.IsDone()) return;
+  state.bellTimer.Tick(dt);
+  if (IsSoundPlaying(bellSound) && !state.bellTimer.IsDone()) return;
   PlaySound(musicSound);
   SetSoundLooping(musicSound, true);
   SetSoundVolume(musicSound, 1.0f);
-  NudgeFeatureState.Goto(2);
+  state.NudgeFeatureState.Goto(2);
   AlphaPrintCentred("NUDGE NOW");
 }
 
 void WaitForPress() {
-  if (NudgeFeatureState.Entered()) {
+  if (state.NudgeFeatureState.Entered()) {
     for (int row = 1; row <= 4; ++row) {
-      if (row <= NudgesLeft) {
+      if (row <= state.NudgesLeft) {
         LampGroup::Flash(NudgeLamps, row, kLampRate);
       } else {
         LampGroup::Off(NudgeLamps, row);
@@ -186,34 +191,34 @@ void ReelMoving(float dt) {
   CommitNextStops();
   TraceWinLine();
   EvaluateWin(CurrentStops);
-  NudgeFeatureState.Goto(4);
+  state.NudgeFeatureState.Goto(4);
 }
 
 void HeartsStep(float dt) {
-  if (NudgeFeatureState.Entered() && WinIndex == 0) {
-    CallHeartsSetAward(HeartMarkStrips[NudgeReelIndex][CurrentStops[NudgeReelIndex]]);
+  if (state.NudgeFeatureState.Entered() && WinIndex == 0) {
+    CallHeartsSetAward(HeartMarkStrips[state.NudgeReelIndex][CurrentStops[state.NudgeReelIndex]]);
   }
-  if (CallHeartsUpdate(dt)) NudgeFeatureState.Goto(CallHeartsComplete() ? 7 : 5);
+  if (CallHeartsUpdate(dt)) state.NudgeFeatureState.Goto(CallHeartsComplete() ? 7 : 5);
 }
 
 void TrailStep(float dt) {
-  if (NudgeFeatureState.Entered() && WinIndex == 0) {
-    CallTrailSetAward(TrailMarkStrips[NudgeReelIndex][CurrentStops[NudgeReelIndex]]);
+  if (state.NudgeFeatureState.Entered() && WinIndex == 0) {
+    CallTrailSetAward(TrailMarkStrips[state.NudgeReelIndex][CurrentStops[state.NudgeReelIndex]]);
   }
   if (!CallTrailUpdate(dt)) return;
   const int level = GetTrailFeature(CurrentStops);
-  int next = (NudgesLeft == 0 || WinIndex != 0 || level == 2) ? 7 : 6;
+  int next = (state.NudgesLeft == 0 || WinIndex != 0 || level == 2) ? 7 : 6;
   if (level == 1) {
-    AnalyseNudges(CurrentStops, NudgesLeft);
-    if (BestTrailByNudges[std::clamp(NudgesLeft, 0, kMaxAnalysedNudges)] <= TrailPosition) next = 7;
+    AnalyseNudges(CurrentStops, state.NudgesLeft);
+    if (BestTrailByNudges[std::clamp(state.NudgesLeft, 0, kMaxAnalysedNudges)] <= TrailPosition) next = 7;
   }
-  NudgeFeatureState.Goto(next);
+  state.NudgeFeatureState.Goto(next);
 }
 
 void Pause(float dt) {
-  if (NudgeFeatureState.Entered()) pauseTimer.Start(kPauseSeconds);
-  pauseTimer.Tick(dt);
-  if (pauseTimer.IsDone()) NudgeFeatureState.Goto(2);
+  if (state.NudgeFeatureState.Entered()) state.pauseTimer.Start(kPauseSeconds);
+  state.pauseTimer.Tick(dt);
+  if (state.pauseTimer.IsDone()) state.NudgeFeatureState.Goto(2);
 }
 
 void End() {
@@ -222,10 +227,9 @@ void End() {
   LampGroup::Off(NudgeLamps, -1);
   SetLampOff(kNudgeNowLamp);
   HoldStreak = 0;
-  AlphaRefreshCredit = true;
-  AlphaRefreshBank = true;
+  AlphaRefreshMoneyFields();
   if (WinIndex == 0 || GetTrailFeature(CurrentStops) != 0) AlphaShowMeters();
-  NudgeFeatureState.Goto(0);
+  state.NudgeFeatureState.Goto(0);
 }
 
 }  // namespace
@@ -251,17 +255,17 @@ void PlayReelStopSound() {
 }
 
 void Setup() {
-  NudgeFeatureState.Set(0);
-  NudgesLeft = NudgeCount;
+  state.NudgeFeatureState.Set(0);
+  state.NudgesLeft = NudgeCount;
   ResetButtons();
   if (!IsFastMode()) return;
   for (int reel = 0; reel < 4; ++reel) HoldFlags[reel] = 0;
-  AnalyseNudges(CurrentStops, NudgesLeft);
+  AnalyseNudges(CurrentStops, state.NudgesLeft);
   ChoosePlan();
 }
 
 bool Update(float dt) {
-  switch (NudgeFeatureState.Poll()) {
+  switch (state.NudgeFeatureState.Poll()) {
     case 0:
       CountIn(dt);
       break;
@@ -293,30 +297,26 @@ bool Update(float dt) {
 }
 
 void Press(int button) {
-  if (!NudgeFeatureState.Is(2)) return;
+  if (!state.NudgeFeatureState.Is(2)) return;
   const int reel = button - kFirstHoldButton;
   if (reel < 0 || reel > 3) return;
-  NudgeReelIndex = reel;
+  state.NudgeReelIndex = reel;
   TracePrintf("NUDGES REEL %d\n", reel + 1);
   FadeSound(musicSound, kMusicFadeSeconds, 1.0f, 0.2f);
   ResetButtons();
   SetButtonLampFlash(button, kHoldFlashPhase);
-  NudgeFeatureState.Goto(3);
+  state.NudgeFeatureState.Goto(3);
   NudgeReel(reel, true);
-  --NudgesLeft;
-  if (NudgesLeft > 0) LampGroup::On(NudgeLamps, NudgesLeft);
+  --state.NudgesLeft;
+  if (state.NudgesLeft > 0) LampGroup::On(NudgeLamps, state.NudgesLeft);
   SpinNudgedReel();
 }
 
-void ResetForTest() {
-  NudgeFeatureState = StateVar();
-  NudgesLeft = 0;
-  NudgeReelIndex = 0;
-  std::fill(NudgePlan, NudgePlan + 4, 0);
-  countIn = LampStack{};
-  countInDone = true;
-  boardState = StateVar();
-}
+int CurrentState() { return state.NudgeFeatureState.Poll(); }
+int32_t Left() { return state.NudgesLeft; }
+int32_t LastReel() { return state.NudgeReelIndex; }
+
+void ResetForTest() { state = {}; }
 
 }  // namespace NudgeFeature
 
@@ -330,62 +330,62 @@ void FreeSounds() {
 }
 
 bool Update(float dt) {
-  switch (boardState.Poll()) {
+  switch (state.boardState.Poll()) {
     case 0:
       for (int reel = 0; reel < 4; ++reel) HoldFlags[reel] = 0;
       ReelWindowLampsOn();
-      boardReel = 0;
-      boardState.Goto(1);
+      state.boardReel = 0;
+      state.boardState.Goto(1);
       AnalyseNudges(CurrentStops, BoardNudges);
       TracePrintf("BWIN %d NUDGES = %d\n", BoardNudges, BestNudgeWin);
       TracePrintf("NUDGES = %d %d %d %d\n", BestWinVector[0], BestWinVector[1], BestWinVector[2],
                   BestWinVector[3]);
-      std::copy(BestWinVector, BestWinVector + 4, boardPlan);
+      std::copy(BestWinVector, BestWinVector + 4, state.boardPlan);
       break;
     case 1:
-      if (boardReel == 4) {
-        boardState.Goto(4);
+      if (state.boardReel == 4) {
+        state.boardState.Goto(4);
         break;
       }
-      TracePrintf("REEL %d - STEPS = %d\n", boardReel + 1, boardPlan[boardReel]);
-      if (boardPlan[boardReel] <= 0) {
-        ++boardReel;
+      TracePrintf("REEL %d - STEPS = %d\n", state.boardReel + 1, state.boardPlan[state.boardReel]);
+      if (state.boardPlan[state.boardReel] <= 0) {
+        ++state.boardReel;
         break;
       }
-      --boardPlan[boardReel];
+      --state.boardPlan[state.boardReel];
       --BoardNudges;
-      boardState.Goto(2);
-      NudgeReel(boardReel, true);
+      state.boardState.Goto(2);
+      NudgeReel(state.boardReel, true);
       SpinNudgedReel();
       break;
     case 2:
       if (!GetReelSet(GetReelSetIndex()).Update(dt)) break;
       CommitNextStops();
-      boardTimer.Start(0.3f);
-      boardState.Goto(3);
+      state.boardTimer.Start(0.3f);
+      state.boardState.Goto(3);
       break;
     case 3:
-      boardTimer.Tick(dt);
-      if (boardTimer.IsDone()) boardState.Goto(1);
+      state.boardTimer.Tick(dt);
+      if (state.boardTimer.IsDone()) state.boardState.Goto(1);
       break;
     case 4:
-      if (boardState.Entered()) {
+      if (state.boardState.Entered()) {
         PlaySound(reelWinSound);
         EvaluateWin(CurrentStops);
         ReelWindowLampsOff();
         LampGroup::Flash(WinLineLamps, -1, kLampRate);
         LampGroup::Flash(CashLadderLamps, WinIndex, kLampRate);
-        boardTimer.Start(2.0f);
+        state.boardTimer.Start(2.0f);
       }
-      boardTimer.Tick(dt);
-      if (boardTimer.IsDone()) {
+      state.boardTimer.Tick(dt);
+      if (state.boardTimer.IsDone()) {
         ReelWindowLampsOn();
         LampGroup::On(CashLadderLamps, WinIndex);
-        boardState.Goto(5);
+        state.boardState.Goto(5);
       }
       break;
     case 5:
-      boardState.Goto(0);
+      state.boardState.Goto(0);
       return true;
     default:
       break;

@@ -3,12 +3,6 @@
 // the hold buttons) and the board's automatic nudges to the best win.
 #include <cstdint>
 
-#include "engine/GameTimer.h"
-
-extern StateVar NudgeFeatureState;  // 0 count-in ... 7 end
-extern int32_t NudgesLeft;
-extern int32_t NudgeReelIndex;  // the main reel of the last nudge
-extern int16_t NudgePlan[4];    // fast mode: nudges per reel
 
 namespace NudgeFeature {
 void LoadSounds();
@@ -21,6 +15,11 @@ bool Update(float dt);
 void Press(int button);
 // The sound a main reel makes when it stops during the feature.
 void PlayReelStopSound();
+// Inspection for tests: the state (0 count-in ... 7 end), the nudges left,
+// the main reel of the last nudge.
+int CurrentState();
+int32_t Left();
+int32_t LastReel();
 // Start-of-run values; for tests.
 void ResetForTest();
 }  // namespace NudgeFeature

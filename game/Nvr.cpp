@@ -1,3 +1,5 @@
+// The non-volatile block of the pools and the jackpot control: kept in
+// memory, saved durably to "variable\\NVR.dat" when it has changed.
 #include "game/Nvr.h"
 
 #include <bit>
@@ -15,9 +17,15 @@ namespace {
 
 constexpr const char* kNvrFile = "variable\\NVR.dat";
 
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct NvrState {
+  bool dirty = false;
+  int loadResult = -1;  // -1 before OpenNvr
+};
+NvrState state;
+// Opened at game open and closed at close: a reset keeps it.
 PersistentBlock* g_block = nullptr;
-bool g_dirty = false;
-int g_loadResult = -1;
 
 void NvrDefaults(void* block, int length) { std::memset(block, 0, static_cast<size_t>(length)); }
 
@@ -27,27 +35,27 @@ void OpenNvr() {
   // A second open (a restarted game open) replaces the first.
   delete g_block;
   g_block = new PersistentBlock(kNvrFile, &Nvr, kNvrLength, NvrDefaults);
-  g_loadResult = g_block->LastLoadResult();
+  state.loadResult = g_block->LastLoadResult();
   // A block that could not be created or written with its defaults is not
   // on the disk: the game must not play on as if it were.
   if (g_block->SaveFailing()) NoteRecordSave(kNvrFile, false, g_block->LastSaveError());
 }
 
-void MarkNvrDirty() { g_dirty = true; }
+void MarkNvrDirty() { state.dirty = true; }
 
 void SaveNvr() {
-  if (!g_dirty || !g_block) return;
-  g_dirty = false;
+  if (!state.dirty || !g_block) return;
+  state.dirty = false;
   // A failed write is tried again at the next save; meanwhile no stake is
   // taken (the records module tells the operator).
   const bool saved = g_block->Save();
-  if (!saved) g_dirty = true;
+  if (!saved) state.dirty = true;
   NoteRecordSave(kNvrFile, saved, saved ? 0 : g_block->LastSaveError());
 }
 
 void RetryNvrSave() {
   if (!g_block || !RecordSaveFailing(kNvrFile)) return;
-  g_dirty = true;
+  state.dirty = true;
   SaveNvr();
 }
 
@@ -63,6 +71,11 @@ void* GetNvrRecord(int which) {
   return nullptr;
 }
 
-int NvrLoadResult() { return g_loadResult; }
+int NvrLoadResult() { return state.loadResult; }
 
-bool IsNvrDirty() { return g_dirty; }
+bool IsNvrDirty() { return state.dirty; }
+
+void ResetNvrForTest() {
+  state = {};
+  Nvr = {};
+}

@@ -51,3 +51,6 @@ void* GetNvrRecord(int which);
 // Result of the last load (PersistentBlock::Load), -1 before OpenNvr.
 int NvrLoadResult();
 bool IsNvrDirty();
+// The block in memory cleared, nothing waiting to be saved, no load yet; an
+// open block file stays open. For tests.
+void ResetNvrForTest();

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Meters.h"
 #include "engine/Random.h"
+#include "game/CabinetQueries.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 
@@ -57,18 +58,36 @@ constexpr int kSurpriseDraws = 4;
 // Meter bases, one row of eight levels per pool.
 constexpr uint16_t kStakeWinBases[kStakePoolCount] = {126, 134, 142, 150};
 
-JackpotRecord* jackpotRecord = nullptr;
+// One pool: its thresholds in pence and its persisted record (value in
+// thousandths of a penny, stored level).
+struct PayoutPool {
+  const char* name;
+  int serial;
+  int64_t minimum;
+  int64_t maximum;
+  const int64_t* thresholds;
+  int thresholdCount;
+  PoolRecord local;  // used when no record is given
+  PoolRecord* record;
+  int multiplier;  // pence to pool units
+};
+
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct PoolsState {
+  PayoutPool PayoutPools[kPoolCount] = {
+      {"STAKE 1", 0, kPoolNoLimit, kPoolNoLimit, kStake1Thresholds, kPoolThresholdCount, {0, 8, {}}, &Nvr.pools[0], 1000},
+      {"STAKE 2", 1, kPoolNoLimit, kPoolNoLimit, kStake2Thresholds, kPoolThresholdCount, {0, 8, {}}, &Nvr.pools[1], 1000},
+      {"STAKE 3", 2, kPoolNoLimit, kPoolNoLimit, kStake3Thresholds, kPoolThresholdCount, {0, 8, {}}, &Nvr.pools[2], 1000},
+      {"STAKE 4", 3, kPoolNoLimit, kPoolNoLimit, kStake4Thresholds, kPoolThresholdCount, {0, 8, {}}, &Nvr.pools[3], 1000},
+      {"BONUS", 4, kPoolNoLimit, kPoolNoLimit, kBonusThresholds, kPoolThresholdCount, {0, 8, {}}, &Nvr.pools[4], 1000},
+      {"JACKPOT", 5, kPoolNoLimit, kPoolNoLimit, kJackpotThresholds, kPoolThresholdCount, {0, 8, {}}, &Nvr.pools[5], 1000},
+  };
+  JackpotRecord* jackpotRecord = nullptr;
+};
+PoolsState state;
 
 }  // namespace
-
-PayoutPool PayoutPools[kPoolCount] = {
-    {"STAKE 1", 0, kPoolNoLimit, kPoolNoLimit, kStake1Thresholds, kPoolThresholdCount, {0, 8, {}}, &Nvr.pools[0], 1000},
-    {"STAKE 2", 1, kPoolNoLimit, kPoolNoLimit, kStake2Thresholds, kPoolThresholdCount, {0, 8, {}}, &Nvr.pools[1], 1000},
-    {"STAKE 3", 2, kPoolNoLimit, kPoolNoLimit, kStake3Thresholds, kPoolThresholdCount, {0, 8, {}}, &Nvr.pools[2], 1000},
-    {"STAKE 4", 3, kPoolNoLimit, kPoolNoLimit, kStake4Thresholds, kPoolThresholdCount, {0, 8, {}}, &Nvr.pools[3], 1000},
-    {"BONUS", 4, kPoolNoLimit, kPoolNoLimit, kBonusThresholds, kPoolThresholdCount, {0, 8, {}}, &Nvr.pools[4], 1000},
-    {"JACKPOT", 5, kPoolNoLimit, kPoolNoLimit, kJackpotThresholds, kPoolThresholdCount, {0, 8, {}}, &Nvr.pools[5], 1000},
-};
 
 int PoolStake = 1;
 bool VovurOdoreWin = false;
@@ -78,7 +97,7 @@ namespace {
 bool ValidPool(int pool) { return pool >= 0 && pool < kPoolCount; }
 
 PoolRecord& RecordOf(int pool) {
-  PayoutPool& p = PayoutPools[pool];
+  PayoutPool& p = state.PayoutPools[pool];
   return p.record != nullptr ? *p.record : p.local;
 }
 
@@ -97,14 +116,14 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
 // Stores a new value and its level.
 int Store(int pool, int64_t value) {
   PoolRecord& r = RecordOf(pool);
-  r.value = Clamp(PayoutPools[pool], value);
+  r.value = Clamp(state.PayoutPools[pool], value);
   r.level = static_cast<int16_t>(PoolLevelOf(pool, r.value));
   MarkNvrDirty();
   return r.level;
 }
 
 JackpotRecord& Jackpot() {
-  return jackpotRecord != nullptr ? *jackpotRecord
+  return state.jackpotRecord != nullptr ? *state.jackpotRecord
                                   : *static_cast<JackpotRecord*>(GetNvrRecord(1));
 }
 
@@ -177,7 +196,7 @@ void JackpotArming(MeterBank& meters, int stakePool) {
 
 int PoolLevelOf(int pool, int64_t value) {
   if (!ValidPool(pool)) return 0;
-  const PayoutPool& p = PayoutPools[pool];
+  const PayoutPool& p = state.PayoutPools[pool];
   int level = 0;
   for (int i = 0; i < p.thresholdCount; ++i) {
     if (p.thresholds[i] * p.multiplier < value) {
@@ -205,12 +224,12 @@ int CurrentStakePoolLevel() {
   const int level = GetPoolLevel(PoolStake);
   return level < 0 ? 0 : (level > 6 ? 6 : level);
 }
-int64_t GetPoolMin(int pool) { return ValidPool(pool) ? PayoutPools[pool].minimum : kPoolNoLimit; }
-int64_t GetPoolMax(int pool) { return ValidPool(pool) ? PayoutPools[pool].maximum : kPoolNoLimit; }
+int64_t GetPoolMin(int pool) { return ValidPool(pool) ? state.PayoutPools[pool].minimum : kPoolNoLimit; }
+int64_t GetPoolMax(int pool) { return ValidPool(pool) ? state.PayoutPools[pool].maximum : kPoolNoLimit; }
 
 void DumpPools() {
   for (int i = 0; i < kPoolCount; ++i) {
-    TracePrintf("%s - %lld L%d\n", PayoutPools[i].name, static_cast<long long>(GetPoolValue(i)),
+    TracePrintf("%s - %lld L%d\n", state.PayoutPools[i].name, static_cast<long long>(GetPoolValue(i)),
                 GetPoolLevel(i));
   }
 }
@@ -218,12 +237,12 @@ void DumpPools() {
 void ApplyPoolCategoryThresholds() {
   const bool categoryC = GetCategoryIndex() == 0;
   for (int i = 0; i < kPoolCount; ++i) {
-    PayoutPools[i].thresholds = categoryC ? kCategoryCThresholds[i] : kNormalThresholds[i];
+    state.PayoutPools[i].thresholds = categoryC ? kCategoryCThresholds[i] : kNormalThresholds[i];
   }
 }
 
 void JackpotControlOpen() {
-  jackpotRecord = static_cast<JackpotRecord*>(GetNvrRecord(1));
+  state.jackpotRecord = static_cast<JackpotRecord*>(GetNvrRecord(1));
   SetPoolStake();
 }
 
@@ -291,8 +310,7 @@ void EndGameAccounting() {
     if (VovurOdoreWin) AddToPool(kPoolBonus, -static_cast<int64_t>(win) * 1000);
   }
 
-  CabinetInterface* cabinet = GetCabinetInterface();
-  const int64_t stake = cabinet != nullptr ? cabinet->StakeGet() : 0;
+  const int64_t stake = cabinet_query::StakeGet();
   AddToPool(s, stake * StakePoolFactor.load());
   AddToPool(kPoolJackpot, stake * JackpotPoolFactor.load());
   AddToPool(kPoolBonus, stake * BonusPoolFactor.load());
@@ -321,12 +339,20 @@ void EndGameAccounting() {
   VovurOdoreWin = false;
 }
 
+const char* PoolName(int pool) { return ValidPool(pool) ? state.PayoutPools[pool].name : ""; }
+
+int64_t PoolThresholdUnits(int pool, int index) {
+  if (!ValidPool(pool) || index < 0 || index >= kPoolThresholdCount) return 0;
+  const PayoutPool& p = state.PayoutPools[pool];
+  return p.thresholds[index] * p.multiplier;
+}
+
+void SetPoolLevelForTest(int pool, int level) {
+  if (ValidPool(pool)) RecordOf(pool).level = static_cast<int16_t>(level);
+}
+
 void ResetPoolsForTest() {
-  for (int i = 0; i < kPoolCount; ++i) {
-    PayoutPools[i].thresholds = kNormalThresholds[i];
-    PayoutPools[i].record = &Nvr.pools[i];
-  }
-  jackpotRecord = nullptr;
+  state = {};
   PoolStake = 1;
   VovurOdoreWin = false;
 }

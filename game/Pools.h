@@ -21,22 +21,6 @@ constexpr int kPoolThresholdCount = 6;
 // No minimum or maximum.
 constexpr int64_t kPoolNoLimit = INT64_MIN;
 
-// One pool: its thresholds in pence and its persisted record (value in
-// thousandths of a penny, stored level).
-struct PayoutPool {
-  const char* name;
-  int serial;
-  int64_t minimum;
-  int64_t maximum;
-  const int64_t* thresholds;
-  int thresholdCount;
-  PoolRecord local;  // used when no record is given
-  PoolRecord* record;
-  int multiplier;  // pence to pool units
-};
-
-extern PayoutPool PayoutPools[kPoolCount];
-
 // The StakeSelection whose stake pool takes the bookkeeping.
 extern int PoolStake;
 // Set when the Vovur Odore's win is taken: the end of the game charges the
@@ -71,6 +55,12 @@ void PrepareStakeSpread();
 // Once per game, when the game's win is final in WinValue.
 void EndGameAccounting();
 
+// A pool's name as the dumps print it ("STAKE 1" ... "JACKPOT").
+const char* PoolName(int pool);
+// Threshold index (0-5) of a pool in pool units (thousandths of a penny).
+int64_t PoolThresholdUnits(int pool, int index);
+// For tests: a pool's stored level, written as a test sets it up.
+void SetPoolLevelForTest(int pool, int level);
 // Back to the start-of-run values (normal thresholds, no jackpot record,
 // flags clear); the NVR block itself is left alone. For tests.
 void ResetPoolsForTest();

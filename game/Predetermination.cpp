@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Meters.h"
 #include "engine/Random.h"
+#include "game/CabinetQueries.h"
 #include "game/NudgeAnalysis.h"
 #include "game/Pools.h"
 #include "game/Reels.h"
@@ -16,12 +17,17 @@
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
 
-uint8_t JackpotKeep = 1;
-
 namespace {
 
 // --- Module state -------------------------------------------------------------
-int redrawLimit = kPredetRedrawLimit;
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct PredeterminationState {
+  // The jackpot-keep switch (1 at start).
+  uint8_t JackpotKeep = 1;
+  int redrawLimit = kPredetRedrawLimit;
+};
+PredeterminationState state;
 
 // Chance tables in percent, by the pool level 0-6; the per-stake ones have a
 // row per stake offset (25, 30, 50, 100, 200 p).
@@ -122,7 +128,7 @@ void RedrawLimitReached(const char* loop) {
 // Steps a reel one stop at a time until done() holds (at most the bound).
 template <class Done>
 bool StepUntil(int reel, Done done) {
-  for (int steps = 0; steps < redrawLimit; ++steps) {
+  for (int steps = 0; steps < state.redrawLimit; ++steps) {
     if (done()) return true;
     AddReelStepAndApply(reel);
   }
@@ -132,7 +138,7 @@ bool StepUntil(int reel, Done done) {
 // Redraws until the prize of the line is under the payout limit.
 void RedrawUnderPayoutLimit(const char* loop) {
   for (int draws = 0; GetLinePrize(WinIndex) >= PayoutLimit && !Released(); ++draws) {
-    if (draws >= redrawLimit) {
+    if (draws >= state.redrawLimit) {
       RedrawLimitReached(loop);
       return;
     }
@@ -184,9 +190,11 @@ void DecideHiloReel() {
 
 int PredetPoolLevel() { return GetPoolLevel(0); }
 
-void SetPredetRedrawLimitForTest(int limit) { redrawLimit = limit > 0 ? limit : kPredetRedrawLimit; }
+void SetPredetRedrawLimitForTest(int limit) { state.redrawLimit = limit > 0 ? limit : kPredetRedrawLimit; }
 
-void InitPredetermination() { JackpotKeep = 1; }
+void InitPredetermination() { state.JackpotKeep = 1; }
+
+void ResetPredetermination() { state = {}; }
 
 void PredetermineAndSpin(int* stops) {
   Predetermine();
@@ -248,7 +256,7 @@ bool HeldMarksMatch() {
 
 void StreakCase(int heldWin) {
   bool accepted = false;
-  for (int draws = 1; draws <= redrawLimit; ++draws) {
+  for (int draws = 1; draws <= state.redrawLimit; ++draws) {
     Draw();
     AnalyseNudges(NextStops, 4);
     if (draws > 200) {
@@ -280,9 +288,8 @@ void ChanceCase() {
 
   // 3. Redraw a line that was not accepted.
   if (!accepted && WinIndex != 0) {
-    CabinetInterface* cabinet = GetCabinetInterface();
-    const int stake = cabinet != nullptr ? cabinet->StakeGet() : 0;
-    const bool keepJackpot = JackpotKeep != 0 && released && GetPoolLevel(kPoolJackpot) >= kJackpotKeepLevel &&
+    const int stake = cabinet_query::StakeGet();
+    const bool keepJackpot = state.JackpotKeep != 0 && released && GetPoolLevel(kPoolJackpot) >= kJackpotKeepLevel &&
                              stake >= kJackpotKeepStake;
     if (!keepJackpot) {
       for (int draws = 0; (WinIndex != 0 && draws < 20) || (WinIndex > 9 && draws < 50); ++draws) Draw();
@@ -390,7 +397,7 @@ void MarkNearMiss() {
 }
 
 void FeatureDueCase() {
-  for (int draws = 0; draws < redrawLimit; ++draws) {
+  for (int draws = 0; draws < state.redrawLimit; ++draws) {
     Draw();
     const int level = GetTrailFeature(NextStops);
     if (WinIndex == 0 && level >= 1 && (level == 1 || RandomInt(1000) >= 700)) return;
@@ -403,7 +410,7 @@ void HeldMarksCase() {
   for (int reel = 0; reel < kMainReelCount; ++reel) {
     if (Held(reel) || CurrentStopMarked(reel)) continue;
     for (int steps = 0; steps < 5 || !NextStopMarked(reel); ++steps) {
-      if (steps >= redrawLimit) {
+      if (steps >= state.redrawLimit) {
         RedrawLimitReached("HELD MARKS CASE");
         return;
       }
@@ -421,7 +428,7 @@ void PatternCase() {
   bool bounded = true;
   auto together = [&](int a, int b, auto done) {
     for (int steps = 0; !done(); ++steps) {
-      if (steps >= redrawLimit) {
+      if (steps >= state.redrawLimit) {
         bounded = false;
         return;
       }

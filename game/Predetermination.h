@@ -3,11 +3,11 @@
 // on are drawn and adjusted to the chance tables, the holds and the limits.
 #include <cstdint>
 
-// The jackpot-keep switch (1 at start).
-extern uint8_t JackpotKeep;
-
 // Game open: the jackpot-keep switch on.
 void InitPredetermination();
+// The state of a fresh program (the redraw limit back to its default); for
+// tests.
+void ResetPredetermination();
 // Main state 10: Predetermine, then the main reels start towards NextStops.
 void PredetermineAndSpin(int* stops);
 void Predetermine();

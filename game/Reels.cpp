@@ -154,24 +154,31 @@ struct ReelObjects {
 };
 
 // --- Module state ------------------------------------------------------------
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct ReelsState {
+  int currentType = 0;
+  int mainTargets[kMainWindows] = {};
+  int sideTargets[kReelRows] = {};  // shared by types 1 and 2
+  uint32_t spinFlags[kReelSetTypes][kMainReels] = {};
+  // The "Reels" record: the 12 main window symbols, then the 3 one-reel ones.
+  int32_t shownSymbols[kMainWindows + kReelRows] = {};
+  int32_t overlayValues[kMainWindows] = {};  // the "Reels_Num" record
+  uint8_t reelStopSoundOn = 1;
+  bool mainShown = false;
+  bool spinStarted = false;  // RunReelSpin has started this spin
+  bool mainStopped = false;
+  bool hiloRunning = false;  // an armed hi-lo spin has not stopped yet
+  bool hiloStarted = false;  // SpinHiloReel has started it
+};
+ReelsState state;
 
+// Built once at start-up (the objects) or opened at game open and closed at
+// close (records, sound): a reset keeps them.
 std::unique_ptr<ReelObjects> objects;
-int currentType = 0;
-int mainTargets[kMainWindows] = {};
-int sideTargets[kReelRows] = {};               // shared by types 1 and 2
-uint32_t spinFlags[kReelSetTypes][kMainReels] = {};
-// The "Reels" record: the 12 main window symbols, then the 3 one-reel ones.
-int32_t shownSymbols[kMainWindows + kReelRows] = {};
-int32_t overlayValues[kMainWindows] = {};      // the "Reels_Num" record
 PersistentBlock* reelsRecord = nullptr;
 PersistentBlock* numRecord = nullptr;
 SoundId reelStopSound = 0;
-uint8_t reelStopSoundOn = 1;
-bool mainShown = false;
-bool spinStarted = false;   // RunReelSpin has started this spin
-bool mainStopped = false;
-bool hiloRunning = false;   // an armed hi-lo spin has not stopped yet
-bool hiloStarted = false;   // SpinHiloReel has started it
 
 // The redraw source of the opening stops. A Random object seeds the shared
 // generator from the clock when it is built, so it is built with the other
@@ -193,8 +200,8 @@ int TypeOfSet(int setId) {
   return -1;
 }
 
-int* TargetsOf(int type) { return type == kReelsMain ? mainTargets : sideTargets; }
-int32_t* ShownOf(int type) { return type == kReelsMain ? shownSymbols : shownSymbols + kMainWindows; }
+int* TargetsOf(int type) { return type == kReelsMain ? state.mainTargets : state.sideTargets; }
+int32_t* ShownOf(int type) { return type == kReelsMain ? state.shownSymbols : state.shownSymbols + kMainWindows; }
 
 int SymbolImage(int type, int symbol) {
   const int limit = type == kReelsMain ? 9 : 6;
@@ -254,14 +261,16 @@ const ByteStrips SymbolStrips = MakeStrips(StripKind::kSymbol);
 const ByteStrips TrailMarkStrips = MakeStrips(StripKind::kTrail);
 const ByteStrips HeartMarkStrips = MakeStrips(StripKind::kHeart);
 
-// The blank working strips count towards the band builder's running totals;
-// the bands are built after them, each from a fresh start, so every end
-// marker holds its own band's totals.
+namespace {
+
+// The band tables (each ended by its marker) and the working strips the main
+// bands point at while they spin: built once at start-up, so no reset
+// touches them. The blank working strips count towards the band builder's
+// running totals; the bands are built after them, each from a fresh start,
+// so every end marker holds its own band's totals.
 ReelStop WorkingStrips[kMainReels][kWorkingStripEntries];
 ReelStop MainBands[kMainReels][kBandStops + 1];
 ReelStop HiloBand[kHiloStops + 1];
-
-namespace {
 
 bool BuildBands() {
   ReelStop close(REEL_STOP_END);  // ends the running totals of the blank entries
@@ -318,7 +327,7 @@ int ReelCallback(int setId, int code, int a, int b, int c) {
       if (type == kReelsMain || type == kReelsDice) {
         for (int w = 0; w < GetReelWindowCount(type); ++w) {
           if (SpriteObject* o = set.WindowObject(w % set.reelCount, w / set.reelCount)) {
-            o->SetOverlay(overlayValues[w]);
+            o->SetOverlay(state.overlayValues[w]);
           }
         }
       }
@@ -328,7 +337,7 @@ int ReelCallback(int setId, int code, int a, int b, int c) {
       if (type == kReelsMain || type == kReelsDice) {
         if (GameState.Is(GS_NUDGE_NOW)) {
           NudgeFeature::PlayReelStopSound();
-        } else if (reelStopSoundOn) {
+        } else if (state.reelStopSoundOn) {
           StopSound(reelStopSound);
           PlaySound(reelStopSound);
         }
@@ -364,14 +373,14 @@ void ApplyWindowSymbols(int type) {
 }
 
 void SetOverlayValues(const int* values) {
-  if (values) std::memcpy(overlayValues, values, sizeof(overlayValues));
+  if (values) std::memcpy(state.overlayValues, values, sizeof(state.overlayValues));
   ApplyOverlayValues();
 }
 
 void ApplyOverlayValues() {
   ReelSet& set = GetReelSet(kReelsMain);
   for (int w = 0; w < kMainWindows; ++w) {
-    if (SpriteObject* o = set.WindowObject(w % kMainReels, w / kMainReels)) o->SetOverlay(overlayValues[w]);
+    if (SpriteObject* o = set.WindowObject(w % kMainReels, w / kMainReels)) o->SetOverlay(state.overlayValues[w]);
   }
 }
 
@@ -385,14 +394,14 @@ void SetWindowAlpha(int type) {
 void RebuildTargetSymbols() {
   for (int reel = 0; reel < kMainReels; ++reel) {
     const ReelBand& band = Band(kReelsMain, reel);
-    for (int row = 0; row < kReelRows; ++row) mainTargets[row * kMainReels + reel] = band.Symbol(band.Target() + row);
+    for (int row = 0; row < kReelRows; ++row) state.mainTargets[row * kMainReels + reel] = band.Symbol(band.Target() + row);
   }
 }
 
 void RebuildOverlayValues() {
   for (int reel = 0; reel < kMainReels; ++reel) {
     const ReelBand& band = Band(kReelsMain, reel);
-    for (int row = 0; row < kReelRows; ++row) overlayValues[row * kMainReels + reel] = band.Extra(band.Target() + row);
+    for (int row = 0; row < kReelRows; ++row) state.overlayValues[row * kMainReels + reel] = band.Extra(band.Target() + row);
   }
 }
 
@@ -417,14 +426,14 @@ void StartMainReelSpin(int* targets) {
       band.SetPositions(-1, Mod(NextStops[reel] - 1, band.Count()));
       strip->SetHeld(false);
     }
-    spinFlags[kReelsMain][reel] = kSpinFlags;
+    state.spinFlags[kReelsMain][reel] = kSpinFlags;
   }
   RebuildTargetSymbols();
-  if (targets && targets != mainTargets) std::memcpy(targets, mainTargets, sizeof(mainTargets));
-  EvaluatePayLines(mainTargets, true);
+  if (targets && targets != state.mainTargets) std::memcpy(targets, state.mainTargets, sizeof(state.mainTargets));
+  EvaluatePayLines(state.mainTargets, true);
   if (demo) --DemoCounter;
   RebuildOverlayValues();
-  StartHiloReelSpin(sideTargets, kReelsHilo);
+  StartHiloReelSpin(state.sideTargets, kReelsHilo);
 }
 
 void StartHiloReelSpin(int* targets, int type) {
@@ -445,10 +454,10 @@ void StartHiloReelSpin(int* targets, int type) {
     band.SetPositions(-1, Mod(NextStops[4] - 1, band.Count()));
     strip->SetHeld(false);
   }
-  spinFlags[type][0] = kSpinFlags;
-  int* out = targets ? targets : sideTargets;
+  state.spinFlags[type][0] = kSpinFlags;
+  int* out = targets ? targets : state.sideTargets;
   for (int row = 0; row < kReelRows; ++row) out[row] = band.Symbol(band.Target() + row);
-  if (out != sideTargets) std::memcpy(sideTargets, out, sizeof(sideTargets));
+  if (out != state.sideTargets) std::memcpy(state.sideTargets, out, sizeof(state.sideTargets));
 }
 
 void InitialReelStops(void* record, int length) {
@@ -480,15 +489,15 @@ void InitialReelStops(void* record, int length) {
 void OpenReels() {
   CreateReelSets();
   SetReelWindowPosFunction(GetReelWindowPos);
-  currentType = kReelsMain;
+  state.currentType = kReelsMain;
   reelStopSound = LoadSound("Sounds\\ReelStop.wav");
-  for (int w = 0; w < kMainWindows; ++w) shownSymbols[w] = RandomRange(1, 9);
+  for (int w = 0; w < kMainWindows; ++w) state.shownSymbols[w] = RandomRange(1, 9);
   TracePrintf("Strip length - %d\n", kBandStops);
   CopyReelStrips(-1);
   DeleteRecords();
-  reelsRecord = new PersistentBlock("Reels", shownSymbols, sizeof(shownSymbols), ReelsRecordDefaults);
-  std::memset(overlayValues, 0, sizeof(overlayValues));
-  numRecord = new PersistentBlock("Reels_Num", overlayValues, sizeof(overlayValues), nullptr);
+  reelsRecord = new PersistentBlock("Reels", state.shownSymbols, sizeof(state.shownSymbols), ReelsRecordDefaults);
+  std::memset(state.overlayValues, 0, sizeof(state.overlayValues));
+  numRecord = new PersistentBlock("Reels_Num", state.overlayValues, sizeof(state.overlayValues), nullptr);
   ApplyOverlayValues();
   ApplyWindowSymbols(kReelsMain);
   ReelSet& main = GetReelSet(kReelsMain);
@@ -508,7 +517,7 @@ void OpenReels() {
   for (int type = 0; type < kReelSetTypes; ++type) GetReelSet(type).SetTint(0.0f, 0.0f, 0.0f, 0.0f);
   GetReelSet(kReelsDice).SetVisible(false);
   GetReelSet(kReelsDice).Strip(0)->SetColumn(0);
-  spinStarted = mainStopped = hiloRunning = hiloStarted = false;
+  state.spinStarted = state.mainStopped = state.hiloRunning = state.hiloStarted = false;
   HiloSpinRequest = false;
 }
 
@@ -524,15 +533,15 @@ void SaveReelRecords() {
 }
 
 void RestartReelSpin() {
-  spinStarted = false;
-  mainStopped = false;
+  state.spinStarted = false;
+  state.mainStopped = false;
 }
 
 // The hi-lo and dice reels share the one-reel targets and the spin request.
 static bool SpinOneReelSet(int type, float dt) {
   ReelSet& set = GetReelSet(type);
   if (HiloSpinRequest) {
-    set.Spin(sideTargets, spinFlags[type], nullptr);
+    set.Spin(state.sideTargets, state.spinFlags[type], nullptr);
     set.SetSpeed(kSpinSpeed);
     SetWindowAlpha(type);
     HiloSpinRequest = false;
@@ -545,27 +554,27 @@ bool SpinHiloReel(float dt) { return SpinOneReelSet(kReelsHilo, dt); }
 bool SpinDiceReel(float dt) { return SpinOneReelSet(kReelsDice, dt); }
 
 bool RunReelSpin(float dt, float speed) {
-  ReelSet& set = GetReelSet(currentType);
-  if (!spinStarted) {
-    spinStarted = true;
-    mainStopped = false;
-    set.Spin(TargetsOf(currentType), spinFlags[currentType],
-             currentType == kReelsHilo ? nullptr : overlayValues);
+  ReelSet& set = GetReelSet(state.currentType);
+  if (!state.spinStarted) {
+    state.spinStarted = true;
+    state.mainStopped = false;
+    set.Spin(TargetsOf(state.currentType), state.spinFlags[state.currentType],
+             state.currentType == kReelsHilo ? nullptr : state.overlayValues);
     set.SetSpeed(speed);
-    SetWindowAlpha(currentType);
+    SetWindowAlpha(state.currentType);
     if (ReelSteps[4] != 0) HiloSpinRequest = true;
   }
-  if (HiloSpinRequest) hiloRunning = true;
-  if (hiloRunning && SpinHiloReel(dt)) hiloRunning = false;
+  if (HiloSpinRequest) state.hiloRunning = true;
+  if (state.hiloRunning && SpinHiloReel(dt)) state.hiloRunning = false;
   CallTrailUpdateDrain(dt);
   CallHeartsUpdateDrain(dt);
-  if (!mainStopped && set.Update(dt)) {
-    mainStopped = true;
+  if (!state.mainStopped && set.Update(dt)) {
+    state.mainStopped = true;
     SaveReelRecords();
     ScreenLampOn(kHiloLamp);
   }
-  if (mainStopped && !hiloRunning) {
-    spinStarted = false;
+  if (state.mainStopped && !state.hiloRunning) {
+    state.spinStarted = false;
     return true;
   }
   return false;
@@ -581,7 +590,7 @@ void NudgeReels(int reelMask, bool holdOthers) {
       ReelBand& band = strip->band;
       const int target = Mod(band.Target() - 1, band.Count());
       band.SetPositions(-1, target);
-      spinFlags[kReelsMain][reel] = SPIN_NUDGE | SPIN_NO_BOUNCE | SPIN_NO_WINDUP;
+      state.spinFlags[kReelsMain][reel] = SPIN_NUDGE | SPIN_NO_BOUNCE | SPIN_NO_WINDUP;
       NextStops[reel] = static_cast<uint16_t>(Mod(target + 1, band.Count()));
       ReelSteps[reel] = 1;
     } else if (holdOthers) {
@@ -606,26 +615,26 @@ void SetReelPositionsFromStops(const uint16_t* stops) {
   }
 }
 
-int GetReelSetIndex() { return currentType; }
-uint32_t* GetReelSpinFlags(int type) { return spinFlags[(type >= 0 && type < kReelSetTypes) ? type : 0]; }
+int GetReelSetIndex() { return state.currentType; }
+uint32_t* GetReelSpinFlags(int type) { return state.spinFlags[(type >= 0 && type < kReelSetTypes) ? type : 0]; }
 int* GetTargetStops(int type) { return TargetsOf(type); }
-int* GetReelsNum() { return overlayValues; }
+int* GetReelsNum() { return state.overlayValues; }
 int* GetShownSymbols(int type) { return ShownOf(type); }
-uint8_t* GetReelStopSoundSwitch() { return &reelStopSoundOn; }
+uint8_t* GetReelStopSoundSwitch() { return &state.reelStopSoundOn; }
 int GetReelWindowCount(int type) { return type == kReelsMain ? kMainWindows : kReelRows; }
 
 void GetReelWindowPos(int point, float* x, float* y) {
-  const SetLayout& l = kLayouts[currentType];
+  const SetLayout& l = kLayouts[state.currentType];
   const int columns = l.reels;
   const bool valid = point >= 0 && point < l.pointCount;
   if (x) *x = valid ? l.pointX[point % columns] : 0.0f;
   if (y) *y = valid ? l.pointY[point / columns] : 0.0f;
 }
 
-void SetMainReelsShown(bool shown) { mainShown = shown; }
+void SetMainReelsShown(bool shown) { state.mainShown = shown; }
 
 void DrawMainReels() {
-  if (!mainShown) return;
+  if (!state.mainShown) return;
   DrawSpriteAtPos(1);
   ReelSet& set = GetReelSet(kReelsMain);
   set.Draw();
@@ -663,4 +672,9 @@ void SlamStopSpinningMainReels() {
   for (int reel = 0; reel < kMainReels; ++reel) {
     if (set.IsReelSpinning(reel)) set.SlamStop(reel, true);
   }
+}
+
+void ResetReelsForTest() {
+  state = {};
+  HiloSpinRequest = false;
 }

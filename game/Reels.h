@@ -30,12 +30,6 @@ extern const ByteStrips SymbolStrips;
 extern const ByteStrips TrailMarkStrips;
 extern const ByteStrips HeartMarkStrips;
 
-// The band tables (each ended by its marker) and the working strips the main
-// bands point at while they spin.
-extern ReelStop MainBands[kMainReels][kBandStops + 1];
-extern ReelStop HiloBand[kHiloStops + 1];
-extern ReelStop WorkingStrips[kMainReels][kWorkingStripEntries];
-
 // Builds the three reel sets, their strips and window objects (main, hi-lo,
 // dice, in that order). Called once at start-up; later calls do nothing.
 void CreateReelSets();
@@ -103,3 +97,7 @@ void DrawSideReels();
 void DrawReelLayer();
 // Slam-stops every main reel that is still spinning (space key in state 11).
 void SlamStopSpinningMainReels();
+
+// Start-of-run values of the reels' state (targets, spin flags, shown
+// symbols); the reel sets, records and sound stay. For tests.
+void ResetReelsForTest();

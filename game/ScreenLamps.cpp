@@ -3,6 +3,7 @@
 #include "game/ScreenLamps.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "engine/GameTimer.h"
@@ -26,17 +27,6 @@ struct FlashClock {
 };
 
 constexpr float kFlashHalfPeriods[kScreenFlashClocks] = {0.05f, 0.1f, 0.2f, 0.4f, 0.8f};
-
-FlashClock flashClocks[kScreenFlashClocks];
-GlowClock glowClocks[kGlowClockCount];
-bool glowEnabled = false;
-bool glowRunning = false;  // set while any glow clock runs
-
-// A running lamp show's writes: each record it touched, as the game had set
-// it before the show's first touch. A write of the game's own makes the
-// lamp the game's again.
-ScreenLamp gameLamps[kScreenLampCount];
-bool touchedByShow[kScreenLampCount] = {};
 
 // The table as the game starts: every lamp off, unlit and at alpha 0, so a
 // lamp switched on without an alpha stays invisible.
@@ -164,32 +154,42 @@ constexpr ScreenLamp kStartTable[kScreenLampCount] = {
     {125, 0, 523, 15, 40, -1, 0, 0, 0, 0, 0, 0.0f},
 };
 
-}  // namespace
+constexpr std::array<ScreenLamp, kScreenLampCount> StartTable() {
+  std::array<ScreenLamp, kScreenLampCount> table{};
+  for (int i = 0; i < kScreenLampCount; ++i) table[i] = kStartTable[i];
+  return table;
+}
 
-ScreenLamp ScreenLampTable[kScreenLampCount];
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct ScreenLampsState {
+  // Record 0 is the spare that every unknown id falls on; it is never drawn.
+  std::array<ScreenLamp, kScreenLampCount> ScreenLampTable = StartTable();
+  FlashClock flashClocks[kScreenFlashClocks];
+  GlowClock glowClocks[kGlowClockCount];
+  bool glowEnabled = false;
+  bool glowRunning = false;  // set while any glow clock runs
+  // A running lamp show's writes: each record it touched, as the game had
+  // set it before the show's first touch. A write of the game's own makes
+  // the lamp the game's again.
+  ScreenLamp gameLamps[kScreenLampCount]{};
+  bool touchedByShow[kScreenLampCount] = {};
+};
+ScreenLampsState state;
 
-namespace {
-
-// Filled before anything else of this file runs; the game touches no lamp
-// during static start-up.
-const bool tableFilled = [] {
-  std::copy(std::begin(kStartTable), std::end(kStartTable), ScreenLampTable);
-  return true;
-}();
-
-ScreenLamp& Lamp(uint16_t id) { return ScreenLampTable[FindScreenLamp(id)]; }
+ScreenLamp& Lamp(uint16_t id) { return state.ScreenLampTable[FindScreenLamp(id)]; }
 
 GlowClock* GlowOf(const ScreenLamp& lamp) {
   if (!(lamp.flags & kLampGlows)) return nullptr;
   if (lamp.glowOrCell < 0 || lamp.glowOrCell >= kGlowClockCount) return nullptr;
-  return &glowClocks[lamp.glowOrCell];
+  return &state.glowClocks[lamp.glowOrCell];
 }
 
 // Stopping a glow early keeps its clock's elapsed time: the next glow of the
 // lamp goes on from there.
 void StopGlow(const ScreenLamp& lamp) {
   GlowClock* glow = GlowOf(lamp);
-  if (glow == nullptr || !glowRunning) return;
+  if (glow == nullptr || !state.glowRunning) return;
   glow->value = 1.0f;
   glow->running = false;
 }
@@ -200,7 +200,7 @@ void StopGlow(const ScreenLamp& lamp) {
 uint8_t FlashLit(int rate) {
   const int clock = rate & 0x1F;
   if (clock >= kScreenFlashClocks) return 0;
-  uint8_t lit = flashClocks[clock].phase;
+  uint8_t lit = state.flashClocks[clock].phase;
   if (rate & 0x80) lit ^= 1;
   if (rate & 0x20) lit ^= 1;
   return lit;
@@ -208,19 +208,19 @@ uint8_t FlashLit(int rate) {
 
 void StartFlashClocks() {
   for (int i = 0; i < kScreenFlashClocks; ++i) {
-    flashClocks[i].timer.Start(kFlashHalfPeriods[i]);
-    flashClocks[i].phase = 0;
+    state.flashClocks[i].timer.Start(kFlashHalfPeriods[i]);
+    state.flashClocks[i].phase = 0;
   }
 }
 
 void UpdateGlows(float dt) {
-  if (!glowRunning) return;
-  glowRunning = false;
-  for (GlowClock& glow : glowClocks) {
+  if (!state.glowRunning) return;
+  state.glowRunning = false;
+  for (GlowClock& glow : state.glowClocks) {
     if (!glow.running) continue;
     if (glow.timer.Tick(dt)) {
       glow.value = 1.0f + glow.size - glow.timer.Progress() * glow.size;
-      glowRunning = true;
+      state.glowRunning = true;
     } else {
       glow.value = 1.0f;
       glow.running = false;
@@ -234,7 +234,7 @@ void UpdateFlashClocks(float dt) {
   // after every clock has stepped serves all the clocks that flipped.
   unsigned flipped = 0;
   for (int clock = 0; clock < kScreenFlashClocks; ++clock) {
-    FlashClock& flash = flashClocks[clock];
+    FlashClock& flash = state.flashClocks[clock];
     if (flash.timer.Tick(dt)) continue;
     flash.phase ^= 1;
     flash.timer.Restart();
@@ -242,7 +242,7 @@ void UpdateFlashClocks(float dt) {
   }
   if (flipped == 0) return;
   for (int i = 1; i < kScreenLampCount; ++i) {
-    ScreenLamp& lamp = ScreenLampTable[i];
+    ScreenLamp& lamp = state.ScreenLampTable[i];
     if (lamp.state != kScreenLampFlashing) continue;
     const int clock = lamp.rate & 0x1F;
     if (clock < kScreenFlashClocks && (flipped & (1u << clock))) lamp.lit = FlashLit(lamp.rate);
@@ -263,12 +263,12 @@ int FindScreenLamp(uint16_t id) {
   };
   static Found lastFound[256] = {};
   Found& slot = lastFound[id & 0xFF];
-  if (slot.known && slot.id == id && (slot.index == 0 || ScreenLampTable[slot.index].id == id)) {
+  if (slot.known && slot.id == id && (slot.index == 0 || state.ScreenLampTable[slot.index].id == id)) {
     return slot.index;
   }
   int index = 0;
   for (int i = 1; i < kScreenLampCount; ++i) {
-    if (ScreenLampTable[i].id == id) {
+    if (state.ScreenLampTable[i].id == id) {
       index = i;
       break;
     }
@@ -280,7 +280,7 @@ int FindScreenLamp(uint16_t id) {
 void InitScreenLamps() {
   StartFlashClocks();
   for (int i = 1; i < kScreenLampCount; ++i) {
-    if (ScreenLampTable[i].offSprite >= 0) EnableSprite(ScreenLampTable[i].offSprite, true);
+    if (state.ScreenLampTable[i].offSprite >= 0) EnableSprite(state.ScreenLampTable[i].offSprite, true);
   }
 }
 
@@ -291,10 +291,10 @@ void ApplyOn(ScreenLamp& lamp) {
   lamp.state = kScreenLampOn;
   lamp.lit = 1;
   GlowClock* glow = GlowOf(lamp);
-  if (glow != nullptr && glowEnabled) {
+  if (glow != nullptr && state.glowEnabled) {
     glow->value = 1.0f + glow->size;
     glow->running = true;
-    glowRunning = true;
+    state.glowRunning = true;
   }
 }
 
@@ -315,18 +315,18 @@ void ApplyFlash(ScreenLamp& lamp, int rate) {
 // The lamp of a game write: from now on the game's setting stands.
 ScreenLamp& GameLamp(uint16_t id) {
   const int index = FindScreenLamp(id);
-  touchedByShow[index] = false;
-  return ScreenLampTable[index];
+  state.touchedByShow[index] = false;
+  return state.ScreenLampTable[index];
 }
 
 // The lamp of a show write: the game's setting is kept at the first touch.
 ScreenLamp& ShowLamp(uint16_t id) {
   const int index = FindScreenLamp(id);
-  if (!touchedByShow[index]) {
-    gameLamps[index] = ScreenLampTable[index];
-    touchedByShow[index] = true;
+  if (!state.touchedByShow[index]) {
+    state.gameLamps[index] = state.ScreenLampTable[index];
+    state.touchedByShow[index] = true;
   }
-  return ScreenLampTable[index];
+  return state.ScreenLampTable[index];
 }
 
 }  // namespace
@@ -360,10 +360,10 @@ void ShowLampFullAlpha(uint16_t id) { ShowLamp(id).alpha = 1.0f; }
 
 void RestoreShowLamps() {
   for (int i = 1; i < kScreenLampCount; ++i) {
-    if (!touchedByShow[i]) continue;
-    touchedByShow[i] = false;
-    ScreenLamp& lamp = ScreenLampTable[i];
-    const ScreenLamp& before = gameLamps[i];
+    if (!state.touchedByShow[i]) continue;
+    state.touchedByShow[i] = false;
+    ScreenLamp& lamp = state.ScreenLampTable[i];
+    const ScreenLamp& before = state.gameLamps[i];
     lamp.alpha = before.alpha;
     if (before.state == kScreenLampFlashing) {
       ApplyFlash(lamp, before.rate);
@@ -377,11 +377,11 @@ void RestoreShowLamps() {
       ApplyOff(lamp);
     }
   }
-  touchedByShow[0] = false;
+  state.touchedByShow[0] = false;
 }
 
 void ForgetShowLamps() {
-  for (bool& touched : touchedByShow) touched = false;
+  for (bool& touched : state.touchedByShow) touched = false;
 }
 
 float GetLampAlpha(uint16_t id) { return Lamp(id).alpha; }
@@ -403,7 +403,7 @@ void AllLampsOff() {
 
 void StopFlashingLamps() {
   for (int i = 1; i < kScreenLampCount; ++i) {
-    ScreenLamp& lamp = ScreenLampTable[i];
+    ScreenLamp& lamp = state.ScreenLampTable[i];
     if (lamp.state != kScreenLampFlashing) continue;
     lamp.state = kScreenLampOff;
     lamp.lit = 0;
@@ -416,7 +416,7 @@ void ScreenLampsOnList(const int* ids) {
   for (; *ids != 0; ++ids) ScreenLampOn(static_cast<uint16_t>(*ids));
 }
 
-void SetLampGlow(bool on) { glowEnabled = on; }
+void SetLampGlow(bool on) { state.glowEnabled = on; }
 
 void UpdateScreenLamps(float dt) {
   UpdateGlows(dt);
@@ -425,7 +425,7 @@ void UpdateScreenLamps(float dt) {
 
 void DrawScreenLamps(int screen) {
   for (int i = 1; i < kScreenLampCount; ++i) {
-    const ScreenLamp& lamp = ScreenLampTable[i];
+    const ScreenLamp& lamp = state.ScreenLampTable[i];
     if (lamp.screen != screen || (lamp.flags & kLampReelWindow)) continue;
     if (lamp.lit) {
       if (lamp.onSprite < 0 || GetSprite(lamp.onSprite) == nullptr) continue;
@@ -442,7 +442,7 @@ void DrawScreenLamps(int screen) {
 void DrawReelWindowShades(int count, int screen) {
   int done = 0;
   for (int i = 1; i < kScreenLampCount && done < count; ++i) {
-    const ScreenLamp& lamp = ScreenLampTable[i];
+    const ScreenLamp& lamp = state.ScreenLampTable[i];
     if (lamp.screen != screen || !(lamp.flags & kLampReelWindow)) continue;
     ++done;
     if (lamp.lit) continue;
@@ -465,18 +465,18 @@ void DrawReelWindowShades(int count, int screen) {
 }
 
 int GetFlashClockPhase(int clock) {
-  return (clock >= 0 && clock < kScreenFlashClocks) ? flashClocks[clock].phase : 0;
+  return (clock >= 0 && clock < kScreenFlashClocks) ? state.flashClocks[clock].phase : 0;
 }
 
 float GetLampGlowValue(int glowIndex) {
-  return (glowIndex >= 0 && glowIndex < kGlowClockCount) ? glowClocks[glowIndex].value : 1.0f;
+  return (glowIndex >= 0 && glowIndex < kGlowClockCount) ? state.glowClocks[glowIndex].value : 1.0f;
+}
+
+const ScreenLamp& ScreenLampAt(int index) {
+  return state.ScreenLampTable[index >= 0 && index < kScreenLampCount ? index : 0];
 }
 
 void ResetScreenLampsForTest() {
-  std::copy(std::begin(kStartTable), std::end(kStartTable), ScreenLampTable);
-  for (GlowClock& glow : glowClocks) glow = GlowClock{};
-  glowEnabled = false;
-  glowRunning = false;
-  ForgetShowLamps();
+  state = {};
   StartFlashClocks();
 }

@@ -26,11 +26,12 @@ constexpr int kScreenFlashClocks = 5;
 constexpr int kGlowClockCount = 24;
 constexpr float kLampDimAlpha = 0.5f;
 
-// Record 0 is the spare that every unknown id falls on; it is never drawn.
-extern ScreenLamp ScreenLampTable[kScreenLampCount];
 
-// Index of the first record from 1 with that id; 0 when there is none.
+// Index of the first record from 1 with that id; 0 when there is none
+// (record 0 is the spare that every unknown id falls on; it is never drawn).
 int FindScreenLamp(uint16_t id);
+// The record at an index (0 for one outside the table).
+const ScreenLamp& ScreenLampAt(int index);
 
 void InitScreenLamps();
 void ScreenLampOn(uint16_t id);

@@ -8,6 +8,7 @@
 #include "engine/FastMode.h"
 #include "engine/Log.h"
 #include "engine/TouchButtons.h"
+#include "game/CabinetQueries.h"
 #include "game/FeatureState.h"
 #include "game/GameOpen.h"
 #include "game/InfoPage.h"
@@ -17,12 +18,12 @@
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
-#include "game/FeatureState.h"
 #include "game/FeatureHooks.h"
 
-const int StakeTable[kStakeTableSize] = {25, 30, 50, 100, 200};
-
 namespace {
+
+// The five stakes every per-stake chance table is indexed by.
+constexpr int StakeTable[kStakeTableSize] = {25, 30, 50, 100, 200};
 
 constexpr int kRows = 5;
 constexpr int kStakeListC[] = {25, 50, 100};
@@ -64,24 +65,32 @@ constexpr int kFourRowsC[4][10] = {
 };
 
 constexpr int kRtpSteps[] = {72, 74, 76, 78, 80, 82, 84, 86, 88};
-constexpr int kCategoryLimits[] = {10000, 40000, 50000};
 constexpr int kSimThresholds[] = {800, 1000, 1200, 1600};
 
-// Working rows: the category-C defaults are written over them at game open.
-int maxWinRows[kRows];
-int payoutLimitRows[kRows];
-int16_t cashLadderSizeRows[kRows];
-int threeRows[kRows][10];
-int fourRows[kRows][10];
-
-int gameStakeSelection = 1;
-// The category whose rows, limits and stakes are in force: game open's, then
-// each change, taken at a game boundary.
-int appliedCategory = 0;
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction (the working rows are then copied from the
+// shipped ones, as at start-up).
+struct StakesState {
+  // Working rows: the category-C defaults are written over them at game open.
+  int maxWinRows[kRows]{};
+  int payoutLimitRows[kRows]{};
+  int16_t cashLadderSizeRows[kRows]{};
+  int threeRows[kRows][10]{};
+  int fourRows[kRows][10]{};
+  // Index into StakeTable of the current stake; -1 only for a stake outside it.
+  int16_t StakeOffset = 2;
+  int gameStakeSelection = 1;
+  // The category whose rows, limits and stakes are in force: game open's,
+  // then each change, taken at a game boundary.
+  int appliedCategory = 0;
+  bool simulationClicked = false;
+  bool stakeRowClampLogged = false;
+};
+StakesState state;
+// Written from the shell link's thread, so atomic and outside the struct;
+// the reset sets them back by hand.
 std::atomic<int> rtpPercent{80};
 std::atomic<int> rtpLevel{3};
-bool simulationClicked = false;
-bool stakeRowClampLogged = false;
 
 int ClampRow(int selection) {
   if (selection < 0) return 0;
@@ -90,11 +99,11 @@ int ClampRow(int selection) {
 }
 
 void CopyShippedRows() {
-  std::memcpy(maxWinRows, kMaxWinRows, sizeof maxWinRows);
-  std::memcpy(payoutLimitRows, kPayoutLimitRows, sizeof payoutLimitRows);
-  std::memcpy(cashLadderSizeRows, kCashLadderSizeRows, sizeof cashLadderSizeRows);
-  std::memcpy(threeRows, kThreeRows, sizeof threeRows);
-  std::memcpy(fourRows, kFourRows, sizeof fourRows);
+  std::memcpy(state.maxWinRows, kMaxWinRows, sizeof state.maxWinRows);
+  std::memcpy(state.payoutLimitRows, kPayoutLimitRows, sizeof state.payoutLimitRows);
+  std::memcpy(state.cashLadderSizeRows, kCashLadderSizeRows, sizeof state.cashLadderSizeRows);
+  std::memcpy(state.threeRows, kThreeRows, sizeof state.threeRows);
+  std::memcpy(state.fourRows, kFourRows, sizeof state.fourRows);
 }
 
 struct RowsInit {
@@ -102,14 +111,12 @@ struct RowsInit {
 } rowsInit;
 
 int JackpotValueNow() {
-  CabinetInterface* cabinet = GetCabinetInterface();
-  return cabinet != nullptr ? cabinet->JackpotValue() : 10000;
+  return cabinet_query::JackpotValue(CategoryJackpotValue(0));
 }
 
 }  // namespace
 
 int StakeSelection = 1;
-int16_t StakeOffset = 2;
 int StakePence = 50;
 int MaxWin = kMaxWinRows[1];
 int PayoutLimit = kPayoutLimitRows[1];
@@ -132,12 +139,12 @@ int16_t GetStakeOffset(int stake) {
 }
 
 int StakeRow() {
-  if (StakeOffset >= 0 && StakeOffset < kStakeTableSize) return StakeOffset;
-  if (!stakeRowClampLogged) {
-    stakeRowClampLogged = true;
-    GameLog().Printf("STAKE OFFSET %d OUT OF RANGE\n", static_cast<int>(StakeOffset));
+  if (state.StakeOffset >= 0 && state.StakeOffset < kStakeTableSize) return state.StakeOffset;
+  if (!state.stakeRowClampLogged) {
+    state.stakeRowClampLogged = true;
+    GameLog().Printf("STAKE OFFSET %d OUT OF RANGE\n", static_cast<int>(state.StakeOffset));
   }
-  return StakeOffset < 0 ? 0 : kStakeTableSize - 1;
+  return state.StakeOffset < 0 ? 0 : kStakeTableSize - 1;
 }
 
 int GetStakeCount() { return JackpotValueNow() == 10000 ? 3 : 4; }
@@ -145,19 +152,19 @@ int GetStakeCount() { return JackpotValueNow() == 10000 ? 3 : 4; }
 const int* GetStakeList() { return JackpotValueNow() == 10000 ? kStakeListC : kStakeListB; }
 
 int GetStakeSelection() { return StakeSelection; }
-int GetGameStakeSelection() { return gameStakeSelection; }
-void SetGameStakeSelection(int selection) { gameStakeSelection = selection; }
+int GetGameStakeSelection() { return state.gameStakeSelection; }
+void SetGameStakeSelection(int selection) { state.gameStakeSelection = selection; }
 
-const int* GetThreeOfAKindRow(int selection) { return threeRows[ClampRow(selection)]; }
-const int* GetFourOfAKindRow(int selection) { return fourRows[ClampRow(selection)]; }
-int GetMaxWinRow(int selection) { return maxWinRows[ClampRow(selection)]; }
-int GetPayoutLimitRow(int selection) { return payoutLimitRows[ClampRow(selection)]; }
+const int* GetThreeOfAKindRow(int selection) { return state.threeRows[ClampRow(selection)]; }
+const int* GetFourOfAKindRow(int selection) { return state.fourRows[ClampRow(selection)]; }
+int GetMaxWinRow(int selection) { return state.maxWinRows[ClampRow(selection)]; }
+int GetPayoutLimitRow(int selection) { return state.payoutLimitRows[ClampRow(selection)]; }
 
 void LoadStakePrizes() {
   const int row = ClampRow(StakeSelection);
   for (int i = 0; i < 9; ++i) {
-    PayTable[i].prize = fourRows[row][9 - i];
-    PayTable[9 + i].prize = threeRows[row][9 - i];
+    PayTable[i].prize = state.fourRows[row][9 - i];
+    PayTable[9 + i].prize = state.threeRows[row][9 - i];
   }
 }
 
@@ -186,20 +193,20 @@ void FindStakeSelection() {
 
 void ApplyStake(int selection) {
   const int s = ClampRow(selection);
-  CashLadderSize = cashLadderSizeRows[s];
-  MaxWin = maxWinRows[s];
-  PayoutLimit = payoutLimitRows[s];
+  CashLadderSize = state.cashLadderSizeRows[s];
+  MaxWin = state.maxWinRows[s];
+  PayoutLimit = state.payoutLimitRows[s];
   if (CategoryIndex.load() == 0) LargePrizeSteps = 0;
   for (int n = 1; n <= 9; ++n) {
-    PrizeTable[n] = threeRows[s][n];
-    PrizeTable[10 + n] = fourRows[s][n];
+    PrizeTable[n] = state.threeRows[s][n];
+    PrizeTable[10 + n] = state.fourRows[s][n];
   }
   PrizeTable[19] = MaxWin;
   for (int n = 1; n <= 9; ++n) {
     CashLadderPrizes[n] = PrizeTable[n];
     CashLadderPrizes[9 + n] = PrizeTable[10 + n];
   }
-  StakeOffset = GetStakeOffset(StakePence);
+  state.StakeOffset = GetStakeOffset(StakePence);
   SetPoolFactors(rtpLevel.load());
   SetPoolStake();
 }
@@ -225,9 +232,9 @@ void NextStake() {
 
 void SetCategoryFromJackpot() {
   const int jackpot = JackpotValueNow();
-  int index = 3;
-  for (int i = 0; i < 3; ++i) {
-    if (kCategoryLimits[i] >= jackpot) {
+  int index = kCategoryCount;
+  for (int i = 0; i < kCategoryCount; ++i) {
+    if (CategoryJackpotValue(i) >= jackpot) {
       index = i;
       break;
     }
@@ -236,21 +243,21 @@ void SetCategoryFromJackpot() {
 }
 
 void ApplyCategoryDefaults() {
-  appliedCategory = CategoryIndex.load();
-  if (appliedCategory != 0) return;
-  std::memcpy(maxWinRows, kMaxWinRowsC, sizeof maxWinRows);
-  std::memcpy(payoutLimitRows, kPayoutLimitRowsC, sizeof payoutLimitRows);
+  state.appliedCategory = CategoryIndex.load();
+  if (state.appliedCategory != 0) return;
+  std::memcpy(state.maxWinRows, kMaxWinRowsC, sizeof state.maxWinRows);
+  std::memcpy(state.payoutLimitRows, kPayoutLimitRowsC, sizeof state.payoutLimitRows);
   for (int r = 0; r < 4; ++r) {
-    std::memcpy(threeRows[r], kThreeRowsC[r], sizeof threeRows[r]);
-    std::memcpy(fourRows[r], kFourRowsC[r], sizeof fourRows[r]);
+    std::memcpy(state.threeRows[r], kThreeRowsC[r], sizeof state.threeRows[r]);
+    std::memcpy(state.fourRows[r], kFourRowsC[r], sizeof state.fourRows[r]);
   }
   ApplyPoolCategoryThresholds();
 }
 
 bool ApplyCategoryChange() {
-  if (CategoryIndex.load() == appliedCategory) return false;
+  if (CategoryIndex.load() == state.appliedCategory) return false;
   SetCategoryFromJackpot();
-  if (CategoryIndex.load() == appliedCategory) return false;
+  if (CategoryIndex.load() == state.appliedCategory) return false;
   // As game open does it, from the rows as shipped: a change back from C
   // gets the B rows again.
   CopyShippedRows();
@@ -327,32 +334,30 @@ void StartSimulationStake() {
 }
 
 void SimulationClick(int x, int y) {
-  if (IsButtonHit(kButtonWholeScreen, x, y)) simulationClicked = true;
+  if (IsButtonHit(kButtonWholeScreen, x, y)) state.simulationClicked = true;
 }
 
-bool SimulationClicked() { return simulationClicked; }
+bool SimulationClicked() { return state.simulationClicked; }
 
 bool BankCounterPlay() {
-  CabinetInterface* cabinet = GetCabinetInterface();
-  return cabinet != nullptr && cabinet->SingleMeterMode() && GetAutoplayMode() == 1;
+  return cabinet_query::SingleMeter() && GetAutoplayMode() == 1;
 }
 
+int16_t CurrentStakeOffset() { return state.StakeOffset; }
+void SetStakeOffsetForTest(int16_t offset) { state.StakeOffset = offset; }
+
 void ResetStakesForTest() {
+  state = {};
   CopyShippedRows();
   StakeSelection = 1;
-  gameStakeSelection = 1;
-  StakeOffset = 2;
   StakePence = 50;
   MaxWin = kMaxWinRows[1];
   PayoutLimit = kPayoutLimitRows[1];
   CashLadderSize = 18;
   LargePrizeSteps = -1;
   CategoryIndex.store(0);
-  appliedCategory = 0;
   SimTakeThreshold = 0;
   rtpPercent.store(80);
   rtpLevel.store(3);
   SetPoolFactors(3);
-  simulationClicked = false;
-  stakeRowClampLogged = false;
 }

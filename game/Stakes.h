@@ -9,12 +9,9 @@
 
 // The five stakes every per-stake chance table is indexed by.
 constexpr int kStakeTableSize = 5;
-extern const int StakeTable[kStakeTableSize];  // {25, 30, 50, 100, 200}
 
 // Index into GetStakeList() of the current stake ("STAKE OFFSET" in the log).
 extern int StakeSelection;
-// Index into StakeTable of the current stake; -1 only for a stake outside it.
-extern int16_t StakeOffset;
 // The current stake in pence as last read from the cabinet.
 extern int StakePence;
 extern int MaxWin;
@@ -30,7 +27,10 @@ extern std::atomic<int> JackpotPoolFactor;
 extern std::atomic<int> BonusPoolFactor;
 
 int16_t GetStakeOffset(int stake);
-// The row of the per-stake chance tables for the current stake: StakeOffset
+// Index into the stake table {25, 30, 50, 100, 200} of the current stake; -1
+// only for a stake outside it.
+int16_t CurrentStakeOffset();
+// The row of the per-stake chance tables for the current stake: the offset
 // clamped to 0-4 (a stake outside the table gives -1). Every per-stake table
 // lookup goes through it; the first clamp of a run is logged.
 int StakeRow();
@@ -74,5 +74,7 @@ void SimulationClick(int x, int y);
 bool SimulationClicked();
 bool BankCounterPlay();
 
+// For tests: a stake offset as a test sets it up.
+void SetStakeOffsetForTest(int16_t offset);
 // Back to the start-of-run values; for tests.
 void ResetStakesForTest();

@@ -11,17 +11,31 @@
 #include "cabinet/CabinetInterface.h"
 #include "engine/BffFont.h"
 #include "engine/Meters.h"
+#include "game/CabinetQueries.h"
 #include "game/MainGame.h"
-
-float StatsRtp = 0.0f;
-
-namespace StatsPage {
-
-const int WinRangeLow[10] = {0, 1, 2, 3, 5, 10, 20, 30, 50, 100};
-const int WinRangeHigh[10] = {1, 2, 3, 5, 10, 20, 30, 50, 99, 10000};
 
 namespace {
 
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct StatsPageState {
+  // The overall return (a ratio, not a percent) the page computed last.
+  float StatsRtp = 0.0f;
+};
+StatsPageState state;
+
+}  // namespace
+
+float LastStatsRtp() { return state.StatsRtp; }
+void ResetStatsPage() { state = {}; }
+
+namespace StatsPage {
+
+namespace {
+
+// Win ranges 1-10 in multiples of the stake.
+constexpr int WinRangeLow[10] = {0, 1, 2, 3, 5, 10, 20, 30, 50, 100};
+constexpr int WinRangeHigh[10] = {1, 2, 3, 5, 10, 20, 30, 50, 99, 10000};
 
 // One formatted line into the page's 256-character buffer, then out.
 class Printer {
@@ -54,8 +68,8 @@ void Compose(const MeterBank& meters, int stake,
   const float stakeF = static_cast<float>(stake);
 
   int y = 50;
-  StatsRtp = m(kMoneyOut) / cashIn;
-  print(20, y, "OVERALL RTP = %.02f", StatsRtp * 100);
+  state.StatsRtp = m(kMoneyOut) / cashIn;
+  print(20, y, "OVERALL RTP = %.02f", state.StatsRtp * 100);
   print(380, y, "NUMBER OF GAMES = %u", games);
   print(740, y, "CASH IN - %llu", static_cast<unsigned long long>(meters.Get(kMoneyIn)));
   print(1100, y, "CASH OUT - %llu", static_cast<unsigned long long>(meters.Get(kMoneyOut)));
@@ -124,8 +138,7 @@ void DrawWith(BffFont* font, const MeterBank& meters, int stake) {
 }
 
 void Draw() {
-  CabinetInterface* c = GetCabinetInterface();
-  DrawWith(GetMainGameFont(kFontSlot), GameMeters(), c != nullptr ? c->StakeGet() : 0);
+  DrawWith(GetMainGameFont(kFontSlot), GameMeters(), cabinet_query::StakeGet());
 }
 
 }  // namespace StatsPage

@@ -11,13 +11,11 @@ class BffFont;
 class MeterBank;
 
 // The overall return (a ratio, not a percent) the page computed last.
-extern float StatsRtp;
+float LastStatsRtp();
+// Nothing computed yet; for tests.
+void ResetStatsPage();
 
 namespace StatsPage {
-
-// Win ranges 1-10 in multiples of the stake.
-extern const int WinRangeLow[10];
-extern const int WinRangeHigh[10];
 
 struct Line {
   int x;

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Meters.h"
 #include "engine/Random.h"
+#include "game/CabinetQueries.h"
 #include "game/NudgeAnalysis.h"
 #include "game/Nvr.h"
 #include "game/LampGroups.h"
@@ -21,18 +22,23 @@
 // --- Module state -------------------------------------------------------------
 const uint8_t StripLengths[kStepReels] = {16, 16, 16, 16, 6};
 int16_t ReelSteps[kStepReels] = {};
-uint16_t ReelReverseBits = 0;
 uint16_t NextStops[kStepReels] = {};
 uint16_t CurrentStops[kStepReels] = {};
 int16_t NextSymbols[kStepReels] = {};
 int HiloSymbolBefore = 0;
 int16_t NudgeCount = 0;
-int LastNudgeAward = 0;
 
 namespace {
 
-// Working value of PlanReelSteps.
-int16_t stepTotal = 0;
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct StepModelState {
+  uint16_t ReelReverseBits = 0;
+  int LastNudgeAward = 0;
+  // Working value of PlanReelSteps.
+  int16_t stepTotal = 0;
+};
+StepModelState state;
 
 constexpr uint16_t kHiloHoldLamp = 13;
 // Cash ladder mode words: rows off above and below, the win's row lit or
@@ -82,7 +88,7 @@ constexpr int kReleasedBoost[7] = {0, 60, 80, 85, 90, 90, 90};
 
 bool ReelHeldFlag(int reel) { return HoldFlags[reel] != 0; }
 
-bool IsReversed(int reel) { return (ReelReverseBits & (1u << reel)) != 0; }
+bool IsReversed(int reel) { return (state.ReelReverseBits & (1u << reel)) != 0; }
 
 void SetNextStop(int reel, int stop) {
   NextStops[reel] = static_cast<uint16_t>(stop);
@@ -95,8 +101,7 @@ int PoolLevelIndex(int pool) { return std::clamp(GetPoolLevel(pool), 0, 6); }
 int StakePoolLevel() { return PoolLevelIndex(PoolStake); }
 
 int StakeGetPence() {
-  CabinetInterface* c = GetCabinetInterface();
-  return c != nullptr ? c->StakeGet() : 0;
+  return cabinet_query::StakeGet();
 }
 
 bool HiloShowsOneOrSix() {
@@ -144,13 +149,13 @@ void AddReelStepAndApply(int reel) {
 }
 
 void PlanReelSteps() {
-  stepTotal = 2;
+  state.stepTotal = 2;
   for (int reel = 0; reel < 4; ++reel) {
     if (ReelHeldFlag(reel)) {
       ReelSteps[reel] = 0;
     } else {
-      ReelSteps[reel] = static_cast<int16_t>(RandomInt(6) + stepTotal + 2);
-      stepTotal = ReelSteps[reel];
+      ReelSteps[reel] = static_cast<int16_t>(RandomInt(6) + state.stepTotal + 2);
+      state.stepTotal = ReelSteps[reel];
     }
   }
   ApplyStepsToStops();
@@ -169,7 +174,7 @@ void FoldHiloReelSteps() {
   while (steps > 5) steps = static_cast<int16_t>(steps - 6);
   if (steps < 3) {
     steps = static_cast<int16_t>(6 - steps);
-    ReelReverseBits |= kHiloReverseBit;
+    state.ReelReverseBits |= kHiloReverseBit;
   }
 }
 
@@ -186,7 +191,7 @@ void AdvanceStopsBySteps() {
 
 void NudgeReelNow(int reel) {
   ++ReelSteps[reel];
-  ReelReverseBits = 0;
+  state.ReelReverseBits = 0;
   AdvanceStopsBySteps();
 }
 
@@ -201,7 +206,7 @@ void CommitNextStops() {
 
 void StopsToSteps(const uint16_t* targets, int16_t* steps, int flags, int minimum) {
   const bool mayReverse = (flags & 1) != 0;
-  if (mayReverse) ReelReverseBits = 0;
+  if (mayReverse) state.ReelReverseBits = 0;
   for (int reel = 0; reel < kStepReels; ++reel) {
     if (targets[reel] == kNoTarget) continue;
     if (targets[reel] == CurrentStops[reel] && (flags & 2) == 0) {
@@ -211,13 +216,13 @@ void StopsToSteps(const uint16_t* targets, int16_t* steps, int flags, int minimu
     const int length = StripLengths[reel];
     const uint16_t bit = static_cast<uint16_t>(1u << reel);
     int f = WrapStop(CurrentStops[reel] - targets[reel], length);
-    if (mayReverse && f > length / 2) ReelReverseBits ^= bit;
+    if (mayReverse && f > length / 2) state.ReelReverseBits ^= bit;
     if (IsReversed(reel)) f = length - f;
     while (f < minimum) {
       if (!mayReverse || f >= length / 2) {
         f += length;
       } else {
-        ReelReverseBits ^= bit;
+        state.ReelReverseBits ^= bit;
         f = length - f;
       }
     }
@@ -276,7 +281,7 @@ int16_t NudgeCountDecision() {
   }
   NudgeLimits();
   if (NudgeCount != 0) {
-    LastNudgeAward = NudgeCount;
+    state.LastNudgeAward = NudgeCount;
     Nvr.gsln = 0;
     MarkNvrDirty();
     MeterBank& meters = GameMeters();
@@ -360,7 +365,7 @@ void NudgeOutcomeMeters() {
   MeterBank& meters = GameMeters();
   if (WinIndex != 0) {
     WinOnLine = true;
-    meters.Increment(static_cast<uint16_t>(meter::kNudgeLineWinBase + LastNudgeAward));
+    meters.Increment(static_cast<uint16_t>(meter::kNudgeLineWinBase + state.LastNudgeAward));
     meters.Increment(static_cast<uint16_t>(meter::kNudgeWinIndexBase + WinIndex));
   } else {
     WinOnLine = false;
@@ -376,14 +381,18 @@ void NudgeOutcomeMeters() {
     }
   }
   if (GetTrailFeature(CurrentStops) != 0) {
-    meters.Increment(static_cast<uint16_t>(meter::kNudgeBoardLevelBase + LastNudgeAward));
+    meters.Increment(static_cast<uint16_t>(meter::kNudgeBoardLevelBase + state.LastNudgeAward));
   }
   HoldStreak = 0;
 }
 
+uint16_t ReelReverseMask() { return state.ReelReverseBits; }
+void SetReelReverseMaskForTest(uint16_t bits) { state.ReelReverseBits = bits; }
+int LastNudgeAwardCount() { return state.LastNudgeAward; }
+
 void ResetStepModelForTest() {
+  state = {};
   ClearReelSteps();
-  ReelReverseBits = 0;
   for (int reel = 0; reel < kStepReels; ++reel) {
     CurrentStops[reel] = 0;
     NextStops[reel] = 0;
@@ -391,6 +400,4 @@ void ResetStepModelForTest() {
   }
   HiloSymbolBefore = 0;
   NudgeCount = 0;
-  LastNudgeAward = 0;
-  stepTotal = 0;
 }

@@ -10,13 +10,11 @@ constexpr uint16_t kNoTarget = 0xFFFF;  // StopsToSteps: leave this reel alone
 
 extern const uint8_t StripLengths[kStepReels];  // {16, 16, 16, 16, 6}
 extern int16_t ReelSteps[kStepReels];
-extern uint16_t ReelReverseBits;  // bit n: reel n runs reversed
 extern uint16_t NextStops[kStepReels];
 extern uint16_t CurrentStops[kStepReels];
 extern int16_t NextSymbols[kStepReels];
 extern int HiloSymbolBefore;  // the hi-lo symbol before its spin
 extern int16_t NudgeCount;    // nudges awarded this game, 0 for none
-extern int LastNudgeAward;    // the last non-zero award
 
 // A stop index wrapped onto a strip of the given length (never negative).
 inline int WrapStop(int value, int length) {
@@ -54,5 +52,11 @@ int16_t NudgeCountDecision();
 void NudgeLimits();
 void NudgeOutcomeMeters();
 
+// Bit n: reel n runs reversed.
+uint16_t ReelReverseMask();
+// The last non-zero nudge award.
+int LastNudgeAwardCount();
+// For tests: the reverse bits as a test sets them up.
+void SetReelReverseMaskForTest(uint16_t bits);
 // Start-of-run values (every stop 0); for tests.
 void ResetStepModelForTest();

@@ -25,14 +25,19 @@ PayTableRow PayTable[18] = {
 int WinValue = 0;
 int16_t WinIndex = 0;
 int16_t WinSymbol = 0;
-uint8_t ExchangeFlag = 0;
 int LimitWinSource = 0;
-int LineWinTotal = 0;
-int WinningLines = 0;
-PayLineResult PayLineResults[kPayLines] = {{-1, 0}};
-uint8_t WinMarks[kMainWindows] = {};
 
 namespace {
+// What no other module reads. A reset assigns a fresh one, so it is
+// complete by construction.
+struct WinEvaluationState {
+  uint8_t ExchangeFlag = 0;
+  int LineWinTotal = 0;
+  int WinningLines = 0;
+  PayLineResult PayLineResults[kPayLines] = {{-1, 0}};
+  uint8_t WinMarks[kMainWindows] = {};
+};
+WinEvaluationState state;
 
 // The window positions of the pay line: the middle row.
 constexpr int kLinePositions[kMainReels] = {4, 5, 6, 7};
@@ -54,7 +59,7 @@ int GetSymbolBelow(const uint16_t* stops, const ByteStrips& strips, int reel) {
 }
 
 int EvaluateWin(const uint16_t* stops) {
-  ExchangeFlag = 0;
+  state.ExchangeFlag = 0;
   WinIndex = 0;
   int s[kMainReels];
   for (int reel = 0; reel < kMainReels; ++reel) s[reel] = GetSymbol(stops, SymbolStrips, reel);
@@ -117,41 +122,57 @@ void CountLimitWinValue(int source, int value) {
 void CountLimitWin(int source) { CountLimitWinValue(source, WinValue); }
 
 void EvaluatePayLines(const int* window, bool mark) {
-  LineWinTotal = 0;
-  WinningLines = 0;
+  state.LineWinTotal = 0;
+  state.WinningLines = 0;
   WinIndex = 0;
   for (int line = 0; line < kPayLines; ++line) {
-    PayLineResults[line] = {-1, 0};
+    state.PayLineResults[line] = {-1, 0};
     for (const PayTableRow& row : PayTable) {
       int run = 0;
       while (run < kMainReels && window[kLinePositions[run]] == row.symbol) ++run;
       if (run == row.count) {
-        LineWinTotal += row.prize;
-        ++WinningLines;
-        PayLineResults[line] = {row.symbol, run};
+        state.LineWinTotal += row.prize;
+        ++state.WinningLines;
+        state.PayLineResults[line] = {row.symbol, run};
         WinIndex = static_cast<int16_t>(std::max<int>(WinIndex, row.symbol));
         break;
       }
     }
   }
   if (!mark) return;
-  std::memset(WinMarks, 0, sizeof(WinMarks));
+  std::memset(state.WinMarks, 0, sizeof(state.WinMarks));
   for (int line = 0; line < kPayLines; ++line) {
-    const PayLineResult& r = PayLineResults[line];
+    const PayLineResult& r = state.PayLineResults[line];
     for (int i = 0; i < r.run && i < kMainReels; ++i) {
-      if (window[kLinePositions[i]] == r.symbol) WinMarks[kLinePositions[i]] = 1;
+      if (window[kLinePositions[i]] == r.symbol) state.WinMarks[kLinePositions[i]] = 1;
     }
   }
 }
 
 // Without a cabinet there is no jackpot value to cap at: the win stands.
 int GetCappedLineWin() {
-  CabinetInterface* cabinet = GetCabinetInterface();
-  const int cap = cabinet != nullptr ? cabinet->JackpotValue() : INT_MAX;
-  return std::min(LineWinTotal, cap);
+  const int cap = cabinet_query::JackpotValue(INT_MAX);
+  return std::min(state.LineWinTotal, cap);
 }
 
 void OpenWinEvaluation() {
-  std::memset(WinMarks, 0, sizeof(WinMarks));
+  std::memset(state.WinMarks, 0, sizeof(state.WinMarks));
   GameLog().Printf("FINDPAY OPEN DONE\n");
+}
+
+int LineWinTotalOfLastLines() { return state.LineWinTotal; }
+int WinningLineCount() { return state.WinningLines; }
+PayLineResult PayLineResultOf(int line) {
+  return line >= 0 && line < kPayLines ? state.PayLineResults[line] : PayLineResult{-1, 0};
+}
+uint8_t WinMarkAt(int position) {
+  return position >= 0 && position < kMainWindows ? state.WinMarks[position] : 0;
+}
+
+void ResetWinEvaluation() {
+  state = {};
+  WinValue = 0;
+  WinIndex = 0;
+  WinSymbol = 0;
+  LimitWinSource = 0;
 }

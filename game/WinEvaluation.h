@@ -31,16 +31,9 @@ extern PayTableRow PayTable[18];
 extern int WinValue;
 extern int16_t WinIndex;
 extern int16_t WinSymbol;
-extern uint8_t ExchangeFlag;
 // 0 when the last counted win stayed under PayoutLimit, else its source + 1.
 extern int LimitWinSource;
 
-// Results of the last EvaluatePayLines.
-extern int LineWinTotal;
-extern int WinningLines;
-extern PayLineResult PayLineResults[kPayLines];
-// One per window position (row by row), set on a winning run when asked.
-extern uint8_t WinMarks[kMainWindows];
 
 int EvaluateWin(const uint16_t* stops);
 int GetLinePrize(int index);
@@ -84,5 +77,14 @@ void CountLimitWinValue(int source, int value);
 
 void EvaluatePayLines(const int* windowSymbols, bool mark);
 int GetCappedLineWin();
+// Results of the last EvaluatePayLines: the total, the lines that won, each
+// line's run, and the mark of a window position (row by row) set on a
+// winning run when asked.
+int LineWinTotalOfLastLines();
+int WinningLineCount();
+PayLineResult PayLineResultOf(int line);
+uint8_t WinMarkAt(int position);
 
 void OpenWinEvaluation();
+// The results of a fresh program; for tests.
+void ResetWinEvaluation();

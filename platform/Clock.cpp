@@ -1,3 +1,5 @@
+// Clocks of the Linux layer: the monotonic counter, the tick count and
+// wall-clock time.
 #include "platform/Clock.h"
 
 #include <time.h>

@@ -1,3 +1,5 @@
+// The 15-bit runtime-library generator that the Random object's second mode
+// draws from.
 #include "platform/CrtRand.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Keeps the OpenGL driver libraries loaded to the end of the process, so
+// leak reports at exit can still name the driver's allocations.
 #include "platform/DriverPin.h"
 
 #include <dlfcn.h>

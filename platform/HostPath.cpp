@@ -1,3 +1,5 @@
+// The path resolver: game paths with either separator, relative to the game
+// folder, matched case-insensitively where no exact component exists.
 #include "platform/HostPath.h"
 
 #include <dirent.h>

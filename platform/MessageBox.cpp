@@ -1,3 +1,5 @@
+// Message boxes that never block: the caption and text go to standard
+// error.
 #include "platform/MessageBox.h"
 
 #include <cstdio>

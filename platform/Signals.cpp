@@ -1,3 +1,5 @@
+// SIGTERM and SIGINT turn into the quit message, so the normal shutdown
+// runs.
 #include "platform/Signals.h"
 
 #include <atomic>

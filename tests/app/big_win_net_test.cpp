@@ -25,7 +25,8 @@ class BigWinShow : public InProcessGame {
   // keep their state).
   static std::string LampStates() {
     std::string states;
-    for (const ScreenLamp& lamp : ScreenLampTable) {
+    for (int index = 0; index < kScreenLampCount; ++index) {
+      const ScreenLamp& lamp = ScreenLampAt(index);
       if (lamp.id >= 1 && lamp.id <= 119) states += static_cast<char>('0' + lamp.state);
     }
     return states;

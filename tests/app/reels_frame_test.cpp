@@ -92,7 +92,8 @@ struct Frame {
 // A reel cell whose reel-window lamp is unlit is shaded: 40 % black over it.
 constexpr float kShaded = 0.6f;
 bool CellShaded(int screen, int cell) {
-  for (const ScreenLamp& lamp : ScreenLampTable) {
+  for (int index = 0; index < kScreenLampCount; ++index) {
+    const ScreenLamp& lamp = ScreenLampAt(index);
     if (lamp.screen == screen && (lamp.flags & kLampReelWindow) && (screen == 1 || lamp.glowOrCell == cell))
       return lamp.lit == 0;
   }

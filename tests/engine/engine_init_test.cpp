@@ -34,7 +34,7 @@ TEST_F(EngineStart, RefusedFullScreenModeFailsAndAStartWithoutItWorks) {
   // The offscreen display offers no 1920 x 1080 mode, so the change is refused.
   EXPECT_EQ(EngineInit(Options(1920, 1080, 0x10003, 2)), nullptr);
   EXPECT_EQ(MainWindow, nullptr);
-  EXPECT_EQ(MainDC, nullptr);
+  EXPECT_EQ(GetMainDC(), nullptr);
   EngineShutdown();
 
   HDC dc = nullptr;
@@ -43,7 +43,7 @@ TEST_F(EngineStart, RefusedFullScreenModeFailsAndAStartWithoutItWorks) {
   HWND w = EngineInit(windowed);
   ASSERT_NE(w, nullptr) << platform::LastErrorText();
   EXPECT_EQ(w, MainWindow);
-  EXPECT_EQ(dc, MainDC);
+  EXPECT_EQ(dc, GetMainDC());
   EXPECT_EQ(GetScreenCount(), 2);
   EXPECT_EQ(platform::GetWindowCount(), 2);
 }
@@ -62,15 +62,15 @@ TEST_F(EngineStart, WindowScaleAgainstTheDesignResolution) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bits);
     ASSERT_NE(EngineInit(Options(c.width, c.height, c.bits, 1)), nullptr);
-    EXPECT_EQ(DesignWidth, c.designW);
-    EXPECT_EQ(DesignHeight, c.designH);
+    EXPECT_EQ(GetDesignWidth(), c.designW);
+    EXPECT_EQ(GetDesignHeight(), c.designH);
     EXPECT_EQ(WindowWidth, c.width);
     EXPECT_EQ(WindowHeight, c.height);
     EXPECT_EQ(WindowSizeDiffers, c.differs);
     EXPECT_FLOAT_EQ(WindowScaleX, c.scaleX);
     EXPECT_FLOAT_EQ(WindowScaleY, c.scaleY);
     EXPECT_FLOAT_EQ(WindowAspect, static_cast<float>(c.height) / c.width);
-    EXPECT_EQ(EngineOrientation, 0);
+    EXPECT_EQ(GetEngineOrientation(), 0);
     EngineShutdown();
   }
 }

@@ -146,7 +146,7 @@ TEST_F(LoadingScreens, UncoveredWindowShowsTheLoadingPicture) {
   EnableLoadingScreen(true);
   DrawLoadingScreen();
   const int redraws = GetLoadingRedrawCount();
-  EngineReady = false;
+  SetEngineReadyForTest(false);
   for (int screen : {0, 1}) {
     SCOPED_TRACE(screen);
     Fill(0, 0, 0, 1);

@@ -154,23 +154,23 @@ TEST_F(Screens, BeginFrameLeavesScreenZeroCurrentAndBadSelectionsChangeNothing) 
   // The background erase paints black only while loading, and keeps the
   // selected screen.
   SelectScreen(1);
-  EngineReady = false;
+  SetEngineReadyForTest(false);
   EXPECT_EQ(EngineWndProc(GetScreenWindow(0), WM_ERASEBKGND, 0, 0), 1);
   EXPECT_EQ(GetCurrentScreen(), 1);
   EXPECT_EQ(platform::GetCurrentContext(), GetRenderTarget(1)->context);
-  EngineReady = true;
+  SetEngineReadyForTest(true);
   EXPECT_EQ(EngineWndProc(GetScreenWindow(0), WM_ERASEBKGND, 0, 0), 0);
   SelectScreen(0);
 
   // A whole frame in both phases runs and leaves screen 0 current.
   for (bool ready : {false, true}) {
-    EngineReady = ready;
+    SetEngineReadyForTest(ready);
     BeginFrame();
     DrawFrame();
     EndFrame();
     EXPECT_EQ(GetCurrentScreen(), 0);
   }
-  EngineReady = false;
+  SetEngineReadyForTest(false);
 }
 
 TEST_F(Screens, EveryScreenSwapsWhicheverContextIsCurrent) {

@@ -36,12 +36,7 @@ Bytes Bgra(int w, int h) {
   return MakeDds(fields, Bytes(static_cast<size_t>(w) * h * 4, '\x40'));
 }
 
-const PackageTexture* Find(const char* name) {
-  const int hash = PackageNameHash(name);
-  for (int i = 0; i < PackageTextureCount; ++i)
-    if (PackageTextures[i].nameHash == hash) return &PackageTextures[i];
-  return nullptr;
-}
+const PackageTexture* Find(const char* name) { return FindPackageTextureByName(name); }
 
 // Trace lines go to standard error while the test watches.
 class TraceCapture {
@@ -235,7 +230,7 @@ TEST_F(Packages, SheetCutsSpritesFromThePackage) {
   EXPECT_EQ(s->loaded, 1);
   EXPECT_EQ(s->ownsTextures, 0);
   EXPECT_EQ(s->unloadable, 0);
-  EXPECT_EQ(s->textures[0], PackageTextures[0].texture);
+  EXPECT_EQ(s->textures[0], PackageTextureAt(0)->texture);
   ASSERT_NE(GetSprite(11), nullptr);
   EXPECT_EQ(GetSprite(11)->width, 64);
   EXPECT_EQ(GetSprite(11)->height, 32);  // leading digits of "32x"
@@ -250,7 +245,7 @@ TEST_F(Packages, SheetCutsSpritesFromThePackage) {
   EnableSprite(10, true);
   EnableSprite(10, false);
   EXPECT_EQ(GetSprite(10)->loaded, 1);
-  EXPECT_TRUE(glIsTexture(PackageTextures[0].texture));
+  EXPECT_TRUE(glIsTexture(PackageTextureAt(0)->texture));
 }
 
 TEST_F(Packages, SheetsThatCannotBeUsedCreateNothing) {

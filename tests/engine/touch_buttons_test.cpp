@@ -320,14 +320,13 @@ struct Window64 {
   Window64() {
     saved = {WindowWidth, WindowHeight};
     WindowWidth = WindowHeight = 64;
-    DesignWidth = DesignHeight = 64;
     WindowSizeDiffers = false;
     WindowScaleX = WindowScaleY = 1.0f;
     WindowAspect = 1.0f;
   }
   ~Window64() {
-    WindowWidth = DesignWidth = saved.first;
-    WindowHeight = DesignHeight = saved.second;
+    WindowWidth = saved.first;
+    WindowHeight = saved.second;
     WindowAspect = static_cast<float>(saved.second) / static_cast<float>(saved.first);
   }
   std::pair<int, int> saved;

@@ -410,7 +410,7 @@ TEST_F(BoardTest, OutShowTimeOutGivesTheLampsBack) {
   };
   std::vector<Seen> before;
   for (uint16_t id = 1; id <= 125; ++id) {
-    const ScreenLamp& lamp = ScreenLampTable[FindScreenLamp(id)];
+    const ScreenLamp& lamp = ScreenLampAt(FindScreenLamp(id));
     before.push_back({lamp.state, lamp.rate});
   }
   Enter(27);
@@ -426,7 +426,7 @@ TEST_F(BoardTest, OutShowTimeOutGivesTheLampsBack) {
   ASSERT_EQ(Board::State(), 30);
   EXPECT_NE(Log().find("BOARD OUT - SHOW TIME-OUT\n"), std::string::npos);
   for (uint16_t id = 1; id <= 125; ++id) {
-    const ScreenLamp& lamp = ScreenLampTable[FindScreenLamp(id)];
+    const ScreenLamp& lamp = ScreenLampAt(FindScreenLamp(id));
     EXPECT_EQ(lamp.state, before[id - 1].state) << id;
     EXPECT_EQ(lamp.rate, before[id - 1].rate) << id;
   }

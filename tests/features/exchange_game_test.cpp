@@ -66,8 +66,7 @@ class ExchangeGame : public GameTestFixture {
     WinnerLadder::ResetForTest();
     GameMeters().Reset();
     PayoutLimit = 1000000;  // no steering towards a loss
-    PayoutPool& p = PayoutPools[PoolStake];
-    (p.record != nullptr ? *p.record : p.local).level = 6;
+    SetPoolLevelForTest(PoolStake, 6);
     GetJackpotRecord()->released = 0;
     offers = 0;
     offerShown = false;

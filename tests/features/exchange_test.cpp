@@ -48,8 +48,7 @@ class ExchangeLogic : public ::testing::Test {
     NextStops[kHiloReel] = CurrentStops[kHiloReel];
   }
   void SetLevel(int level) {
-    PayoutPool& p = PayoutPools[PoolStake];
-    (p.record != nullptr ? *p.record : p.local).level = static_cast<decltype(p.local.level)>(level);
+    SetPoolLevelForTest(PoolStake, level);
   }
   std::string Log() const { return ReadFileBytes(folder.File("System/TraceOutput.txt")); }
 

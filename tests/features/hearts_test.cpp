@@ -108,8 +108,7 @@ TEST_F(HeartsTest, BonusPoolsReady) {
   } cases[] = {{5, 3, true}, {4, 3, false}, {5, 2, false}, {6, 6, true}};
   for (const auto& c : cases) {
     for (auto [pool, level] : {std::pair{static_cast<int>(kPoolBonus), c.bonusLevel}, {PoolStake, c.stakeLevel}}) {
-      const PayoutPool& p = PayoutPools[pool];
-      SetPoolValue(pool, p.thresholds[level - 1] * p.multiplier + 1);
+      SetPoolValue(pool, PoolThresholdUnits(pool, level - 1) + 1);
       ASSERT_EQ(GetPoolLevel(pool), level);
     }
     EXPECT_EQ(BonusPoolsReady(), c.ready) << c.bonusLevel << "/" << c.stakeLevel;

@@ -202,8 +202,8 @@ TEST_F(HiloCashTest, WrongFirstGuessPaysNothing) {
   EXPECT_EQ(HiloCash::Rung(), 1);
   EXPECT_TRUE(IsButtonLampOn(5));
   EXPECT_TRUE(IsButtonLampOn(6));
-  EXPECT_EQ(ScreenLampTable[FindScreenLamp(100)].state, kScreenLampFlashing);
-  EXPECT_EQ(ScreenLampTable[FindScreenLamp(101)].state, kScreenLampFlashing);
+  EXPECT_EQ(ScreenLampAt(FindScreenLamp(100)).state, kScreenLampFlashing);
+  EXPECT_EQ(ScreenLampAt(FindScreenLamp(101)).state, kScreenLampFlashing);
   EXPECT_NE(Cells().find("GAMBLE  HIGHER"), std::string::npos);
   // No WIN text at rung 1: the two guesses take turns every 0.6 s, with no time-out.
   ASSERT_TRUE(FramesUntil([] { return Cells().find("GAMBLE LOWER") != std::string::npos; }, 70));

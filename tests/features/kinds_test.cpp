@@ -40,8 +40,7 @@ class KindsTest : public FeatureRowFixture {
     StopGameParts();
   }
   static void SetLevel(int level) {
-    PayoutPool& p = PayoutPools[PoolStake];
-    (p.record != nullptr ? *p.record : p.local).level = static_cast<decltype(p.local.level)>(level);
+    SetPoolLevelForTest(PoolStake, level);
   }
   // Plays the row through the runner; the frames it took, or -1.
   int Play(int16_t row) {

@@ -55,12 +55,11 @@ constexpr Stops kMarksAndHeart = {{4, 1, 2, 4}};
 constexpr Stops kTwoMarks = {{4, 1, 2, 2}};
 
 void SetPoolLevel(int pool, int level) {
-  const PayoutPool& p = PayoutPools[pool];
-  SetPoolValue(pool, level == 0 ? p.thresholds[0] * p.multiplier : p.thresholds[level - 1] * p.multiplier + 1);
+  SetPoolValue(pool, level == 0 ? PoolThresholdUnits(pool, 0) : PoolThresholdUnits(pool, level - 1) + 1);
   ASSERT_EQ(GetPoolLevel(pool), level);
 }
 
-bool TrailRowLit(int row) { return ScreenLampTable[FindScreenLamp(LampGroup::LampId(TrailLamps, row, 0))].state != 0; }
+bool TrailRowLit(int row) { return ScreenLampAt(FindScreenLamp(LampGroup::LampId(TrailLamps, row, 0))).state != 0; }
 
 class ReelBonusGamesTest : public FeatureFixture {
  protected:
@@ -181,7 +180,7 @@ TEST_F(ReelBonusGamesTest, BoostStepsTheTrail) {
   EXPECT_TRUE(TrailRowLit(9));
   EXPECT_FALSE(TrailRowLit(10));
   EXPECT_EQ(GetSoundPlayCount(add), plays + 2);
-  EXPECT_EQ(ScreenLampTable[FindScreenLamp(LampGroup::LampId(CashLadderLamps, 1, 0))].state, 0);
+  EXPECT_EQ(ScreenLampAt(FindScreenLamp(LampGroup::LampId(CashLadderLamps, 1, 0))).state, 0);
   EXPECT_EQ(Boost::State(), 0);
 }
 
@@ -719,7 +718,7 @@ TEST_F(ReelBonusGamesTest, NumbersInViewPaysTheMarksInView) {
                      [&](int) {
                        for (int cell = 1; cell <= 12; ++cell) {
                          const uint16_t id = LampGroup::LampId(NumbersInViewLamps, cell, 0);
-                         const int s = ScreenLampTable[FindScreenLamp(id)].state;
+                         const int s = ScreenLampAt(FindScreenLamp(id)).state;
                          if (s != 0 && s != 1 && id != lastLit) {
                            ++flashed;
                            lastLit = id;
@@ -731,7 +730,7 @@ TEST_F(ReelBonusGamesTest, NumbersInViewPaysTheMarksInView) {
     if (c.trail == 8) {
       EXPECT_EQ(flashed, 2) << "the scan went on past a full trail";
     }
-    EXPECT_NE(ScreenLampTable[FindScreenLamp(LampGroup::LampId(ReelWindowLamps, 1, 0))].state, 0);
+    EXPECT_NE(ScreenLampAt(FindScreenLamp(LampGroup::LampId(ReelWindowLamps, 1, 0))).state, 0);
   }
 }
 

@@ -37,8 +37,7 @@ std::string Shown() {
 }
 
 void SetPoolLevel(int pool, int level) {
-  const PayoutPool& p = PayoutPools[pool];
-  SetPoolValue(pool, level == 0 ? p.thresholds[0] * p.multiplier : p.thresholds[level - 1] * p.multiplier + 1);
+  SetPoolValue(pool, level == 0 ? PoolThresholdUnits(pool, 0) : PoolThresholdUnits(pool, level - 1) + 1);
   ASSERT_EQ(GetPoolLevel(pool), level);
 }
 
@@ -132,7 +131,7 @@ TEST_F(ReelBonusTest, ChooseTable) {
     ASSERT_EQ(CountTrailMarks(CurrentStops), c.reels.t);
     ASSERT_EQ(CountHeartMarks(CurrentStops), c.reels.h);
     ASSERT_EQ(CountTrailMarksInView(CurrentStops), c.reels.inView);
-    StakeOffset = c.stakeOffset;
+    SetStakeOffsetForTest(c.stakeOffset);
     ASSERT_NO_FATAL_FAILURE(SetPoolLevel(PoolStake, c.level));
     ASSERT_NO_FATAL_FAILURE(SetPoolLevel(kPoolBonus, c.bonusLevel));
     TrailPosition = static_cast<int16_t>(c.T);
@@ -149,7 +148,7 @@ TEST_F(ReelBonusTest, ChooseTable) {
     EXPECT_EQ(chosen, c.chosen);
     EXPECT_EQ(draws.Taken(), static_cast<int>(c.draws.size()));
   }
-  StakeOffset = static_cast<int16_t>(GetStakeOffset(50));
+  SetStakeOffsetForTest(static_cast<int16_t>(GetStakeOffset(50)));
 }
 
 TEST_F(ReelBonusTest, LookAheadSeesTheSixteenJointPositions) {
@@ -184,7 +183,7 @@ TEST_F(ReelBonusTest, GenerousChanceTable) {
   Stops({kQuiet.stops[0], kQuiet.stops[1], kQuiet.stops[2], kQuiet.stops[3]});
   SeedGameDraws(20261215u);
   for (const auto& c : cases) {
-    StakeOffset = c.stakeOffset;
+    SetStakeOffsetForTest(c.stakeOffset);
     ASSERT_NO_FATAL_FAILURE(SetPoolLevel(PoolStake, c.level));
     int generous = 0;
     for (int i = 0; i < kDraws; ++i) {
@@ -195,7 +194,7 @@ TEST_F(ReelBonusTest, GenerousChanceTable) {
     const double bound = 2.58 * std::sqrt(kDraws * p * (1 - p));
     EXPECT_NEAR(generous, kDraws * p, bound) << "stake offset " << c.stakeOffset << ", L" << c.level;
   }
-  StakeOffset = static_cast<int16_t>(GetStakeOffset(50));
+  SetStakeOffsetForTest(static_cast<int16_t>(GetStakeOffset(50)));
 }
 
 // The frame: "BONUS" with its marks every 0.06 s for 1.5 s, names every
@@ -364,7 +363,7 @@ TEST_F(ReelBonusTest, BoardTrailMeter) {
 // is; each logs its loop once.
 TEST_F(ReelBonusTest, DrawLimits) {
   Stops({kQuiet.stops[0], kQuiet.stops[1], kQuiet.stops[2], kQuiet.stops[3]});
-  StakeOffset = 2;
+  SetStakeOffsetForTest(2);
   TrailPosition = 0;
   HeartsCount = 0;
   {
@@ -397,7 +396,7 @@ TEST_F(ReelBonusTest, DrawLimits) {
   const std::vector<std::string> lines = LogLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "BONUS - DRAW LIMIT - ROW"), 1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "BONUS - DRAW LIMIT - NAME"), 1);
-  StakeOffset = static_cast<int16_t>(GetStakeOffset(50));
+  SetStakeOffsetForTest(static_cast<int16_t>(GetStakeOffset(50)));
 }
 
 // In fast mode the names queue a START press, which the dashboard's next

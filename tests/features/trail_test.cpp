@@ -33,8 +33,7 @@ int LitRows(const LampGroup& group) {
 }
 
 void SetPoolLevel(int pool, int level) {
-  const PayoutPool& p = PayoutPools[pool];
-  SetPoolValue(pool, level == 0 ? p.thresholds[0] * p.multiplier : p.thresholds[level - 1] * p.multiplier + 1);
+  SetPoolValue(pool, level == 0 ? PoolThresholdUnits(pool, 0) : PoolThresholdUnits(pool, level - 1) + 1);
   ASSERT_EQ(GetPoolLevel(pool), level);
 }
 

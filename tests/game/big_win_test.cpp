@@ -41,10 +41,6 @@ class BigWinTest : public GameTestFixture {
  protected:
   void SetUp() override {
     StartGameParts();
-    ResetScreenLampsForTest();
-    ResetLampShowForTest();
-    ResetAlphaMessagesForTest();
-    BigWin::ResetForTest();
     AlphaInit();
     fakeNow = 1000;
     SetLampShowClock([] { return fakeNow; });
@@ -131,7 +127,7 @@ TEST_F(BigWinTest, OverlayLampsAreTheGamesAgainAfterTheShow) {
   ASSERT_TRUE(lit) << "the big-win show lights the overlays";
   EXPECT_EQ(RunToEnd(0.5f, 10), 2);
   for (uint16_t id = 120; id <= 125; ++id) EXPECT_EQ(IsLampLit(id), id == 121) << id;
-  EXPECT_EQ(ScreenLampTable[FindScreenLamp(121)].state, kScreenLampOn);
+  EXPECT_EQ(ScreenLampAt(FindScreenLamp(121)).state, kScreenLampOn);
   EXPECT_EQ(LitLamps(), 0);
 }
 

@@ -10,6 +10,7 @@
 #include "game/MainGame.h"
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
+#include "support/GameParts.h"
 
 namespace {
 
@@ -23,11 +24,7 @@ struct CountUp {
 
 class CountUpTest : public ::testing::TestWithParam<CountUp> {
  protected:
-  void SetUp() override {
-    ResetMainGameForTest();
-    ResetDashboardForTest();
-    WinMeterValue = 0;
-  }
+  void SetUp() override { ResetEveryGamePart(); }
 
   // Runs state 29 from its start and returns the remaining win after each
   // step; every shown bank must be what has been counted so far.

@@ -118,7 +118,7 @@ TEST_F(PollTest, PendingStartFiresWithTheInputOpen) {
   EXPECT_FALSE(SetGameButtonPending(kButtonHelp, true));  // no such row
   PollGameButtons();
   EXPECT_TRUE(GameState.Is(GS_TAKE_CREDIT));
-  EXPECT_EQ(GameButtonTable[0].pending, 0);
+  EXPECT_FALSE(GameButtonPending(kButtonStart));
 }
 
 TEST_F(PollTest, OtherStatesLookOnlyAtStart) {

@@ -27,13 +27,13 @@ TEST_P(PairTest, FindsThePatternTheWindowShows) {
   const PairCase& c = GetParam();
   Show(c.window);
   TrailPosition = c.trailPosition;
-  PairSymbol = 7;
+  SetWindowPairSymbolForTest(7);
   OddReel = 3;
   AnalyseWindowForPairs(NextStops);
   EXPECT_EQ(SymbolPair, c.symbolPair);
   EXPECT_EQ(TrailPair, c.trailPair);
   EXPECT_EQ(OddReel, c.oddReel);
-  EXPECT_EQ(PairSymbol, c.pairSymbol);
+  EXPECT_EQ(WindowPairSymbol(), c.pairSymbol);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,13 +93,13 @@ TEST_P(OfferTest, DecidesWithTheDrawsInOrder) {
   HoldStreak = c.streak;
   HoldPatternOffer = c.pattern;
   TrailPosition = c.trailPosition;
-  TrailHeldGames = c.trailHeldGames;
+  SetTrailHeldGameCountForTest(c.trailHeldGames);
   HoldFlags[2] = 1;
   Show(c.window);
   ScriptedDraws draws(c.draws);
   PlanHoldOffer();
   EXPECT_EQ(HoldsOffered, c.offered);
-  EXPECT_EQ(SavedHoldOffer, c.offered);
+  EXPECT_EQ(SavedHoldOfferForStake(), c.offered);
   EXPECT_EQ(HoldRoll, c.draws.at(0) < 500);
   EXPECT_EQ(draws.Taken(), c.taken);
   EXPECT_EQ(HoldStreak, c.streakAfter);
@@ -176,7 +176,7 @@ TEST_F(HoldsTest, AfterThePunchPickTheHeartsAreNotHeldOnce) {
 }
 
 TEST_F(HoldsTest, AStakeOutsideTheTableReadsTheFirstRow) {
-  StakeOffset = -1;  // a cabinet stake outside the table
+  SetStakeOffsetForTest(-1);  // a cabinet stake outside the table
   Show(kPlain);
   SetPoolValue(kPoolStake2, kLevel3);
   ScriptedDraws draws({10, 45, 99, 999});  // the 25p row at level 3: 45 (50p: 70)
@@ -276,7 +276,7 @@ TEST_F(HoldsTest, HeldSymbolRunCountsTheFirstHeldSymbol) {
   };
   for (const Case& c : cases) {
     Show(c.window);
-    HoldMask = c.mask;
+    SetHoldButtonMaskForTest(c.mask);
     EXPECT_EQ(HeldSymbolRun(), c.run) << c.mask;
   }
 }
@@ -286,7 +286,7 @@ TEST_F(HoldsTest, StatisticsCountTheStreakAndTheHeldWin) {
   Show(kThree2s);
   EvaluateWin(NextStops);  // the line's win, as WAIT START left it
   HoldPatternOffer = 1;
-  HoldMask = 0b0110;  // reels 1 and 2: a run of two
+  SetHoldButtonMaskForTest(0b0110);  // reels 1 and 2: a run of two
   for (int game = 1; game <= 3; ++game) HoldStatistics();
   EXPECT_EQ(HoldStreak, 3);
   EXPECT_TRUE(HoldStreakReached);
@@ -294,14 +294,14 @@ TEST_F(HoldsTest, StatisticsCountTheStreakAndTheHeldWin) {
   EXPECT_EQ(Meter(meter::kHoldOffered), 3);
   EXPECT_EQ(Meter(meter::kHoldAnyHeld), 3);
   EXPECT_EQ(Meter(meter::kHoldWinSymbolHeld), 0);  // neither outer reel held
-  HoldMask = 0b0111;
+  SetHoldButtonMaskForTest(0b0111);
   HoldStatistics();
   EXPECT_EQ(HoldStreak, 4);
   EXPECT_EQ(Meter(meter::kHoldWinSymbolHeld), 1);
-  HoldMask = 0b1001;  // reels 0 and 3 show 2 and 5: no run
+  SetHoldButtonMaskForTest(0b1001);  // reels 0 and 3 show 2 and 5: no run
   HoldStatistics();
   EXPECT_EQ(HoldStreak, 0);
-  HoldMask = 0;
+  SetHoldButtonMaskForTest(0);
   HoldStatistics();
   EXPECT_EQ(Meter(meter::kHoldAnyHeld), 5);
   HoldsOffered = false;
@@ -312,7 +312,7 @@ TEST_F(HoldsTest, StatisticsCountTheStreakAndTheHeldWin) {
 TEST_F(HoldsTest, HeldMarksKeepTheStreakGoing) {
   HoldsOffered = true;
   Show({Cell{7, 2}, Cell{2, 2}, kC9, kC5});
-  HoldMask = 0b0011;  // two held reels with marks, different symbols
+  SetHoldButtonMaskForTest(0b0011);  // two held reels with marks, different symbols
   HoldStatistics();
   EXPECT_EQ(HeldMarkCount, 2);
   EXPECT_EQ(HoldStreak, 1);

@@ -9,7 +9,8 @@ namespace {
 class HoldPressTest : public HoldsTest {
  protected:
   void Offered() {
-    HoldsOffered = SavedHoldOffer = true;
+    HoldsOffered = true;
+    SetSavedHoldOfferForTest(true);
     HoldLamps(true);
   }
   static LampState Lamp(int button) { return ButtonTable[button].lampState; }
@@ -23,7 +24,7 @@ TEST_F(HoldPressTest, AHoldGoesSteadyAndLightsCancelUntilCancelled) {
   EXPECT_FALSE(IsButtonLampOn(kButtonCollect));
 
   OnHoldButton(kButtonHold1 + 1, 0, 0);
-  EXPECT_EQ(HoldMask, 0b10);
+  EXPECT_EQ(HoldButtonMask(), 0b10);
   EXPECT_EQ(Flags(), (std::vector<int>{0, 1, 0, 0}));
   EXPECT_EQ(Lamp(kButtonHold1 + 1), 1);
   EXPECT_EQ(Lamp(kButtonHold1), kFlash4);
@@ -33,14 +34,14 @@ TEST_F(HoldPressTest, AHoldGoesSteadyAndLightsCancelUntilCancelled) {
 
   // A second press neither releases the reel nor changes anything.
   OnHoldButton(kButtonHold1 + 1, 0, 0);
-  EXPECT_EQ(HoldMask, 0b10);
+  EXPECT_EQ(HoldButtonMask(), 0b10);
   EXPECT_EQ(Lamp(kButtonHold1 + 1), 1);
 
   // COLLECT is CANCEL in WAIT START.
   OnCollectButton(kButtonCollect, 0, 0);
   EXPECT_TRUE(GameState.Is(WAITSTART));
   EXPECT_EQ(cabinet.payouts, 0);
-  EXPECT_EQ(HoldMask, 0);
+  EXPECT_EQ(HoldButtonMask(), 0);
   EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
   EXPECT_EQ(Lamp(kButtonHold1 + 1), kFlash4);
   EXPECT_FALSE(IsButtonLampOn(kButtonCollect));
@@ -65,7 +66,7 @@ TEST_F(HoldPressTest, AHeldReelShowsOnlyItsWinLineCell) {
 TEST_F(HoldPressTest, CancelWithNothingHeldLeavesTheOfferStanding) {
   Offered();
   HoldPress(kButtonCollect);
-  EXPECT_EQ(HoldMask, 0);
+  EXPECT_EQ(HoldButtonMask(), 0);
   EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
   for (int b = kButtonHold1; b < kButtonHold1 + 4; ++b) EXPECT_EQ(Lamp(b), kFlash4) << b;
   EXPECT_FALSE(IsButtonLampOn(kButtonCollect));
@@ -74,7 +75,7 @@ TEST_F(HoldPressTest, CancelWithNothingHeldLeavesTheOfferStanding) {
 TEST_F(HoldPressTest, AllFourHeld) {
   Offered();
   for (int b = kButtonHold1; b < kButtonHold1 + 4; ++b) HoldPress(b);
-  EXPECT_EQ(HoldMask, 0b1111);
+  EXPECT_EQ(HoldButtonMask(), 0b1111);
   EXPECT_FALSE(AnyReelUnheld());
   EXPECT_EQ(HeldSymbolRun(), 0);  // more than three held
 }
@@ -84,7 +85,7 @@ TEST_F(HoldPressTest, WithoutAnOfferTheButtonsStayDarkAndPressesDoNothing) {
   ClearHoldsIfNotOffered();
   for (int b = kButtonHold1; b < kButtonHold1 + 4; ++b) EXPECT_FALSE(IsButtonLampOn(b));
   OnHoldButton(kButtonHold1, 0, 0);
-  EXPECT_EQ(HoldMask, 0);
+  EXPECT_EQ(HoldButtonMask(), 0);
   EXPECT_FALSE(IsAnyReelHeld());
   HoldLamps(true);  // nothing offered: stays dark
   EXPECT_FALSE(IsButtonLampOn(kButtonHold1));
@@ -97,7 +98,7 @@ TEST_F(HoldPressTest, AStakeChangeWithdrawsTheOfferAndChangingBackRestoresIt) {
   NextStake();  // 50p -> 100p
   EXPECT_EQ(cabinet.StakeGet(), 100);
   EXPECT_FALSE(HoldsOffered);
-  EXPECT_EQ(HoldMask, 0);
+  EXPECT_EQ(HoldButtonMask(), 0);
   EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
   for (int b = kButtonHold1; b < kButtonHold1 + 4; ++b) EXPECT_FALSE(IsButtonLampOn(b));
   HoldLampsRefresh();
@@ -117,15 +118,15 @@ TEST_F(HoldsTest, TrailAndHeartsHoldCounts) {
   TrailPosition = 8;
   TrailHoldCount();
   TrailHoldCount();
-  EXPECT_EQ(TrailHeldGames, 2);
+  EXPECT_EQ(TrailHeldGameCount(), 2);
   TrailPosition = 7;
   TrailHoldCount();
-  EXPECT_EQ(TrailHeldGames, 0);
+  EXPECT_EQ(TrailHeldGameCount(), 0);
 
   HeartsHeld = true;
   HeartsHoldCount();  // hearts 0: meter 766 counts as the total and as count 0
   EXPECT_EQ(Meter(meter::kHeartsHeld), 2);
-  EXPECT_EQ(HeartsHeldGames, 0);
+  EXPECT_EQ(HeartsHeldGameCount(), 0);
   HeartsHeld = false;
   HeartsHoldCount();
   EXPECT_EQ(Meter(meter::kHeartsHeld), 2);

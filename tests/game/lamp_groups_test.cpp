@@ -7,13 +7,14 @@
 
 #include "game/LampGroups.h"
 #include "game/ScreenLamps.h"
+#include "support/GameParts.h"
 
 namespace {
 
 // The state of a lamp as one letter: '.' off, 'O' on, 'o' on dim, 'F' flashing
 // (with its rate checked apart), '-' flashing dim.
 char Look(uint16_t id) {
-  const ScreenLamp& lamp = ScreenLampTable[FindScreenLamp(id)];
+  const ScreenLamp& lamp = ScreenLampAt(FindScreenLamp(id));
   if (lamp.state == kScreenLampOff) return '.';
   const bool dim = lamp.alpha < 1.0f;
   if (lamp.state == kScreenLampFlashing) return dim ? '-' : 'F';
@@ -28,7 +29,7 @@ std::string Looks(uint16_t first, uint16_t last) {
 
 class LampGroups : public testing::Test {
  protected:
-  void SetUp() override { ResetScreenLampsForTest(); }
+  void SetUp() override { ResetEveryGamePart(); }
   void TearDown() override { ResetScreenLampsForTest(); }
 };
 
@@ -66,7 +67,6 @@ TEST_F(LampGroups, EveryGroupHoldsItsLamps) {
       {&NudgeLamps, {18, 17, 16, 15}},
       {&BoardHeartLamps, {109, 110, 111, 108}},
       {&BoardOptionLamps, {37, 38, 58, 71, 19}},
-      {&ChoicePairLamps, {37, 38}},
       {&ReelWindowLamps, {1, 4, 7, 10, 2, 5, 8, 11, 3, 6, 9, 12}},
       {&WinLineLamps, {2, 5, 8, 11}},
       {&NumbersInViewLamps, {3, 6, 9, 12, 2, 5, 8, 11, 1, 4, 7, 10}},
@@ -123,15 +123,15 @@ TEST_F(LampGroups, ShowLadderModes) {
     LampGroup::ShowLadder(TrailLamps, c.position, c.mode, c.rate);
     EXPECT_EQ(Looks(25, 35), c.trail) << std::hex << c.mode << " at " << c.position;
     if (c.rateOfFirst >= 0) {
-      EXPECT_EQ(ScreenLampTable[FindScreenLamp(25)].rate, c.rateOfFirst) << std::hex << c.mode;
-      EXPECT_EQ(ScreenLampTable[FindScreenLamp(35)].rate, c.rateOfLast) << std::hex << c.mode;
+      EXPECT_EQ(ScreenLampAt(FindScreenLamp(25)).rate, c.rateOfFirst) << std::hex << c.mode;
+      EXPECT_EQ(ScreenLampAt(FindScreenLamp(35)).rate, c.rateOfLast) << std::hex << c.mode;
     }
   }
   // The fifth mode bits: 0x1000 makes the at-mode 16 (FlashDim at 2).
   ResetScreenLampsForTest();
   LampGroup::ShowLadder(TrailLamps, 1, 0x1000, 0);
   EXPECT_EQ(Look(25), '-');
-  EXPECT_EQ(ScreenLampTable[FindScreenLamp(25)].rate, 2);
+  EXPECT_EQ(ScreenLampAt(FindScreenLamp(25)).rate, 2);
 }
 
 // Plays a stack to its end; one string of the 12 feature-ladder lamps per step.

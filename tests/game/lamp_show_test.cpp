@@ -12,6 +12,7 @@
 #include "game/AlphaMessages.h"
 #include "game/LampShow.h"
 #include "game/ScreenLamps.h"
+#include "support/GameParts.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -40,9 +41,7 @@ class LampShowBench : public testing::Test {
   void SetUp() override {
     std::filesystem::create_directory(folder.File("System"));
     GameLog().ResetRun();
-    ResetFastModeState();
-    ResetLampShowForTest();
-    ResetScreenLampsForTest();
+    ResetEveryGamePart();
     fakeNow = 1000;
     events.clear();
     SetLampShowClock([] { return fakeNow; });
@@ -386,13 +385,13 @@ TEST_F(LampShowBench, EndStopsFlashingAndMarksTheMoneyFields) {
   SetLampOn(24);
   LampShow::Start(0);
   LampShow::End(true);
-  EXPECT_EQ(ScreenLampTable[FindScreenLamp(30)].state, kScreenLampFlashing) << "kept";
+  EXPECT_EQ(ScreenLampAt(FindScreenLamp(30)).state, kScreenLampFlashing) << "kept";
   EXPECT_FALSE(AlphaRefreshCredit);
   LampShow::Start(0);
   LampShow::Add(BoardLampShow);
   LampShow::Stop(false);
-  EXPECT_EQ(ScreenLampTable[FindScreenLamp(30)].state, kScreenLampOff);
-  EXPECT_EQ(ScreenLampTable[FindScreenLamp(31)].state, kScreenLampOff);
+  EXPECT_EQ(ScreenLampAt(FindScreenLamp(30)).state, kScreenLampOff);
+  EXPECT_EQ(ScreenLampAt(FindScreenLamp(31)).state, kScreenLampOff);
   EXPECT_TRUE(IsLampLit(24));
   EXPECT_TRUE(AlphaRefreshCredit);
   EXPECT_TRUE(AlphaRefreshBank);
@@ -425,19 +424,19 @@ TEST_F(LampShowOnScreenLamps, StoppedEarlyGivesTheLampsBack) {
   LampShow::Add(program_.data(), program_.size());
   for (int frame = 0; frame < 5; ++frame, ++fakeNow) LampShow::Update();
   ASSERT_TRUE(IsLampLit(5));
-  ASSERT_EQ(ScreenLampTable[FindScreenLamp(7)].state, kScreenLampFlashing);
+  ASSERT_EQ(ScreenLampAt(FindScreenLamp(7)).state, kScreenLampFlashing);
   ASSERT_FALSE(IsLampLit(122));
   ASSERT_FLOAT_EQ(GetLampAlpha(8), 1.0f);
   // The game's own write during the show stands.
   SetLampOff(8);
   LampShow::StopEarly();
   for (uint16_t id : {5, 7, 8, 9}) EXPECT_FALSE(IsLampLit(id)) << id;
-  EXPECT_EQ(ScreenLampTable[FindScreenLamp(7)].state, kScreenLampOff);
-  const ScreenLamp& six = ScreenLampTable[FindScreenLamp(6)];
+  EXPECT_EQ(ScreenLampAt(FindScreenLamp(7)).state, kScreenLampOff);
+  const ScreenLamp& six = ScreenLampAt(FindScreenLamp(6));
   EXPECT_EQ(six.state, kScreenLampFlashing);
   EXPECT_EQ(six.rate, 2);
   EXPECT_TRUE(IsLampLit(122));
-  EXPECT_EQ(ScreenLampTable[FindScreenLamp(122)].state, kScreenLampOn);
+  EXPECT_EQ(ScreenLampAt(FindScreenLamp(122)).state, kScreenLampOn);
   EXPECT_FLOAT_EQ(GetLampAlpha(8), 1.0f) << "the alpha the show set, the lamp the game's";
   EXPECT_TRUE(LampShow::IsFinished());
 }

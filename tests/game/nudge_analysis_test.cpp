@@ -12,6 +12,7 @@
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
 #include "game/FeatureState.h"
+#include "support/GameParts.h"
 
 namespace {
 
@@ -22,10 +23,8 @@ Vector Of(const int16_t* v) { return {v[0], v[1], v[2], v[3]}; }
 class NudgeAnalysisTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetStakesForTest();
+    ResetEveryGamePart();
     ApplyStake(1);  // 50p prizes
-    ResetFastModeState();
-    TrailPosition = 0;
   }
   void TearDown() override {
     ResetFastModeState();
@@ -77,7 +76,7 @@ TEST_P(NudgeTrailTest, KeepsTheBestTrailWithItsSplit) {
   TrailPosition = static_cast<int16_t>(c.trailPosition);
   SetAutoplay(c.autoplay);
   AnalyseNudges(c.stops.data(), c.max);
-  EXPECT_EQ(BestTrail, c.bestTrail);
+  EXPECT_EQ(BestTrailFound(), c.bestTrail);
   EXPECT_EQ(Of(BestTrailVector), c.trailVector);
   for (int n = 0; n <= c.max; ++n) {
     EXPECT_EQ(BestTrailByNudges[n], c.byNudges[n]) << n;

@@ -24,7 +24,6 @@
 #include "features/Features.h"
 #include "features/Hearts.h"
 #include "features/Trail.h"
-#include "game/FeatureState.h"
 #include "support/GameTestFixture.h"
 #include "support/SoundFixtures.h"
 
@@ -42,7 +41,7 @@ std::string Shown() {
   return s;
 }
 
-int LampState(uint16_t id) { return ScreenLampTable[FindScreenLamp(id)].state; }
+int LampState(uint16_t id) { return ScreenLampAt(FindScreenLamp(id)).state; }
 
 class NudgeFeatureTest : public GameTestFixture {
  protected:
@@ -93,7 +92,7 @@ class NudgeFeatureTest : public GameTestFixture {
   int RunUntil(int state, int limit = 2000) {
     for (int frame = 1; frame <= limit; ++frame) {
       const bool ended = NudgeFeature::Update(kDt);
-      if (state < 0 ? ended : NudgeFeatureState.Is(state)) return frame;
+      if (state < 0 ? ended : (NudgeFeature::CurrentState() == state)) return frame;
       if (ended) return -1;
     }
     return -1;
@@ -129,7 +128,7 @@ TEST_F(NudgeFeatureTest, CountInBellAndNudgeNow) {
     }
     EXPECT_EQ(Nvr.gsln, 0);
     EXPECT_TRUE(IsNvrDirty());
-    EXPECT_EQ(NudgesLeft, c.count);
+    EXPECT_EQ(NudgeFeature::Left(), c.count);
 
     // The bell rings for its 1.0 s (the sound itself lasts 2 s).
     NudgeFeature::Update(kDt);
@@ -154,14 +153,14 @@ TEST_F(NudgeFeatureTest, OnePressMovesOneReelOneStop) {
   ASSERT_GT(RunUntil(2), 0);
   NudgeFeature::Update(kDt);
   NudgeFeature::Press(4 + 3);
-  EXPECT_TRUE(NudgeFeatureState.Is(3));
-  EXPECT_EQ(NudgesLeft, 1);
-  EXPECT_EQ(NudgeReelIndex, 3);
+  EXPECT_TRUE((NudgeFeature::CurrentState() == 3));
+  EXPECT_EQ(NudgeFeature::Left(), 1);
+  EXPECT_EQ(NudgeFeature::LastReel(), 3);
   // A press while the reel moves does nothing, nor does a dark button.
   NudgeFeature::Press(4);
   OnHoldButton(5, 0, 0);
-  EXPECT_EQ(NudgesLeft, 1);
-  EXPECT_EQ(NudgeReelIndex, 3);
+  EXPECT_EQ(NudgeFeature::Left(), 1);
+  EXPECT_EQ(NudgeFeature::LastReel(), 3);
   ASSERT_GT(RunUntil(4), 0);
   EXPECT_EQ(CurrentStops[3], 15);
   EXPECT_EQ(CurrentStops[0], 3);
@@ -211,10 +210,10 @@ TEST_F(NudgeFeatureTest, AWinningNudgeEndsAfterTheTrailStepWithoutMarks) {
   ASSERT_GT(RunUntil(5), 0);
   EXPECT_EQ(WinIndex, 1);
   EXPECT_EQ(RunUntil(-1), 2);  // the trail step, then the end
-  EXPECT_EQ(NudgesLeft, 2);
+  EXPECT_EQ(NudgeFeature::Left(), 2);
   EXPECT_EQ(TrailPosition, 0);
   EXPECT_EQ(HeartsCount, 0);
-  EXPECT_TRUE(NudgeFeatureState.Is(0));
+  EXPECT_TRUE((NudgeFeature::CurrentState() == 0));
   // The win display follows: the money fields are marked, not shown yet.
   EXPECT_TRUE(AlphaRefreshCredit);
   EXPECT_TRUE(AlphaRefreshBank);
@@ -232,7 +231,7 @@ TEST_F(NudgeFeatureTest, BoardLevelOneEndsWhenNothingMoreCanBeReached) {
   NudgeFeature::Update(kDt);
   NudgeFeature::Press(4);
   EXPECT_GT(RunUntil(-1), 0);
-  EXPECT_EQ(NudgesLeft, 2);
+  EXPECT_EQ(NudgeFeature::Left(), 2);
   // No win: the money fields are shown again at once.
   EXPECT_NE(Shown(), "   NUDGE NOW    ");
 }

@@ -16,32 +16,24 @@
 #include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
+#include "support/CoreGameFixture.h"
 #include "support/FakeCabinet.h"
 #include "support/ScriptedDraws.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-class PoolsTest : public ::testing::Test {
+class PoolsTest : public CoreGameTest {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(folder.File("System"));
-    GameLog().ResetRun();
-    Nvr = {};
-    ResetStakesForTest();
-    ResetPoolsForTest();
-    SetCabinetInterface(&cabinet);
+    StartCoreGame();
     GameMeters().Load();
     GameMeters().Reset();
-    WinValue = 0;
-    LimitWinSource = 0;
   }
   void TearDown() override {
     CloseNvr();
-    SetCabinetInterface(nullptr);
+    StopCoreGame();
     GameMeters().Close();
-    ResetStakesForTest();
-    ResetPoolsForTest();
   }
 
   // Game open's order for the money settings: category, stake, NVR, rtp.
@@ -70,8 +62,6 @@ class PoolsTest : public ::testing::Test {
   }
   static int64_t Meter(uint16_t id) { return GameMeters().Get(id); }
 
-  TempFolder folder;
-  FakeCabinet cabinet;
 };
 
 // --- Levels -----------------------------------------------------------------
@@ -219,11 +209,11 @@ TEST_P(AccountingTest, OneGame) {
   Game(c.win);
 
   for (int i = 0; i < kPoolCount; ++i) {
-    EXPECT_EQ(GetPoolValue(i) - start[i], c.delta[i]) << PayoutPools[i].name;
+    EXPECT_EQ(GetPoolValue(i) - start[i], c.delta[i]) << PoolName(i);
     if (c.before[i] != U || c.delta[i] != 0) {
-      EXPECT_EQ(GetPoolLevel(i), PoolLevelOf(i, GetPoolValue(i))) << PayoutPools[i].name;
+      EXPECT_EQ(GetPoolLevel(i), PoolLevelOf(i, GetPoolValue(i))) << PoolName(i);
     } else {
-      EXPECT_EQ(GetPoolLevel(i), 0) << PayoutPools[i].name;  // untouched since the fresh block
+      EXPECT_EQ(GetPoolLevel(i), 0) << PoolName(i);  // untouched since the fresh block
     }
   }
   EXPECT_EQ(Nvr.jackpot.GamesInLimbo, c.gamesInLimboAfter);
@@ -488,7 +478,7 @@ TEST_F(PoolsTest, StakeRowClampsAndLogsTheFirstClampOnce) {
     int row;
   } cases[] = {{0, 0}, {2, 2}, {4, 4}, {-1, 0}, {5, 4}, {-1, 0}, {1, 1}};
   for (const Case& c : cases) {
-    StakeOffset = c.offset;
+    SetStakeOffsetForTest(c.offset);
     EXPECT_EQ(StakeRow(), c.row) << c.offset;
   }
   EXPECT_EQ(ReadFileBytes(folder.File("System/TraceOutput.txt")), "STAKE OFFSET -1 OUT OF RANGE\n");

@@ -18,6 +18,7 @@
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
 #include "game/FeatureState.h"
+#include "support/CoreGameFixture.h"
 #include "support/FakeCabinet.h"
 #include "support/ScriptedDraws.h"
 #include "support/SeededDraws.h"
@@ -25,26 +26,12 @@
 
 namespace {
 
-class PredeterminationTest : public ::testing::Test {
+class PredeterminationTest : public CoreGameTest {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(folder.File("System"));
-    GameLog().ResetRun();
-    ResetStakesForTest();
-    SetCabinetInterface(&cabinet);
+    StartCoreGame();
     UseStake(50);
-    ResetStepModelForTest();
-    Nvr = NvrBlock{};
-    ResetPoolsForTest();
     JackpotControlOpen();
-    for (uint8_t& f : HoldFlags) f = 0;
-    TrailPosition = 0;
-    HoldStreak = 0;
-    HoldStreakReached = false;
-    HoldRoll = false;
-    HoldPatternOffer = false;
-    HeldMarkCount = 0;
-    TrailHoldKept = false;
     InitPredetermination();
     GameMeters().Load();
     GameMeters().Reset();
@@ -52,7 +39,7 @@ class PredeterminationTest : public ::testing::Test {
   }
   void TearDown() override {
     SetPredetRedrawLimitForTest(kPredetRedrawLimit);
-    SetCabinetInterface(nullptr);
+    StopCoreGame();
     GameMeters().Close();
   }
   void UseStake(int pence) {
@@ -74,8 +61,6 @@ class PredeterminationTest : public ::testing::Test {
   }
   std::string Log() const { return ReadFileBytes(folder.File("System/TraceOutput.txt")); }
 
-  TempFolder folder;
-  FakeCabinet cabinet;
 };
 
 TEST_F(PredeterminationTest, LevelZeroRejectsEverySmallWin) {

@@ -16,6 +16,7 @@
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
+#include "support/CoreGameFixture.h"
 #include "support/FakeCabinet.h"
 #include "support/TempFolder.h"
 
@@ -31,25 +32,19 @@ constexpr int kBand[4][16] = {
     {9, 1, 3, 4, 7, 3, 5, 3, 6, 1, 8, 2, 3, 1, 4, 1},
 };
 
-class ReelsTest : public ::testing::Test {
+class ReelsTest : public CoreGameTest {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(folder.File("System"));
-    GameLog().ResetRun();
-    ResetStakesForTest();
-    SetCabinetInterface(&cabinet);
+    StartCoreGame();
     cabinet.jackpot = 40000;
     SetCategoryFromJackpot();
     ApplyCategoryDefaults();
     StakeSelection = 0;
     ApplyStake(0);
-    std::memcpy(savedNext, NextStops, sizeof(savedNext));
   }
   void TearDown() override {
     CloseReels();
-    std::memcpy(NextStops, savedNext, sizeof(savedNext));
-    std::memset(ReelSteps, 0, sizeof(int16_t) * 5);
-    SetCabinetInterface(nullptr);
+    StopCoreGame();
   }
   std::string Bytes(const char* name) const { return ReadFileBytes(folder.File(std::string("System/") + name)); }
   static int32_t Int(const std::string& bytes, size_t index) {
@@ -80,9 +75,6 @@ class ReelsTest : public ::testing::Test {
     return false;
   }
 
-  TempFolder folder;
-  FakeCabinet cabinet;
-  uint16_t savedNext[5] = {};
 };
 
 TEST_F(ReelsTest, BandArithmetic) {

@@ -26,7 +26,7 @@ class ScreenLamps : public testing::Test {
 
 TEST_F(ScreenLamps, TableHoldsTheGivenLamps) {
   std::vector<int> ids;
-  for (int i = 1; i < kScreenLampCount; ++i) ids.push_back(ScreenLampTable[i].id);
+  for (int i = 1; i < kScreenLampCount; ++i) ids.push_back(ScreenLampAt(i).id);
   ASSERT_EQ(ids.size(), 119u);
   for (int i = 0; i < 101; ++i) EXPECT_EQ(ids[i], i + 1);
   for (int i = 0; i < 18; ++i) EXPECT_EQ(ids[101 + i], 108 + i);
@@ -43,7 +43,7 @@ TEST_F(ScreenLamps, TableHoldsTheGivenLamps) {
       {111, 1, 982, 274, 111, 0, 0}, {112, 0, 51, 924, 43, 0, 0},  {125, 0, 523, 15, 40, 0, 0},
   };
   for (const Row& r : rows) {
-    const ScreenLamp& lamp = ScreenLampTable[FindScreenLamp(r.id)];
+    const ScreenLamp& lamp = ScreenLampAt(FindScreenLamp(r.id));
     EXPECT_EQ(lamp.id, r.id);
     EXPECT_EQ(lamp.screen, r.screen) << r.id;
     EXPECT_EQ(lamp.x, r.x) << r.id;
@@ -55,7 +55,7 @@ TEST_F(ScreenLamps, TableHoldsTheGivenLamps) {
     EXPECT_EQ(lamp.alpha, 0.0f) << r.id;
   }
   const int cells[12] = {0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11};
-  for (int id = 1; id <= 12; ++id) EXPECT_EQ(ScreenLampTable[FindScreenLamp(id)].glowOrCell, cells[id - 1]);
+  for (int id = 1; id <= 12; ++id) EXPECT_EQ(ScreenLampAt(FindScreenLamp(id)).glowOrCell, cells[id - 1]);
   for (int id : {0, 102, 103, 104, 105, 106, 107, 126}) EXPECT_EQ(FindScreenLamp(id), 0) << id;
 }
 
@@ -102,11 +102,11 @@ TEST_F(ScreenLamps, SwitchingTable) {
 
 TEST_F(ScreenLamps, UnknownIdsOnlyTouchTheSpare) {
   for (uint16_t id = 102; id <= 107; ++id) SetLampOn(id);
-  EXPECT_EQ(ScreenLampTable[0].lit, 1);
-  for (int i = 1; i < kScreenLampCount; ++i) EXPECT_EQ(ScreenLampTable[i].lit, 0) << i;
+  EXPECT_EQ(ScreenLampAt(0).lit, 1);
+  for (int i = 1; i < kScreenLampCount; ++i) EXPECT_EQ(ScreenLampAt(i).lit, 0) << i;
   const int list[] = {102, 103, 104, 105, 107, 0};
   ScreenLampsOnList(list);
-  for (int i = 1; i < kScreenLampCount; ++i) EXPECT_EQ(ScreenLampTable[i].lit, 0) << i;
+  for (int i = 1; i < kScreenLampCount; ++i) EXPECT_EQ(ScreenLampAt(i).lit, 0) << i;
   const int real[] = {24, 30, 0, 31};
   ScreenLampsOnList(real);
   EXPECT_TRUE(IsLampLit(24));

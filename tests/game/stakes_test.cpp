@@ -9,25 +9,14 @@
 #include "game/Stakes.h"
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
+#include "support/CoreGameFixture.h"
 #include "support/FakeCabinet.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-class StakesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // A new game log in this test's folder.
-    std::filesystem::create_directory(folder.File("System"));
-    GameLog().ResetRun();
-    ResetStakesForTest();
-    SetCabinetInterface(&cabinet);
-  }
-  void TearDown() override { SetCabinetInterface(nullptr); }
-
-  TempFolder folder;  // NextStake writes the game log
-  FakeCabinet cabinet;
-};
+// NextStake writes the game log into the fixture's folder.
+class StakesTest : public CoreGameTest {};
 
 struct StakeWalk {
   const char* name;
@@ -50,7 +39,7 @@ TEST_P(NextStakeTest, WalksTheListSkippingStakesAboveTheCredit) {
     EXPECT_EQ(cabinet.StakeGet(), expected);
     EXPECT_EQ(StakePence, expected);
     EXPECT_EQ(GetStakeList()[StakeSelection], expected);
-    EXPECT_EQ(StakeTable[StakeOffset], expected);
+    EXPECT_EQ(CurrentStakeOffset(), GetStakeOffset(expected));
   }
 }
 

@@ -81,7 +81,7 @@ TEST(StatsPageLines, SimulationWithOnlyTheGameMeters) {
   expected.push_back({20, 700, "TOTAL WINS METER = 7995000"});
   expected.push_back({20, 725, "FEATURE WINS METER = 0"});
   EXPECT_EQ(Describe(lines), Describe(expected));
-  EXPECT_FLOAT_EQ(StatsRtp, 0.7995f);
+  EXPECT_FLOAT_EQ(LastStatsRtp(), 0.7995f);
 }
 
 // Every meter the page reads holds a value: each figure of the page.
@@ -136,7 +136,7 @@ TEST(StatsPageLines, EmptyMetersGiveNotANumberForTheReturn) {
   const std::vector<Line> lines = StatsPage::Lines(meters, 50);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0].text, "OVERALL RTP = -nan");
-  EXPECT_TRUE(std::isnan(StatsRtp));
+  EXPECT_TRUE(std::isnan(LastStatsRtp()));
   EXPECT_EQ(lines[1].text, "NUMBER OF GAMES = 0");
 }
 

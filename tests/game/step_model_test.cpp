@@ -18,42 +18,31 @@
 #include "game/WinEvaluation.h"
 #include "game/Holds.h"
 #include "game/FeatureState.h"
+#include "support/CoreGameFixture.h"
 #include "support/FakeCabinet.h"
 #include "support/ScriptedDraws.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-class StepModelTest : public ::testing::Test {
+class StepModelTest : public CoreGameTest {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(folder.File("System"));
-    GameLog().ResetRun();
-    ResetStakesForTest();
-    SetCabinetInterface(&cabinet);
+    StartCoreGame();
     cabinet.StakeSet(50);
     FindStakeSelection();
     ApplyStake(StakeSelection);
-    ResetStepModelForTest();
-    Nvr = NvrBlock{};
-    for (uint8_t& f : HoldFlags) f = 0;
-    TrailPosition = 0;
-    HoldStreak = 0;
-    HoldStreakReached = false;
-    HoldRoll = false;
     GameMeters().Load();
     GameMeters().Reset();
   }
   void TearDown() override {
-    SetCabinetInterface(nullptr);
+    StopCoreGame();
     GameMeters().Close();
   }
   void SetCurrent(std::vector<int> stops) {
     for (size_t r = 0; r < stops.size(); ++r) CurrentStops[r] = static_cast<uint16_t>(stops[r]);
   }
 
-  TempFolder folder;
-  FakeCabinet cabinet;
 };
 
 // --- Stop arithmetic -----------------------------------------------------------
@@ -94,7 +83,7 @@ TEST_F(StepModelTest, HiloFoldShortensTheWayButKeepsTheStop) {
   };
   for (const Case& c : {Case{2, 4, true}, Case{3, 3, false}, Case{4, 4, false}, Case{5, 5, false},
                         Case{6, 6, true}, Case{7, 5, true}, Case{13, 5, true}}) {
-    ReelReverseBits = 0;
+    SetReelReverseMaskForTest(0);
     CurrentStops[kHiloReel] = 2;
     ScriptedDraws draws({c.steps - 2});
     PlanHiloSpin();
@@ -104,7 +93,7 @@ TEST_F(StepModelTest, HiloFoldShortensTheWayButKeepsTheStop) {
     EXPECT_EQ(HiloSymbolBefore, 3);
     FoldHiloReelSteps();
     EXPECT_EQ(ReelSteps[kHiloReel], c.folded) << c.steps;
-    EXPECT_EQ((ReelReverseBits & kHiloReverseBit) != 0, c.reversed) << c.steps;
+    EXPECT_EQ((ReelReverseMask() & kHiloReverseBit) != 0, c.reversed) << c.steps;
     EXPECT_EQ(NextStops[kHiloReel], planned);
     // The folded steps in their direction reach the same stop.
     ApplyStepsToStop(kHiloReel);
@@ -122,7 +111,7 @@ TEST_F(StepModelTest, StopsWrapWithATrueModulo) {
   // A reversed reel at stop 1 advanced by 3 lands on 14; forward raises.
   ReelSteps[1] = 3;
   ReelSteps[3] = 3;
-  ReelReverseBits = 1u << 1;
+  SetReelReverseMaskForTest(1u << 1);
   AdvanceStopsBySteps();
   EXPECT_EQ(CurrentStops[1], 14);
   EXPECT_EQ(CurrentStops[3], 2);
@@ -131,7 +120,7 @@ TEST_F(StepModelTest, StopsWrapWithATrueModulo) {
 
   // Negative steps go the other way without a negative index.
   SetCurrent({3, 0, 0, 0, 0});
-  ReelReverseBits = 0;
+  SetReelReverseMaskForTest(0);
   ReelSteps[0] = -5;
   StepsToNextStops();
   EXPECT_EQ(NextStops[0], 8);
@@ -141,10 +130,10 @@ TEST_F(StepModelTest, StopsWrapWithATrueModulo) {
 
 TEST_F(StepModelTest, NudgeReelNowRaisesTheStopAndClearsTheDirections) {
   SetCurrent({15, 4, 4, 4, 0});
-  ReelReverseBits = 0x1F;
+  SetReelReverseMaskForTest(0x1F);
   NudgeReelNow(0);
   EXPECT_EQ(CurrentStops[0], 0);
-  EXPECT_EQ(ReelReverseBits, 0);
+  EXPECT_EQ(ReelReverseMask(), 0);
   EXPECT_EQ(ReelSteps[0], 0);
 }
 
@@ -165,10 +154,10 @@ TEST_F(StepModelTest, CommitTakesTheNextStopsOfReelsWithSteps) {
 
 TEST_F(StepModelTest, ClearReelStepsKeepsTheDirections) {
   ReelSteps[4] = 3;
-  ReelReverseBits = kHiloReverseBit;
+  SetReelReverseMaskForTest(kHiloReverseBit);
   ClearReelSteps();
   EXPECT_EQ(ReelSteps[4], 0);
-  EXPECT_EQ(ReelReverseBits, kHiloReverseBit);
+  EXPECT_EQ(ReelReverseMask(), kHiloReverseBit);
 }
 
 struct StopsToStepsCase {
@@ -187,12 +176,12 @@ class StopsToStepsTest : public StepModelTest, public ::testing::WithParamInterf
 TEST_P(StopsToStepsTest, GivesStepsThatReachTheTarget) {
   const StopsToStepsCase& c = GetParam();
   SetCurrent({c.current, 0, 0, 0, 0});
-  ReelReverseBits = c.reversedBefore ? 1 : 0;
+  SetReelReverseMaskForTest(c.reversedBefore ? 1 : 0);
   const uint16_t targets[5] = {static_cast<uint16_t>(c.target), kNoTarget, kNoTarget, kNoTarget, kNoTarget};
   int16_t steps[5] = {-7, -7, -7, -7, -7};
   StopsToSteps(targets, steps, c.flags, c.minimum);
   EXPECT_EQ(steps[0], c.steps);
-  EXPECT_EQ((ReelReverseBits & 1) != 0, c.reversedAfter);
+  EXPECT_EQ((ReelReverseMask() & 1) != 0, c.reversedAfter);
   for (int r = 1; r < 5; ++r) EXPECT_EQ(steps[r], -7) << "skipped reel " << r;
   // Applied in the reel's direction, the steps land on the target.
   ReelSteps[0] = steps[0];
@@ -242,7 +231,7 @@ TEST_F(StepModelTest, NudgeCountFollowsTheFirstDraw) {
     ScriptedDraws draws({r, 99, 99});
     EXPECT_EQ(NudgeCountDecision(), count) << r;
     EXPECT_EQ(draws.Taken(), 3) << r;
-    EXPECT_EQ(LastNudgeAward, count);
+    EXPECT_EQ(LastNudgeAwardCount(), count);
     EXPECT_EQ(Nvr.gsln, 0);
     EXPECT_TRUE(IsNvrDirty());
     EXPECT_EQ(GameMeters().Get(static_cast<uint16_t>(meter::kNudgeAwardBase + count)), awards + 1);

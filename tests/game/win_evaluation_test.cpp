@@ -13,26 +13,17 @@
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
 #include "game/FeatureState.h"
+#include "support/CoreGameFixture.h"
 #include "support/FakeCabinet.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-class WinEvaluationTest : public ::testing::Test {
+class WinEvaluationTest : public CoreGameTest {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(folder.File("System"));
-    GameLog().ResetRun();
-    ResetStakesForTest();
-    SetCabinetInterface(&cabinet);
+    StartCoreGame();
     UseStake(0);
-    std::memcpy(savedNext, NextStops, sizeof(savedNext));
-    savedTrail = TrailPosition;
-  }
-  void TearDown() override {
-    std::memcpy(NextStops, savedNext, sizeof(savedNext));
-    TrailPosition = savedTrail;
-    SetCabinetInterface(nullptr);
   }
   void UseStake(int selection) {
     cabinet.jackpot = 40000;  // category B4
@@ -56,10 +47,6 @@ class WinEvaluationTest : public ::testing::Test {
     return stops;
   }
 
-  TempFolder folder;
-  FakeCabinet cabinet;
-  uint16_t savedNext[5] = {};
-  int16_t savedTrail = 0;
 };
 
 // Every one of the 16^4 stop sets, by win index, and the total paid at each
@@ -106,11 +93,9 @@ TEST_F(WinEvaluationTest, LineWinEdgeCases) {
   };
   for (const Case& c : cases) {
     const std::array<uint16_t, 4> stops = LineOf(c.symbols);
-    ExchangeFlag = 1;
     const int win = EvaluateWin(stops.data());
     EXPECT_EQ(WinIndex, c.index) << c.symbols[0] << c.symbols[1] << c.symbols[2] << c.symbols[3];
     EXPECT_EQ(win, c.prizeEntry < 0 ? 0 : PrizeTable[c.prizeEntry]);
-    EXPECT_EQ(ExchangeFlag, 0);
   }
   EXPECT_EQ(PrizeTable[19], MaxWin);
   EXPECT_EQ(GetLinePrize(0), 0);
@@ -233,7 +218,8 @@ TEST_F(WinEvaluationTest, PayLinesCountRunsFromReelOne) {
   };
   for (const Case& c : cases) {
     int window[12] = {3, 3, 3, 3, c.line[0], c.line[1], c.line[2], c.line[3], 3, 3, 3, 3};
-    std::memset(WinMarks, 7, sizeof(WinMarks));
+    int marked[12] = {3, 3, 3, 3, 9, 9, 9, 9, 3, 3, 3, 3};
+    EvaluatePayLines(marked, true);  // every line position marked before
     EvaluatePayLines(window, true);
     int total = c.total;
     if (c.total < 0) {
@@ -241,12 +227,12 @@ TEST_F(WinEvaluationTest, PayLinesCountRunsFromReelOne) {
         if (row.symbol == c.symbol && row.count == -c.total) total = row.prize;
       }
     }
-    EXPECT_EQ(LineWinTotal, total) << c.line[0] << c.line[1] << c.line[2] << c.line[3];
-    EXPECT_EQ(WinningLines, c.run > 0 ? 1 : 0);
-    EXPECT_EQ(PayLineResults[0].symbol, c.symbol);
-    EXPECT_EQ(PayLineResults[0].run, c.run);
+    EXPECT_EQ(LineWinTotalOfLastLines(), total) << c.line[0] << c.line[1] << c.line[2] << c.line[3];
+    EXPECT_EQ(WinningLineCount(), c.run > 0 ? 1 : 0);
+    EXPECT_EQ(PayLineResultOf(0).symbol, c.symbol);
+    EXPECT_EQ(PayLineResultOf(0).run, c.run);
     EXPECT_EQ(WinIndex, c.winIndex);
-    for (int p = 0; p < 12; ++p) EXPECT_EQ(WinMarks[p], (p >= 4 && p < 4 + c.run) ? 1 : 0) << p;
+    for (int p = 0; p < 12; ++p) EXPECT_EQ(WinMarkAt(p), (p >= 4 && p < 4 + c.run) ? 1 : 0) << p;
   }
   // The capped win stops at the cabinet's jackpot value.
   int window[12] = {0, 0, 0, 0, 9, 9, 9, 9, 0, 0, 0, 0};
@@ -254,13 +240,15 @@ TEST_F(WinEvaluationTest, PayLinesCountRunsFromReelOne) {
   cabinet.jackpot = 100;
   EXPECT_EQ(GetCappedLineWin(), 100);
   cabinet.jackpot = 40000;
-  EXPECT_EQ(GetCappedLineWin(), std::min(LineWinTotal, 40000));
+  EXPECT_EQ(GetCappedLineWin(), std::min(LineWinTotalOfLastLines(), 40000));
 }
 
 TEST_F(WinEvaluationTest, OpenClearsTheMarksAndLogs) {
-  std::memset(WinMarks, 1, sizeof(WinMarks));
+  int window[12] = {3, 3, 3, 3, 9, 9, 9, 9, 3, 3, 3, 3};
+  EvaluatePayLines(window, true);
+  ASSERT_EQ(WinMarkAt(4), 1);
   OpenWinEvaluation();
-  for (uint8_t m : WinMarks) EXPECT_EQ(m, 0);
+  for (int p = 0; p < kMainWindows; ++p) EXPECT_EQ(WinMarkAt(p), 0) << p;
   EXPECT_NE(ReadFileBytes(folder.File("System/TraceOutput.txt")).find("FINDPAY OPEN DONE\n"), std::string::npos);
 }
 

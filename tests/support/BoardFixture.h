@@ -54,8 +54,7 @@ class BoardFixture : public GameTestFixture {
   }
 
   static void SetLevel(int pool, int level) {
-    PayoutPool& p = PayoutPools[pool];
-    (p.record != nullptr ? p.record : &p.local)->level = static_cast<int16_t>(level);
+    SetPoolLevelForTest(pool, level);
   }
   static void SetReleased(bool on) { GetJackpotRecord()->released = on ? 1 : 0; }
 

@@ -51,7 +51,7 @@ class FeatureFixture : public GameTestFixture {
     StopGameParts();
   }
   static bool Playing(const char* name) { return IsSoundPlaying(FindSound(name)); }
-  static int LampState(uint16_t id) { return ScreenLampTable[FindScreenLamp(id)].state; }
+  static int LampState(uint16_t id) { return ScreenLampAt(FindScreenLamp(id)).state; }
   // The game log's lines so far.
   std::vector<std::string> LogLines() const {
     std::vector<std::string> lines;

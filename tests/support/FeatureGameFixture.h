@@ -63,8 +63,7 @@ class FeatureGameFixture : public GameTestFixture {
     StopGameParts();
   }
   void SetPoolLevel(int level) {
-    PayoutPool& p = PayoutPools[PoolStake];
-    (p.record != nullptr ? *p.record : p.local).level = static_cast<decltype(p.local.level)>(level);
+    SetPoolLevelForTest(PoolStake, level);
   }
 
   // One frame: the runner, then the display's own effects and flashing.

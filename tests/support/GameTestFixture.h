@@ -3,45 +3,33 @@
 // cabinet: a fresh folder and game log, every game part back at its start,
 // the game registered with the lower layers as start-up does it, the cabinet
 // buttons bound to the fake cabinet.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include "cabinet/ShellLink.h"
 #include "engine/FastMode.h"
-#include "engine/Log.h"
 #include "engine/TouchButtons.h"
 #include "game/Dashboard.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "game/Stakes.h"
-#include "support/FakeCabinet.h"
-#include "support/TempFolder.h"
+#include "support/CoreGameFixture.h"
 
-class GameTestFixture : public ::testing::Test {
+// The fixtures built on it call StartGameParts and StopGameParts themselves.
+class GameTestFixture : public CoreGameTest {
  protected:
+  void SetUp() override {}
+  void TearDown() override {}
   void StartGameParts() {
-    std::filesystem::create_directory(folder.File("System"));
-    GameLog().ResetRun();
-    ResetMainGameForTest();
-    ResetDashboardForTest();
-    ResetStakesForTest();
-    ResetFastModeState();
+    StartCoreGame();
     RegisterGameCallbacks();
     RestoreDefaultButtonMap();
     HideButton(kAllButtons);
-    SetCabinetInterface(&cabinet);
     BindCabinetButtons();
     cabinet.StakeSet(50);
   }
   void StopGameParts() {
-    SetCabinetInterface(nullptr);
+    StopCoreGame();
     for (Button& b : ButtonTable) {
       b.inputQuery = nullptr;
       b.lampCallback = nullptr;
     }
   }
-
-  TempFolder folder;
-  FakeCabinet cabinet;
 };

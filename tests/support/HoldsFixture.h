@@ -22,7 +22,6 @@
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
 #include "game/StepModel.h"
-#include "game/FeatureState.h"
 #include "support/GameTestFixture.h"
 
 // One reel's stop: the symbol it shows on the line and its trail mark.
@@ -52,9 +51,6 @@ class HoldsTest : public GameTestFixture {
  protected:
   void SetUp() override {
     StartGameParts();
-    Nvr = {};
-    ResetPoolsForTest();
-    ResetHoldsForTest();
     GameMeters().Load();
     GameMeters().Reset();
     cabinet.credit = 10000;
@@ -62,16 +58,9 @@ class HoldsTest : public GameTestFixture {
     FindStakeSelection();
     ApplyStake(StakeSelection);
     SetGameStakeSelection(StakeSelection);
-    TrailPosition = 0;
-    KestrelHopForce = false;
-    PunchPickJustPlayed = false;
     for (int b = 0; b < kButtonCount; ++b) ShowButton(b);
   }
   void TearDown() override {
-    ResetHoldsForTest();
-    ResetPoolsForTest();
-    TrailPosition = 0;
-    KestrelHopForce = false;
     GameMeters().Close();
     StopGameParts();
   }

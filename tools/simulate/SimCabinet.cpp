@@ -2,6 +2,7 @@
 // of stakes and wins that the run's checks compare with the game's own books.
 #include "SimCabinet.h"
 
+#include "cabinet/ShellSettings.h"
 #include "engine/Meters.h"
 #include "game/Pools.h"
 #include "game/FeatureState.h"
@@ -65,16 +66,7 @@ bool SimCabinet::GameEnd(int win) {
 
 int SimCabinet::BankAdd(int) { return 0; }
 
-int SimCabinet::JackpotValue() {
-  switch (category) {
-    case 1:
-      return 40000;
-    case 2:
-      return 50000;
-    default:
-      return 10000;
-  }
-}
+int SimCabinet::JackpotValue() { return CategoryJackpotValue(category); }
 
 const char* SimCabinet::CategoryGet() {
   switch (category) {
