@@ -95,3 +95,10 @@ foreach(src IN LISTS test_srcs)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK shell_port_6669)
   endif()
 endforeach()
+
+# A header declares a variable only when another module of the program reads
+# it; the rest belongs in its module's private state.
+find_program(KH_PYTHON3 python3)
+if(KH_PYTHON3 AND NOT KH_SANITIZE)
+  add_test(NAME header_externs_test COMMAND ${KH_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/header-externs.py --check)
+endif()

@@ -27,6 +27,9 @@ constexpr int kCentredBuffer = 64;
 struct AlphaMessagesState {
   int cachedCredit = -1;
   int cachedBank = -1;
+  // The credit or bank field is rewritten at its next update.
+  bool refreshCredit = false;
+  bool refreshBank = false;
 };
 AlphaMessagesState state;
 
@@ -34,8 +37,6 @@ AlphaMessagesState state;
 }  // namespace
 
 AlphaDisplay GameAlphaDisplay(&kDisplayArea, kDisplayCells);
-bool AlphaRefreshCredit = false;
-bool AlphaRefreshBank = false;
 
 namespace {
 
@@ -152,13 +153,13 @@ void AlphaFlashCentredOn(AlphaDisplay* display, const char* format, int rate, ..
 
 void AlphaShowCredit() {
   const int credit = CreditGet();
-  if (AlphaRefreshCredit && AlphaRefreshBank) {
+  if (state.refreshCredit && state.refreshBank) {
     GameAlphaDisplay.SetWindow(0, 15);
     GameAlphaDisplay.SetFlashMode(0);
     GameAlphaDisplay.SetCursorMode(0);
     GameAlphaDisplay.Clear();
   }
-  if (credit == state.cachedCredit && !AlphaRefreshCredit) return;
+  if (credit == state.cachedCredit && !state.refreshCredit) return;
   char text[32];
   if (credit < 1000) {
     FormatMoney(text, sizeof text, credit, " %ld.%02ld");
@@ -168,17 +169,17 @@ void AlphaShowCredit() {
   }
   GameAlphaDisplay.PrintfAt(12, "%s", text);
   state.cachedCredit = credit;
-  AlphaRefreshCredit = false;
+  state.refreshCredit = false;
 }
 
 void AlphaShowBank() {
   const int bank = GetDashboardBank();
-  if (bank == state.cachedBank && !AlphaRefreshBank) return;
+  if (bank == state.cachedBank && !state.refreshBank) return;
   char text[32];
   FormatMoney(text, sizeof text, bank, "%ld.%02ld ");
   GameAlphaDisplay.PrintfAt(0, "%s", text);
   state.cachedBank = bank;
-  AlphaRefreshBank = false;
+  state.refreshBank = false;
 }
 
 void AlphaShowWin() {
@@ -196,9 +197,12 @@ void AlphaRefreshMeters() {
   AlphaShowWin();
 }
 
+bool AlphaCreditRefreshPending() { return state.refreshCredit; }
+bool AlphaBankRefreshPending() { return state.refreshBank; }
+
 void AlphaRefreshMoneyFields() {
-  AlphaRefreshCredit = true;
-  AlphaRefreshBank = true;
+  state.refreshCredit = true;
+  state.refreshBank = true;
 }
 
 void AlphaShowMeters() {
@@ -225,6 +229,4 @@ void ResetAlphaMessagesForTest() {
   GameAlphaDisplay.ClearArea(0);
   GameAlphaDisplay.Clear();
   state = {};
-  AlphaRefreshCredit = false;
-  AlphaRefreshBank = false;
 }

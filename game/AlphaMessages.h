@@ -9,12 +9,11 @@
 
 extern AlphaDisplay GameAlphaDisplay;
 
-// Force the next credit or bank update to rewrite its field; parts that used
-// the display for their own texts set them when they finish.
-extern bool AlphaRefreshCredit;
-extern bool AlphaRefreshBank;
-// Both of the above: the money fields are rewritten at their next update.
+// Forces the next credit and bank updates to rewrite their fields; parts
+// that used the display for their own texts call it when they finish.
 void AlphaRefreshMoneyFields();
+bool AlphaCreditRefreshPending();
+bool AlphaBankRefreshPending();
 
 void AlphaInit();
 void AlphaUpdate(float dt);

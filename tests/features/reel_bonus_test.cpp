@@ -258,7 +258,7 @@ TEST_F(ReelBonusTest, FrameTiming) {
     EXPECT_EQ(TrailPosition, 10) << "BOOST's two steps (stake pool level 0)";
     EXPECT_EQ(GameMeters().Get(meter::kBonusEndTrail9), 1);
     EXPECT_EQ(GameAlphaDisplay.flashMode, 0);
-    EXPECT_TRUE(AlphaRefreshCredit);
+    EXPECT_TRUE(AlphaCreditRefreshPending());
   }
 }
 

@@ -73,7 +73,7 @@ TEST_F(StickAndMoveTest, StartStopsItAndTheShownAmountIsPaid) {
   EXPECT_NE(Log().find("FEATURE NUMBER 6 TAKEN -   STICK & MOVE  \n"), std::string::npos);
   ExpectButtonsReleased({kButtonStart});
   EXPECT_EQ(GameAlphaDisplay.flashMode, 0);
-  EXPECT_TRUE(AlphaRefreshCredit);
+  EXPECT_TRUE(AlphaCreditRefreshPending());
   EXPECT_EQ(FeatureRunStep(), 0);
 }
 

@@ -148,8 +148,8 @@ TEST_F(AlphaMessages, CachesAndRefreshFlags) {
   AlphaShowMeters();
   EXPECT_EQ(Shown(), "345.67 ______ 7.50");
   SetBankCountUp(false, 0);
-  EXPECT_FALSE(AlphaRefreshCredit);
-  EXPECT_FALSE(AlphaRefreshBank);
+  EXPECT_FALSE(AlphaCreditRefreshPending());
+  EXPECT_FALSE(AlphaBankRefreshPending());
 }
 
 TEST_F(AlphaMessages, ZeroFillAndEffectRecord) {

@@ -386,18 +386,17 @@ TEST_F(LampShowBench, EndStopsFlashingAndMarksTheMoneyFields) {
   LampShow::Start(0);
   LampShow::End(true);
   EXPECT_EQ(ScreenLampAt(FindScreenLamp(30)).state, kScreenLampFlashing) << "kept";
-  EXPECT_FALSE(AlphaRefreshCredit);
+  EXPECT_FALSE(AlphaCreditRefreshPending());
   LampShow::Start(0);
   LampShow::Add(BoardLampShow);
   LampShow::Stop(false);
   EXPECT_EQ(ScreenLampAt(FindScreenLamp(30)).state, kScreenLampOff);
   EXPECT_EQ(ScreenLampAt(FindScreenLamp(31)).state, kScreenLampOff);
   EXPECT_TRUE(IsLampLit(24));
-  EXPECT_TRUE(AlphaRefreshCredit);
-  EXPECT_TRUE(AlphaRefreshBank);
+  EXPECT_TRUE(AlphaCreditRefreshPending());
+  EXPECT_TRUE(AlphaBankRefreshPending());
   EXPECT_TRUE(LampShow::IsFinished()) << "no sequence left";
   EXPECT_EQ(LampShow::Update(), 0);
-  AlphaRefreshCredit = AlphaRefreshBank = false;
 }
 
 }  // namespace

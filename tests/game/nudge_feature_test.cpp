@@ -215,8 +215,8 @@ TEST_F(NudgeFeatureTest, AWinningNudgeEndsAfterTheTrailStepWithoutMarks) {
   EXPECT_EQ(HeartsCount, 0);
   EXPECT_TRUE((NudgeFeature::CurrentState() == 0));
   // The win display follows: the money fields are marked, not shown yet.
-  EXPECT_TRUE(AlphaRefreshCredit);
-  EXPECT_TRUE(AlphaRefreshBank);
+  EXPECT_TRUE(AlphaCreditRefreshPending());
+  EXPECT_TRUE(AlphaBankRefreshPending());
   EXPECT_EQ(Shown(), "   NUDGE NOW    ");
   EXPECT_EQ(LampState(14), kScreenLampOff);
   EXPECT_FALSE(IsSoundPlaying(FindSound("Sounds\\Bosunby.wav")));
