@@ -37,6 +37,7 @@
 #include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
+#include "game/CabinetQueries.h"
 
 // --- Board counters -----------------------------------------------------------
 int16_t BoardPosition = 2;
@@ -167,10 +168,7 @@ int PressCode(int button) {
   }
 }
 
-int JackpotValue() {
-  CabinetInterface* cabinet = GetCabinetInterface();
-  return cabinet != nullptr ? cabinet->JackpotValue() : 10000;
-}
+int JackpotValue() { return cabinet_query::JackpotValue(10000); }
 
 void Play(SoundIndex i) {
   if (!IsFastMode()) PlaySound(sounds[i]);

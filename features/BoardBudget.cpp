@@ -17,6 +17,7 @@
 #include "game/Stakes.h"
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
+#include "game/CabinetQueries.h"
 
 // --- Shared state -------------------------------------------------------------
 int32_t BoardBudget = 0;
@@ -65,10 +66,7 @@ const int32_t ExchangeBudgetBonus[18] = {20,   40,   80,   100,  140,  240,  360
 // Each "plan again" loop stops after this many plans; the last one stands.
 constexpr int kPlanLimit = 10000;
 
-int JackpotValue() {
-  CabinetInterface* cabinet = GetCabinetInterface();
-  return cabinet != nullptr ? cabinet->JackpotValue() : 10000;
-}
+int JackpotValue() { return cabinet_query::JackpotValue(10000); }
 
 int JackpotLevel() { return std::clamp(GetPoolLevel(kPoolJackpot), 0, 6); }
 

@@ -22,6 +22,7 @@
 #include "game/Holds.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
+#include "game/CabinetQueries.h"
 
 namespace {
 // The rows whose ladder positions are worth one and a half at 100p; above
@@ -150,8 +151,7 @@ void GetFeaturePrize(int16_t position, uint32_t* prize, uint32_t* limit) {
     l = (l * 6) / 4;
   }
   if (s >= 2) {
-    CabinetInterface* cabinet = GetCabinetInterface();
-    const int jackpot = cabinet != nullptr ? cabinet->JackpotValue() : 10000;
+    const int jackpot = cabinet_query::JackpotValue(10000);
     const uint32_t cap = jackpot > 0 ? static_cast<uint32_t>(jackpot) : 0u;
     if (v > cap) v = cap;
     if (l > cap) l = cap;

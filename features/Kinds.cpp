@@ -14,6 +14,7 @@
 #include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
+#include "game/CabinetQueries.h"
 
 namespace {
 
@@ -114,8 +115,7 @@ bool RunFour(float dt) { return EntryRun(1, dt); }
 
 uint32_t Cap() {
   if (IsJackpotReleased()) {
-    CabinetInterface* cabinet = GetCabinetInterface();
-    const int jackpot = cabinet != nullptr ? cabinet->JackpotValue() : 0;
+    const int jackpot = cabinet_query::JackpotValue(0);
     return jackpot > 0 ? static_cast<uint32_t>(jackpot) : 0u;
   }
   const int s = StakeSelection < 0 ? 0 : (StakeSelection > 3 ? 3 : StakeSelection);

@@ -33,6 +33,7 @@
 #include "game/StepModel.h"
 #include "game/WinEvaluation.h"
 #include "game/FeatureState.h"
+#include "game/CabinetQueries.h"
 
 using namespace PrizeFightRings;
 
@@ -127,10 +128,7 @@ enum Sfx { kBurp, kKerching, kThud, kSwish, kDrumRoll, kZoom, kStep1, kStep2, kM
 
 int Selection() { return std::clamp(StakeSelection, 0, 3); }
 
-int32_t Jackpot() {
-  CabinetInterface* cabinet = GetCabinetInterface();
-  return cabinet != nullptr ? cabinet->JackpotValue() : kMaxBySelection[3];
-}
+int32_t Jackpot() { return cabinet_query::JackpotValue(kMaxBySelection[3]); }
 
 int StakePoolLevel() {
   const int pool = std::clamp(PoolStake, 0, kStakePoolCount - 1);

@@ -30,6 +30,7 @@
 #include "game/VideoClip.h"
 #include "game/WinEvaluation.h"
 #include "features/Board.h"
+#include "game/CabinetQueries.h"
 
 namespace PunchPick {
 namespace {
@@ -237,8 +238,7 @@ void Reveal(float dt, bool entered) {
   st.labelsShown = true;
   st.previousTotal = st.total;
   st.total += st.currentPrize;
-  CabinetInterface* cabinet = GetCabinetInterface();
-  const int jackpot = cabinet != nullptr ? cabinet->JackpotValue() : 0;
+  const int jackpot = cabinet_query::JackpotValue(0);
   if (static_cast<unsigned>(st.total) > static_cast<unsigned>(jackpot)) {
     st.total = jackpot;
     st.picksLeft = 0;

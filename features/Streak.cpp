@@ -18,6 +18,7 @@
 #include "game/Pools.h"
 #include "game/Stakes.h"
 #include "game/WinEvaluation.h"
+#include "game/CabinetQueries.h"
 
 namespace {
 
@@ -49,10 +50,7 @@ StreakRun streak;
 const int32_t kCapTable[5] = {5000, 7500, 20000, 25000, 30000};
 const int32_t kCapTableC[5] = {4500, 7000, 10000, 10000, 10000};
 
-int JackpotValue() {
-  CabinetInterface* cabinet = GetCabinetInterface();
-  return cabinet != nullptr ? cabinet->JackpotValue() : 10000;
-}
+int JackpotValue() { return cabinet_query::JackpotValue(10000); }
 
 void Play(int i) {
   if (!IsFastMode()) PlaySound(sounds[i]);
