@@ -129,7 +129,7 @@ TEST_F(ReelsTest, FirstStartWritesBothRecordsAndASecondStartShowsTheSameSymbols)
   const std::string reels = Bytes("Reels.dat");
   ASSERT_NO_FATAL_FAILURE(ExpectGoodBlock(reels, 60));
   EXPECT_EQ(reels.size(), 124u);
-  // Each column is three consecutive band entries; no run from reel 1.
+  // Each column is three consecutive band entries.
   for (int reel = 0; reel < 4; ++reel) {
     bool found = false;
     for (int target = 0; target < 16 && !found; ++target) {
@@ -138,7 +138,12 @@ TEST_F(ReelsTest, FirstStartWritesBothRecordsAndASecondStartShowsTheSameSymbols)
     }
     EXPECT_TRUE(found) << "column " << reel;
   }
-  EXPECT_FALSE(Int(reels, 4) == Int(reels, 5) && Int(reels, 5) == Int(reels, 6));
+  // The opening window pays nothing (a run the pay table does not pay, such
+  // as four of a symbol paid only in threes, may show).
+  int window[12];
+  for (int w = 0; w < 12; ++w) window[w] = Int(reels, static_cast<size_t>(w));
+  EvaluatePayLines(window, false);
+  EXPECT_EQ(LineWinTotalOfLastLines(), 0);
   for (size_t i = 12; i < 15; ++i) EXPECT_EQ(Int(reels, i), 0);
   std::string zeros(48, '\0');
   EXPECT_EQ(Bytes("Reels_Num.dat"), zeros + std::string("\x00\xFF", 2) + zeros + std::string("\x00\xFF", 2));
