@@ -158,7 +158,9 @@ TEST_F(ReadOnlyRecordsTest, NoStakeWhileTheRecordsCannotBeSaved) {
   // Writable again: the next try saves and START lights.
   for (const std::string& ro : readOnly) ASSERT_TRUE(SetWritable(ro, true));
   readOnly.clear();
-  ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 20)) << shell->Describe() << ProgramOut();
+  ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 20))
+      << shell->Describe() << ProgramOut() << "\nprogram " << (game->Running() ? "running" : "ended")
+      << "; log:\n" << LogText();
   EXPECT_NE(ProgramOut().find("records: System/Game.mtr saved again"), std::string::npos) << ProgramOut();
   PlayOneGame(50);
   shell->SendTerm();
