@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -140,7 +141,19 @@ TEST_F(ReadOnlyRecordsTest, NoStakeWhileTheRecordsCannotBeSaved) {
     readOnly.push_back(dir + sub);
   }
 
-  ASSERT_NO_FATAL_FAILURE(StartGame({}, false));
+  // The shell's events (connections, drops) for the message of a failure.
+  std::mutex eventsMutex;
+  std::string events;
+  cabshell::Options options;
+  options.console = [&](const std::string& line) {
+    std::lock_guard<std::mutex> lock(eventsMutex);
+    events += "  " + line + "\n";
+  };
+  const auto shellEvents = [&] {
+    std::lock_guard<std::mutex> lock(eventsMutex);
+    return events;
+  };
+  ASSERT_NO_FATAL_FAILURE(StartGame(options, false));
   ASSERT_TRUE(WaitForOut("records: cannot save", 90)) << ProgramOut();
   shell->InsertCredit(100);
   std::this_thread::sleep_for(std::chrono::seconds(4));
@@ -160,7 +173,7 @@ TEST_F(ReadOnlyRecordsTest, NoStakeWhileTheRecordsCannotBeSaved) {
   readOnly.clear();
   ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 20))
       << shell->Describe() << ProgramOut() << "\nprogram " << (game->Running() ? "running" : "ended")
-      << "; log:\n" << LogText();
+      << "; shell events:\n" << shellEvents() << "log:\n" << LogText();
   EXPECT_NE(ProgramOut().find("records: System/Game.mtr saved again"), std::string::npos) << ProgramOut();
   PlayOneGame(50);
   shell->SendTerm();
