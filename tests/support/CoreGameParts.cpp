@@ -1,8 +1,14 @@
 // Resets the engine, cabinet and core-game modules for tests: each module's
 // own reset, so a module's reset is complete wherever it is called from.
+#include "cabinet/ShellLink.h"
+#include "engine/ConstOverrides.h"
 #include "engine/FastMode.h"
 #include "engine/Files.h"
+#include "engine/LoadingScreen.h"
+#include "engine/Log.h"
 #include "engine/RecordSaves.h"
+#include "engine/Sprites.h"
+#include "engine/Winline.h"
 #include "game/AlphaMessages.h"
 #include "game/BigWin.h"
 #include "game/Dashboard.h"
@@ -31,6 +37,16 @@ void ResetCoreGameParts() {
   ResetFastModeState();
   ResetRecordSavesForTest();
   ResetMissingFileReportsForTest();
+  ResetTraceForTest();
+  ResetConstOverridesForTest();
+  ResetLoadingScreenForTest();
+  ResetSpritesForTest();
+  ResetWinAnimCount();
+  // Not here: ResetRandomForTest (an unseeded generator would seed itself
+  // from the clock) and ResetSoundForTest (it would undo the update period
+  // of a device a fixture opened once for the whole program).
+  // Cabinet.
+  ResetShellRepliesForTest();
   // Core game.
   ResetGameConfigForTest();
   ResetStakesForTest();
