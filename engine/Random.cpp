@@ -12,7 +12,8 @@
 namespace {
 constexpr int kN = 624;
 constexpr int kM = 397;
-// The generator shared by every Random object.
+// The generator shared by every Random object. Seed writes every field, so
+// it is the generator's complete reset; tests seed rather than reset.
 struct MtState {
   uint32_t words[kN] = {};
   int index = kN + 1;  // past the end: not yet seeded
@@ -195,5 +196,3 @@ Random& EngineRandom() {
 int RandomInt(int n) { return EngineRandom().RandomInt(n); }
 int RandomRange(int a, int b) { return EngineRandom().RandomRange(a, b); }
 double RandomReal(double x) { return EngineRandom().RandomReal(x); }
-
-void ResetRandomForTest() { mt = {}; }

@@ -38,9 +38,6 @@ class Random {
   int RandomInt(int n);
   int RandomRange(int a, int b);
   double RandomReal(double x);
-
-// The shared generator back to unseeded, as at program start.
-void ResetRandomForTest();
   double NextUnit();
   void SetUseCrtRand(bool on) { useCrtRand = on; }
   void RecordValue(int value);

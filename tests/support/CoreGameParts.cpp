@@ -7,6 +7,7 @@
 #include "engine/LoadingScreen.h"
 #include "engine/Log.h"
 #include "engine/RecordSaves.h"
+#include "engine/Sound.h"
 #include "engine/Sprites.h"
 #include "engine/Winline.h"
 #include "game/AlphaMessages.h"
@@ -42,9 +43,8 @@ void ResetCoreGameParts() {
   ResetLoadingScreenForTest();
   ResetSpritesForTest();
   ResetWinAnimCount();
-  // Not here: ResetRandomForTest (an unseeded generator would seed itself
-  // from the clock) and ResetSoundForTest (it would undo the update period
-  // of a device a fixture opened once for the whole program).
+  // The sound device and loaded sounds stay; fixtures call FWInit after this.
+  ResetSoundForTest();
   // Cabinet.
   ResetShellRepliesForTest();
   // Core game.
