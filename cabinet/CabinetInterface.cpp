@@ -11,6 +11,8 @@
 
 namespace {
 
+// The installed cabinets: handles set at start-up (or by a test's fixture)
+// and kept until exit, so no reset clears them.
 std::atomic<CabinetInterface*> g_cabinet{nullptr};
 CabinetInterface* g_inProcessCabinet = nullptr;
 

@@ -20,6 +20,8 @@
 
 namespace {
 
+// Set once by a test or tool that wants the link's failure texts; a handle
+// the link's thread reads, never reset.
 std::atomic<void (*)(const char*)> g_debugSink{nullptr};
 
 constexpr char kStx = 0x02;

@@ -86,6 +86,8 @@ struct CabinetButtonRow {
 extern CabinetButtonRow CabinetButtonMap[6];
 // Test seam: puts the default numbers back.
 void RestoreDefaultButtonMap();
+// The acknowledgement flags cleared and the default button numbers back.
+void ResetShellRepliesForTest();
 
 // Test seams of the link (the program always uses the defaults).
 struct ShellLinkOptions {

@@ -18,6 +18,8 @@ namespace {
 constexpr char kStx = 0x02;
 constexpr char kEtx = 0x03;
 
+// The I/O thread stores these, so they are atomics, which cannot sit in a
+// reassignable struct: ResetShellRepliesForTest clears them by hand.
 std::atomic<int> g_newPlayAcknowledged{0};
 std::atomic<int> g_transferAcknowledged{0};
 
@@ -86,6 +88,12 @@ CabinetButtonRow CabinetButtonMap[6] = {
 void RestoreDefaultButtonMap() {
   for (int i = 0; i < kMapRows; ++i) CabinetButtonMap[i].button.store(kMapButtons[i]);
   StoreMap(kDefaultMap);
+}
+
+void ResetShellRepliesForTest() {
+  g_newPlayAcknowledged.store(0);
+  g_transferAcknowledged.store(0);
+  RestoreDefaultButtonMap();
 }
 
 bool NewPlayAcknowledged(int value) {

@@ -64,8 +64,12 @@ struct OverrideRecord {
   int id = 0;
 };
 
-OverrideRecord* g_records = nullptr;  // newest first
-int g_nextId = 1;
+// The records own their copies; FreeConstOverrides deletes them.
+struct OverridesState {
+  OverrideRecord* records = nullptr;  // newest first
+  int nextId = 1;
+};
+OverridesState state;
 
 enum class Expect { Type, Name, Values };
 
@@ -390,31 +394,36 @@ int AddConstOverride(void* address, int size, const char* name) {
   }
   std::snprintf(r->name, sizeof r->name, "%s", name ? name : "");
   r->address = address;
-  r->id = g_nextId++;
-  r->next = g_records;
-  if (g_records) g_records->previous = r;
-  g_records = r;
+  r->id = state.nextId++;
+  r->next = state.records;
+  if (state.records) state.records->previous = r;
+  state.records = r;
   return r->id;
 }
 
 void* GetConstOverrideCopy(int id) {
-  for (OverrideRecord* r = g_records; r; r = r->next)
+  for (OverrideRecord* r = state.records; r; r = r->next)
     if (r->id == id) return r->copy.data();
   return nullptr;
 }
 
 int GetConstOverrideCount() {
   int n = 0;
-  for (OverrideRecord* r = g_records; r; r = r->next) ++n;
+  for (OverrideRecord* r = state.records; r; r = r->next) ++n;
   return n;
 }
 
 void FreeConstOverrides() {
-  while (g_records) {
-    OverrideRecord* next = g_records->next;
-    delete g_records;
-    g_records = next;
+  while (state.records) {
+    OverrideRecord* next = state.records->next;
+    delete state.records;
+    state.records = next;
   }
+}
+
+void ResetConstOverridesForTest() {
+  FreeConstOverrides();
+  state = {};
 }
 
 void ParseConstOverrideText(const char* text, size_t size, const ConstOverride* table) {
@@ -460,7 +469,7 @@ void LoadConstOverrides(const ConstOverride* table) {
   }
   TracePrintf("\nOverloaded Const data\n");
   int number = 1;
-  for (OverrideRecord* r = g_records; r; r = r->next, ++number)
+  for (OverrideRecord* r = state.records; r; r = r->next, ++number)
     TracePrintf("%d) Original %p\tNew %p\t-%s\n", number, r->address,
                 static_cast<void*>(r->copy.data()), r->name);
 }

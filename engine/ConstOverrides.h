@@ -26,3 +26,5 @@ void* GetConstOverrideCopy(int id);
 int GetConstOverrideCount();
 // Frees every record and its copy (engine shutdown).
 void FreeConstOverrides();
+// Frees every record and numbers the next one 1 again, as at program start.
+void ResetConstOverridesForTest();

@@ -160,8 +160,14 @@ bool OpenFileRetry(const char* path, FileHandle* handle) {
 
 namespace {
 
+// Held around every use of the state; a mutex cannot be reassigned, so it
+// stays outside the struct.
 std::mutex g_missingMutex;
-std::set<std::string> g_missingReported;
+
+struct FilesState {
+  std::set<std::string> missingReported;  // host paths already said missing
+};
+FilesState state;
 
 // Whether a data file is there as a readable regular file; errno of the
 // failed check in *error.
@@ -191,7 +197,7 @@ void SayIfOptionalFileMissing(const char* gamePath) {
   if (DataFileReadable(host, &error)) return;
   {
     std::lock_guard<std::mutex> lock(g_missingMutex);
-    if (!g_missingReported.insert(host).second) return;
+    if (!state.missingReported.insert(host).second) return;
   }
   std::fprintf(stderr, "data file missing, play goes on without it: %s (%s)\n", host.c_str(),
                std::strerror(error));
@@ -231,7 +237,7 @@ bool NamedFileStaysInside(const char* name, const char* namedBy) {
 
 void ResetMissingFileReportsForTest() {
   std::lock_guard<std::mutex> lock(g_missingMutex);
-  g_missingReported.clear();
+  state = {};
 }
 
 PersistentBlock::PersistentBlock(const char* name, void* memory, int bytes, DefaultsFn fill)

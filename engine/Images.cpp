@@ -63,6 +63,7 @@ void TraceFormat(const char* format, ...) {
 
 using CompressedTexImageFn = void (*)(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei,
                                       const void*);
+// Looked up from the GL library once; a handle, never reset.
 CompressedTexImageFn CompressedTexImage = nullptr;
 
 }  // namespace

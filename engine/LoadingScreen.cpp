@@ -20,15 +20,21 @@ LoadingProgress LoadingProgressState;
 
 namespace {
 
-bool LoadingOn = false;
+struct LoadingState {
+  bool on = false;
+  const char* text = nullptr;
+  int textX = 0;
+  int textY = 0;
+  int redrawCount = 0;
+  double redrawSeconds = 0.0;  // wall time spent in DrawLoadingScreen
+};
+LoadingState state;
+
+// The pictures' textures and the font live until FreeLoadingScreen, outside
+// what the test reset clears.
 LoadingPicture Pictures[kMaxLoadingPictures];
 int PictureCount = 0;
-const char* LoadingText = nullptr;
-int TextX = 0;
-int TextY = 0;
 BffFont* LoadingFont = nullptr;
-int RedrawCount = 0;
-double RedrawSeconds = 0.0;  // wall time spent in DrawLoadingScreen
 
 int ScaledSize(int pixels, float factor) {
   if (!WindowSizeDiffers) return pixels;
@@ -37,8 +43,8 @@ int ScaledSize(int pixels, float factor) {
 
 }  // namespace
 
-void EnableLoadingScreen(bool on) { LoadingOn = on; }
-bool IsLoadingScreenOn() { return LoadingOn; }
+void EnableLoadingScreen(bool on) { state.on = on; }
+bool IsLoadingScreenOn() { return state.on; }
 
 void LoadLoadingImage(const char* path) {
   if (PictureCount >= kMaxLoadingPictures) {
@@ -59,14 +65,14 @@ void LoadLoadingImage(const char* path) {
 }
 
 void SetLoadingText(const char* text, int x, int y) {
-  LoadingText = text;
-  TextX = x;
-  TextY = y;
+  state.text = text;
+  state.textX = x;
+  state.textY = y;
   if (!LoadingFont) LoadingFont = new BffFont("Graphics\\Fonts\\System.bff");
 }
 
-int GetLoadingRedrawCount() { return RedrawCount; }
-double GetLoadingRedrawSeconds() { return RedrawSeconds; }
+int GetLoadingRedrawCount() { return state.redrawCount; }
+double GetLoadingRedrawSeconds() { return state.redrawSeconds; }
 int GetLoadingPictureCount() { return PictureCount; }
 BffFont* GetLoadingFont() { return LoadingFont; }
 
@@ -90,10 +96,10 @@ void DrawLoadingPicture(int i) {
 }
 
 void DrawLoadingText() {
-  if (!LoadingText || !LoadingFont) return;
-  int x = TextX;
-  if (x < 0) x = WindowWidth / 2 - LoadingFont->GetTextWidth(LoadingText) / 2;
-  LoadingFont->DrawText(LoadingText, x, TextY);
+  if (!state.text || !LoadingFont) return;
+  int x = state.textX;
+  if (x < 0) x = WindowWidth / 2 - LoadingFont->GetTextWidth(state.text) / 2;
+  LoadingFont->DrawText(state.text, x, state.textY);
 }
 
 namespace {
@@ -137,15 +143,15 @@ bool PaintLoadingScreens() {
 }  // namespace
 
 void DrawLoadingScreen() {
-  if (!LoadingOn) return;
-  ++RedrawCount;
+  if (!state.on) return;
+  ++state.redrawCount;
   const auto start = std::chrono::steady_clock::now();
   PaintLoadingScreens();
-  RedrawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.redrawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool RepaintLoadingScreen() {
-  if (!LoadingOn) return false;
+  if (!state.on) return false;
   const int screen = GetCurrentScreen();
   const bool drawn = PaintLoadingScreens();
   SelectScreen(screen);
@@ -159,7 +165,7 @@ void ResetLoadingProgress(int total) {
 }
 
 void AdvanceLoadingProgress() {
-  if (!LoadingOn || LoadingProgressState.total <= 0) return;
+  if (!state.on || LoadingProgressState.total <= 0) return;
   const float fraction =
       static_cast<float>(GetSpritesCreated() + 1) / static_cast<float>(LoadingProgressState.total);
   const int percent = static_cast<int>(fraction * 100.0f);
@@ -177,5 +183,7 @@ void FreeLoadingScreen() {
   PictureCount = 0;
   delete LoadingFont;
   LoadingFont = nullptr;
-  LoadingOn = false;
+  state.on = false;
 }
+
+void ResetLoadingScreenForTest() { state = {}; }

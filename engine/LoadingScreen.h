@@ -52,3 +52,6 @@ double GetLoadingRedrawSeconds();
 // End of loading: deletes the pictures' textures and the loading font and
 // switches the loading screen off.
 void FreeLoadingScreen();
+// Back to the start of a run, keeping the loaded pictures and font (they go
+// with FreeLoadingScreen).
+void ResetLoadingScreenForTest();

@@ -22,9 +22,17 @@ std::mutex& LogMutex() {
   static std::mutex m;
   return m;
 }
-bool g_stampPending = true;
-bool g_traceOpened = false;
+
+// The trace channel's line state; the game log's own object and its mutex
+// live from start to exit outside it.
+struct TraceState {
+  bool stampPending = true;  // the next trace write starts a line
+  bool traceOpened = false;  // the trace file was opened this run
+};
+TraceState state;
 }  // namespace
+
+void ResetTraceForTest() { state = {}; }
 
 LogFile& GameLog() {
   static LogFile log("System\\TraceOutput.txt", false);
@@ -126,7 +134,7 @@ void TraceWrite(const char* format, va_list args) {
 
   char stamp[64] = "";
   if (std::strchr(format, '\n')) {
-    g_stampPending = true;
+    state.stampPending = true;
     if (TraceFlags & 0x10) {
       platform::UtcStamp t = platform::UtcNow();
       std::snprintf(stamp, sizeof stamp, "%d/%d/%d %d:%02d.%02d.%03d : ", t.day, t.month, t.year,
@@ -134,33 +142,33 @@ void TraceWrite(const char* format, va_list args) {
     }
   }
   auto pendingStamp = [&]() -> const char* {
-    return (g_stampPending && (TraceFlags & 0x10)) ? stamp : "";
+    return (state.stampPending && (TraceFlags & 0x10)) ? stamp : "";
   };
   if (TraceFlags & 0x04) {
     std::fputs(pendingStamp(), stdout);
     std::fputs(message, stdout);
     std::fflush(stdout);
-    if (!(TraceFlags & 0x02)) g_stampPending = false;
+    if (!(TraceFlags & 0x02)) state.stampPending = false;
   }
   // The debugger output of the original platform is standard error here.
   if (TraceFlags & 0x02) {
     std::fputs(pendingStamp(), stderr);
     std::fputs(message, stderr);
-    g_stampPending = false;
+    state.stampPending = false;
     return;
   }
-  const char* mode = ((TraceFlags & 0x08) && !g_traceOpened) ? "w" : "a";
+  const char* mode = ((TraceFlags & 0x08) && !state.traceOpened) ? "w" : "a";
   FILE* f = std::fopen(platform::HostPath("Trace.txt").c_str(), mode);
-  g_traceOpened = true;
+  state.traceOpened = true;
   if (!f) {
     std::fputs("ERROR - UNABLE TO OPEN TRACE FILE\n", stderr);
     std::fputs(pendingStamp(), stderr);
     std::fputs(message, stderr);
-    g_stampPending = false;
+    state.stampPending = false;
     return;
   }
   std::fputs(pendingStamp(), f);
-  if (TraceFlags & 0x10) g_stampPending = false;
+  if (TraceFlags & 0x10) state.stampPending = false;
   std::fputs(message, f);
   std::fflush(f);
   std::fclose(f);

@@ -36,3 +36,5 @@ extern uint8_t TraceFlags;
 void SetTraceFlagsFromEnvironment();
 void TracePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void TraceWrite(const char* format, va_list args);
+// Back to the start of a run: the next trace write opens its file afresh.
+void ResetTraceForTest();

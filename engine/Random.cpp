@@ -12,24 +12,29 @@
 namespace {
 constexpr int kN = 624;
 constexpr int kM = 397;
-uint32_t g_state[kN];
-int g_index = kN + 1;
-bool g_seeded = false;
+// The generator shared by every Random object. Seed writes every field, so
+// it is the generator's complete reset; tests seed rather than reset.
+struct MtState {
+  uint32_t words[kN] = {};
+  int index = kN + 1;  // past the end: not yet seeded
+  bool seeded = false;
+};
+MtState mt;
 
 void Reload() {
   static const uint32_t mag01[2] = {0u, 0x9908b0dfu};
   int k = 0;
   for (; k < kN - kM; ++k) {
-    uint32_t y = (g_state[k] & 0x80000000u) | (g_state[k + 1] & 0x7fffffffu);
-    g_state[k] = g_state[k + kM] ^ (y >> 1) ^ mag01[y & 1u];
+    uint32_t y = (mt.words[k] & 0x80000000u) | (mt.words[k + 1] & 0x7fffffffu);
+    mt.words[k] = mt.words[k + kM] ^ (y >> 1) ^ mag01[y & 1u];
   }
   for (; k < kN - 1; ++k) {
-    uint32_t y = (g_state[k] & 0x80000000u) | (g_state[k + 1] & 0x7fffffffu);
-    g_state[k] = g_state[k + (kM - kN)] ^ (y >> 1) ^ mag01[y & 1u];
+    uint32_t y = (mt.words[k] & 0x80000000u) | (mt.words[k + 1] & 0x7fffffffu);
+    mt.words[k] = mt.words[k + (kM - kN)] ^ (y >> 1) ^ mag01[y & 1u];
   }
-  uint32_t y = (g_state[kN - 1] & 0x80000000u) | (g_state[0] & 0x7fffffffu);
-  g_state[kN - 1] = g_state[kM - 1] ^ (y >> 1) ^ mag01[y & 1u];
-  g_index = 0;
+  uint32_t y = (mt.words[kN - 1] & 0x80000000u) | (mt.words[0] & 0x7fffffffu);
+  mt.words[kN - 1] = mt.words[kM - 1] ^ (y >> 1) ^ mag01[y & 1u];
+  mt.index = 0;
 }
 
 constexpr double kCrtScale = 1.0 / 32768.0;  // 2^-15
@@ -46,47 +51,47 @@ int TakeReplayed(Random& r) {
 }  // namespace
 
 void MTRand_int32::Seed(uint32_t s) {
-  g_state[0] = s;
+  mt.words[0] = s;
   for (int i = 1; i < kN; ++i)
-    g_state[i] = 1812433253u * (g_state[i - 1] ^ (g_state[i - 1] >> 30)) + static_cast<uint32_t>(i);
-  g_index = kN;
-  g_seeded = true;
+    mt.words[i] = 1812433253u * (mt.words[i - 1] ^ (mt.words[i - 1] >> 30)) + static_cast<uint32_t>(i);
+  mt.index = kN;
+  mt.seeded = true;
 }
 
 void MTRand_int32::Seed(const uint32_t* key, int length) {
   Seed(19650218u);
   int i = 1, j = 0;
   for (int k = (kN > length ? kN : length); k; --k) {
-    g_state[i] = (g_state[i] ^ ((g_state[i - 1] ^ (g_state[i - 1] >> 30)) * 1664525u)) + key[j] +
+    mt.words[i] = (mt.words[i] ^ ((mt.words[i - 1] ^ (mt.words[i - 1] >> 30)) * 1664525u)) + key[j] +
                  static_cast<uint32_t>(j);
     ++i;
     ++j;
     if (i >= kN) {
-      g_state[0] = g_state[kN - 1];
+      mt.words[0] = mt.words[kN - 1];
       i = 1;
     }
     if (j >= length) j = 0;
   }
   for (int k = kN - 1; k; --k) {
-    g_state[i] = (g_state[i] ^ ((g_state[i - 1] ^ (g_state[i - 1] >> 30)) * 1566083941u)) -
+    mt.words[i] = (mt.words[i] ^ ((mt.words[i - 1] ^ (mt.words[i - 1] >> 30)) * 1566083941u)) -
                  static_cast<uint32_t>(i);
     ++i;
     if (i >= kN) {
-      g_state[0] = g_state[kN - 1];
+      mt.words[0] = mt.words[kN - 1];
       i = 1;
     }
   }
-  g_state[0] = 0x80000000u;
-  g_index = kN;
-  g_seeded = true;
+  mt.words[0] = 0x80000000u;
+  mt.index = kN;
+  mt.seeded = true;
 }
 
-bool MTRand_int32::IsSeeded() { return g_seeded; }
+bool MTRand_int32::IsSeeded() { return mt.seeded; }
 
 uint32_t MTRand_int32::operator()() {
-  if (!g_seeded) Seed(5489u);
-  if (g_index >= kN) Reload();
-  uint32_t y = g_state[g_index++];
+  if (!mt.seeded) Seed(5489u);
+  if (mt.index >= kN) Reload();
+  uint32_t y = mt.words[mt.index++];
   y ^= y >> 11;
   y ^= (y << 7) & 0x9d2c5680u;
   y ^= (y << 15) & 0xefc60000u;

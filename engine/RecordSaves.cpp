@@ -14,9 +14,15 @@
 
 namespace {
 
+// Held around every use of the state; a mutex cannot be reassigned, so it
+// stays outside the struct.
 std::mutex g_mutex;
-// Host paths of the record files whose last save failed.
-std::vector<std::string> g_failing;
+
+struct RecordSavesState {
+  // Host paths of the record files whose last save failed.
+  std::vector<std::string> failing;
+};
+RecordSavesState state;
 
 }  // namespace
 
@@ -24,16 +30,16 @@ void NoteRecordSave(const char* gamePath, bool saved, int error) {
   if (gamePath == nullptr) return;
   const std::string path = platform::HostPath(gamePath);
   std::lock_guard<std::mutex> lock(g_mutex);
-  auto it = std::find(g_failing.begin(), g_failing.end(), path);
-  const bool wasFailing = it != g_failing.end();
+  auto it = std::find(state.failing.begin(), state.failing.end(), path);
+  const bool wasFailing = it != state.failing.end();
   if (!saved && !wasFailing) {
     const char* reason = error != 0 ? std::strerror(error) : "unknown error";
-    g_failing.push_back(path);
+    state.failing.push_back(path);
     std::fprintf(stderr, "records: cannot save %s (%s); no stake is taken until it can be saved\n",
                  path.c_str(), reason);
     GameLog().Printf("RECORDS - CANNOT SAVE %s - %s\n", path.c_str(), reason);
   } else if (saved && wasFailing) {
-    g_failing.erase(it);
+    state.failing.erase(it);
     std::fprintf(stderr, "records: %s saved again\n", path.c_str());
     GameLog().Printf("RECORDS - SAVED AGAIN %s\n", path.c_str());
   }
@@ -41,17 +47,17 @@ void NoteRecordSave(const char* gamePath, bool saved, int error) {
 
 bool RecordsSaveable() {
   std::lock_guard<std::mutex> lock(g_mutex);
-  return g_failing.empty();
+  return state.failing.empty();
 }
 
 bool RecordSaveFailing(const char* gamePath) {
   if (gamePath == nullptr) return false;
   const std::string path = platform::HostPath(gamePath);
   std::lock_guard<std::mutex> lock(g_mutex);
-  return std::find(g_failing.begin(), g_failing.end(), path) != g_failing.end();
+  return std::find(state.failing.begin(), state.failing.end(), path) != state.failing.end();
 }
 
 void ResetRecordSavesForTest() {
   std::lock_guard<std::mutex> lock(g_mutex);
-  g_failing.clear();
+  state = {};
 }

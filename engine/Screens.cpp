@@ -20,6 +20,9 @@ int HighestMonitor = -1;
 
 namespace {
 
+// Everything here is a window, context, thread or request tied to them,
+// living from CreateRenderTargets to DestroyRenderTargets and DropLoadRequests
+// (their resets); no test reset clears it.
 RenderTarget* targets = nullptr;
 int screenCount = 0;
 int currentScreen = 0;

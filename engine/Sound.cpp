@@ -49,21 +49,28 @@ namespace {
 
 constexpr size_t kMaxDecodedBytes = 128u << 20;
 
+// The device, context, wave loader and sound records live from FWInit (and
+// LoadSound) to FWShutdown, outside what the test reset clears; sound ids are
+// never reused, so their counter stays too.
 std::list<SoundRecord*> g_sounds;  // newest first
 // The records of g_sounds by id (ids are never reused), for the many
 // lookups a frame makes.
 std::unordered_map<SoundId, SoundRecord*> g_byId;
 uint64_t g_idCounter = 0;
-uint8_t g_soundOn = 0;
-GameTimer g_updateTimer(0.5f);
-float g_basePeriod = 0.5f;
+uint8_t g_soundOn = 0;  // follows the device: 1 while one is open
 CWaves* g_pWaveLoader = nullptr;
 ALCdevice* g_device = nullptr;
 ALCcontext* g_context = nullptr;
-bool g_toldSoundOff = false;  // the one "sound is off" line was written
 // Some record may be fading or waiting for release. The update walks the
 // whole list only then: with none, a walk would change nothing.
 bool g_recordsBusy = false;
+
+struct SoundState {
+  GameTimer updateTimer{0.5f};
+  float basePeriod = 0.5f;
+  bool toldSoundOff = false;  // the one "sound is off" line was written
+};
+SoundState state;
 
 unsigned long Hex(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -205,15 +212,15 @@ bool FWInit(float fUpdateRate) {
     quiet.reset();
     TracePrintf("Deleting pDeviceList = %lx\n", Hex(list));
     delete list;
-    if (!g_context && !g_toldSoundOff) {
+    if (!g_context && !state.toldSoundOff) {
       std::fprintf(stderr, "sound: no sound device could be opened; sound is off\n");
-      g_toldSoundOff = true;
+      state.toldSoundOff = true;
     }
   }
-  g_basePeriod = fUpdateRate;
-  g_updateTimer.duration = fUpdateRate;
-  g_updateTimer.elapsed = 0.0f;
-  g_updateTimer.paused = false;
+  state.basePeriod = fUpdateRate;
+  state.updateTimer.duration = fUpdateRate;
+  state.updateTimer.elapsed = 0.0f;
+  state.updateTimer.paused = false;
   return result;
 }
 
@@ -366,11 +373,11 @@ void ReleaseSound(SoundId id) {
 }
 
 void UpdateSounds(float dt) {
-  if (g_updateTimer.paused) return;
-  g_updateTimer.elapsed += dt;
-  if (g_updateTimer.elapsed < g_updateTimer.duration) return;
+  if (state.updateTimer.paused) return;
+  state.updateTimer.elapsed += dt;
+  if (state.updateTimer.elapsed < state.updateTimer.duration) return;
   // Fades advance by the period that ran out, not by the real time passed.
-  const float period = g_updateTimer.duration;
+  const float period = state.updateTimer.duration;
   bool anyFade = false;
   bool anyRelease = false;
   for (auto it = g_sounds.begin(); g_recordsBusy && it != g_sounds.end();) {
@@ -402,9 +409,9 @@ void UpdateSounds(float dt) {
   // A record still releasing or fading keeps the next update walking; one
   // that ended its fade in this walk no longer needs it.
   g_recordsBusy = anyRelease || anyFade;
-  g_updateTimer.duration = anyFade ? 0.25f : g_basePeriod;
-  g_updateTimer.elapsed = 0.0f;
-  g_updateTimer.paused = false;
+  state.updateTimer.duration = anyFade ? 0.25f : state.basePeriod;
+  state.updateTimer.elapsed = 0.0f;
+  state.updateTimer.paused = false;
 }
 
 void FreeAllSounds() {
@@ -435,7 +442,7 @@ void FreeSound(SoundRecord* record) {
 
 bool IsSoundOn() { return g_soundOn != 0; }
 
-float GetSoundUpdatePeriod() { return g_updateTimer.duration; }
+float GetSoundUpdatePeriod() { return state.updateTimer.duration; }
 
 float GetSoundVolume(SoundId id) {
   SoundRecord* r = FindRecord(id);
@@ -473,3 +480,5 @@ uint32_t GetSoundSource(SoundId id) {
   SoundRecord* r = FindRecord(id);
   return r ? r->source : 0;
 }
+
+void ResetSoundForTest() { state = {}; }

@@ -13,6 +13,9 @@ struct SoundRecord;
 bool FWInit(float fUpdateRate);
 // Frees every sound and closes the context and device. Safe to call again.
 bool FWShutdown();
+// The update period and the once-only "sound is off" line back to their
+// start; an open device and the loaded sounds stay.
+void ResetSoundForTest();
 
 // Loads a file once ("Sounds\\Bell.wav"; ".ogg" in the name selects Ogg
 // Vorbis). The same name in any letter case gives the same id; 0 on failure.

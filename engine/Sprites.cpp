@@ -16,12 +16,18 @@
 
 namespace {
 
+// The loaded sprite table lives from LoadSpriteList to FreeAllSprites, outside
+// what the test reset clears; the screen mask follows the table.
 Sprite** Slots = nullptr;
 int SlotCount = 0;
 const SpriteFileEntry* FileList = nullptr;
 int FileListCount = 0;
-int CreatedCount = 0;
 uint16_t ScreenMask = 0;
+
+struct SpritesState {
+  int createdCount = 0;  // sprites created since program start
+};
+SpritesState state;
 
 Sprite* SpriteAt(int id) {
   if (id < 0 || id >= SlotCount || !Slots) return nullptr;
@@ -171,7 +177,7 @@ float GlY(int y) {
 
 Sprite* GetSprite(int id) { return SpriteAt(id); }
 int GetSpriteSlotCount() { return SlotCount; }
-int GetSpritesCreated() { return CreatedCount; }
+int GetSpritesCreated() { return state.createdCount; }
 uint16_t GetSpriteScreenMask() { return ScreenMask; }
 
 bool LoadSpriteList(const SpriteFileEntry* list, int entryCount, int slotCount) {
@@ -243,7 +249,7 @@ bool CreateSprite(int id, int textureCount, int w, int h, int x, int y, int pivo
   s->scaleX = scaleX;
   s->scaleY = scaleY;
   ApplySize(s, w, h);
-  ++CreatedCount;
+  ++state.createdCount;
   return true;
 }
 
@@ -399,3 +405,5 @@ void FillScreenRect(const ScreenRect* rect, float r, float g, float b, float a) 
   glVertex2f(rt, bm);
   glEnd();
 }
+
+void ResetSpritesForTest() { state = {}; }

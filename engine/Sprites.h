@@ -53,6 +53,8 @@ Sprite* GetSprite(int id);
 int GetSpriteSlotCount();
 // Sprites created since program start (drives the loading progress).
 int GetSpritesCreated();
+// The created count back to 0; the loaded sprite table stays.
+void ResetSpritesForTest();
 // Bit i set when an active sprite sits on screen i (limited to the screens).
 uint16_t GetSpriteScreenMask();
 

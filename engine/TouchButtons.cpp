@@ -13,6 +13,7 @@ constexpr float kDefaultPressTime = 0.25f;
 constexpr float kFadedAlpha = 0.4f;
 constexpr float kGreyLevel = 0.4f;
 
+// Buttons keep their index for life, so the counter only grows (no reset).
 int NextIndex() {
   static int next = 0;
   return next++;

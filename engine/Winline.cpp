@@ -5,8 +5,16 @@
 #include <cstdio>
 
 namespace {
+// Win-line instance numbers only grow: objects built before a reset keep
+// theirs, so the counter is outside what ResetWinAnimCount clears.
 int g_winlineInstances = 0;
-int g_winAnimCount = 0;
+
+struct WinlineState {
+  int winAnimCount = 0;
+};
+WinlineState state;
+
+// The game registers this once at open; it lives until close.
 ReelWindowPosFn g_reelWindowPos = nullptr;
 }  // namespace
 
@@ -45,6 +53,6 @@ WinAnim::WinAnim() = default;
 
 int WinlineInstances() { return g_winlineInstances; }
 
-void ResetWinAnimCount() { g_winAnimCount = 0; }
+void ResetWinAnimCount() { state = {}; }
 
-int GetWinAnimCount() { return g_winAnimCount; }
+int GetWinAnimCount() { return state.winAnimCount; }

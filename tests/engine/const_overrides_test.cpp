@@ -127,7 +127,7 @@ TEST(ConstOverrides, TypesWiderThanTheConstantAreRefused) {
 }
 
 TEST(ConstOverrides, RecordTypesWriteIntoAnOwnedCopy) {
-  FreeConstOverrides();
+  ResetConstOverridesForTest();  // the first record is number 1 whatever ran before
   t = Targets{};
   Parse("PICK_RESULT_STRUCT Game::Picks[2] = {{ 9, 8, 7 }, { 6, 5, 4 }};\n");
   // The constant itself keeps its value.

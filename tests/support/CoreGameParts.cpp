@@ -1,8 +1,15 @@
 // Resets the engine, cabinet and core-game modules for tests: each module's
 // own reset, so a module's reset is complete wherever it is called from.
+#include "cabinet/ShellLink.h"
+#include "engine/ConstOverrides.h"
 #include "engine/FastMode.h"
 #include "engine/Files.h"
+#include "engine/LoadingScreen.h"
+#include "engine/Log.h"
 #include "engine/RecordSaves.h"
+#include "engine/Sound.h"
+#include "engine/Sprites.h"
+#include "engine/Winline.h"
 #include "game/AlphaMessages.h"
 #include "game/BigWin.h"
 #include "game/Dashboard.h"
@@ -31,6 +38,15 @@ void ResetCoreGameParts() {
   ResetFastModeState();
   ResetRecordSavesForTest();
   ResetMissingFileReportsForTest();
+  ResetTraceForTest();
+  ResetConstOverridesForTest();
+  ResetLoadingScreenForTest();
+  ResetSpritesForTest();
+  ResetWinAnimCount();
+  // The sound device and loaded sounds stay; fixtures call FWInit after this.
+  ResetSoundForTest();
+  // Cabinet.
+  ResetShellRepliesForTest();
   // Core game.
   ResetGameConfigForTest();
   ResetStakesForTest();
