@@ -197,8 +197,7 @@ ShellLink::ShellLink(int linkMode, int inputs, int outputs, const char* host, in
   replyAge.assign(PendingReplyList::kCapacity, 0);
   inputCount = inputs > 0 ? inputs : 0;
   outputCount = outputs > 0 ? outputs : 0;
-  inputLevels.reset(new std::atomic<uint8_t>[inputCount > 0 ? inputCount : 1]());
-  inputLatches.reset(new std::atomic<uint8_t>[inputCount > 0 ? inputCount : 1]());
+  inputStates.assign(static_cast<size_t>(inputCount), InputState{});
   outputStates.reset(new int[outputCount > 0 ? outputCount : 1]());
 
   if (mode == 1) Connect(host, port);

@@ -238,8 +238,17 @@ class ShellLink {
   std::vector<uint64_t> replyAge;  // insertion serial per cell
 
   int inputCount = 24;
-  std::unique_ptr<std::atomic<uint8_t>[]> inputLevels;
-  std::unique_ptr<std::atomic<uint8_t>[]> inputLatches;
+  // One input as the game reads it: its level from "closed=", and the
+  // levels it went through since the last read, oldest first. Each read
+  // takes one of those before the level, so a press and a release each show
+  // at least once, however short, and in the order they happened.
+  struct InputState {
+    uint8_t level = 0;
+    uint8_t unread[2] = {0, 0};
+    uint8_t unreadCount = 0;
+  };
+  mutable std::mutex inputMutex;
+  std::vector<InputState> inputStates;  // inputCount entries
   int outputCount = 32;
   std::unique_ptr<int[]> outputStates;  // main thread only
 

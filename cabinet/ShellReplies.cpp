@@ -267,7 +267,8 @@ std::string ShellLink::Reason() const {
 
 int ShellLink::InputLevel(int input) const {
   if (input < 0 || input >= inputCount) return 0;
-  return inputLevels[input].load();
+  std::lock_guard<std::mutex> lock(inputMutex);
+  return inputStates[input].level;
 }
 
 int ShellLink::OutputStateOf(int output) const {
@@ -277,12 +278,19 @@ int ShellLink::OutputStateOf(int output) const {
 
 bool ShellLink::Input(int input, int value) {
   if (input < 0 || input >= inputCount) return false;
+  std::lock_guard<std::mutex> lock(inputMutex);
+  InputState& in = inputStates[input];
   if (value != -1) {
-    inputLatches[input].store(value != 0 ? 1 : 0);
+    // A latch set by the game reads closed once; cleared, nothing is owed.
+    in.unreadCount = value != 0 ? 1 : 0;
+    in.unread[0] = 1;
     return false;
   }
-  if (inputLatches[input].exchange(0) != 0) return true;
-  return inputLevels[input].load() != 0;
+  if (in.unreadCount == 0) return in.level != 0;
+  const uint8_t next = in.unread[0];
+  in.unread[0] = in.unread[1];
+  --in.unreadCount;
+  return next != 0;
 }
 
 int ShellLink::WinWithinLimit(int amount) {
@@ -340,11 +348,17 @@ void ShellLink::ApplyPair(const char* p) {
   } else if (StartsWith(p, "closed=")) {
     if (intValue("closed=")) {
       const uint32_t mask = static_cast<uint32_t>(v);
+      std::lock_guard<std::mutex> lock(inputMutex);
       for (int n = 0; n < inputCount && n < 24; ++n) {
         const uint8_t level = (mask >> n) & 1u;
-        // A button that closes is remembered until it is read, so a press
-        // shorter than one frame still counts once.
-        if (inputLevels[n].exchange(level) == 0 && level != 0) inputLatches[n].store(1);
+        InputState& in = inputStates[n];
+        if (in.level == level) continue;
+        in.level = level;
+        // A change is remembered until it is read, so a press shorter than
+        // one frame still counts once, and so does a release: a button let
+        // go and pressed again within a frame is a new press, not the old
+        // one held. Two changes are enough; the level covers the rest.
+        if (in.unreadCount < 2) in.unread[in.unreadCount++] = level;
       }
     }
   } else if (StartsWith(p, "mId=")) {

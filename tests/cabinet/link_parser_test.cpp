@@ -247,6 +247,8 @@ TEST_F(Parser, ClosedMaskSetsInputLevels) {
 
 // Inputs are read once a frame; a press that closes and opens between two
 // reads still counts, once, and a held button reads as held, not as twice.
+// A held button let go and pressed again between two reads reads open once
+// and then closed: the new press is not taken for the old one still held.
 TEST_F(Parser, APressBetweenTwoReadsCountsOnce) {
   struct Case {
     const char* what;
@@ -259,6 +261,9 @@ TEST_F(Parser, APressBetweenTwoReadsCountsOnce) {
       {"two presses between reads", {"524288|0|524288|0", ""}, {true, false}},
       {"other bits change while held", {"524288", "524289", "524288|0"}, {true, true, false}},
       {"open all along", {"0", "0"}, {false, false}},
+      {"held, let go and pressed again between reads", {"524288", "0|524288", "", ""}, {true, false, true, true}},
+      {"held, pressed again and let go between reads", {"524288", "0|524288|0", "", ""},
+       {true, false, true, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

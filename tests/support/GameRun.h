@@ -75,15 +75,18 @@ class GameRun : public ::testing::Test {
   // One game from WAIT START: START pressed through the "closed=" bits,
   // the stake taken, the game reported. A nudge award waits for a touch on
   // a HOLD button, so one is touched while the game has not ended (a touch
-  // at any other moment is ignored). Returns the play id; the game's win is
-  // added to totalWins.
+  // at any other moment is ignored). Returns the play id (-1 when no stake
+  // was asked); the game's win is added to totalWins.
   int PlayOneGame(int stake) {
     EXPECT_TRUE(WaitLamp(kStartOutput, kLampFlash, 10)) << shell->Describe() << LogText();
     std::string error;
     EXPECT_TRUE(shell->Press("START", &error)) << error;
-    Expect("newp?spend=" + std::to_string(stake));
+    const bool started = Arrives("newp?spend=" + std::to_string(stake), 10);
+    Expect("newp?spend=" + std::to_string(stake), 0);
     const int playId = shell->PlayId();
     EXPECT_TRUE(shell->Release("START", &error)) << error;
+    // No stake asked: playing on would wait for a report that never comes.
+    if (!started) return -1;
     const std::string end = "endp?pId=" + std::to_string(playId) + "&win=";
     const cabshell::Frame frame = ExpectGameEnd(end);
     if (frame.text.size() > end.size()) totalWins += std::stoll(frame.text.substr(end.size()));
