@@ -172,8 +172,7 @@ TEST_F(ReadOnlyRecordsTest, NoStakeWhileTheRecordsCannotBeSaved) {
   for (const std::string& ro : readOnly) ASSERT_TRUE(SetWritable(ro, true));
   readOnly.clear();
   ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 20))
-      << shell->Describe() << ProgramOut() << "\nprogram " << (game->Running() ? "running" : "ended")
-      << "; shell events:\n" << shellEvents() << "log:\n" << LogText();
+      << shell->Describe() << game->Describe() << "shell events:\n" << shellEvents() << "log:\n" << LogText();
   EXPECT_NE(ProgramOut().find("records: System/Game.mtr saved again"), std::string::npos) << ProgramOut();
   PlayOneGame(50);
   shell->SendTerm();

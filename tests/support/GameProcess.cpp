@@ -192,6 +192,23 @@ bool GameProcess::SendInput(const std::string& line, double seconds) {
   return ok;
 }
 
+std::string GameProcess::Describe() {
+  std::string text;
+  if (Running()) {
+    text = "program running";
+  } else if (!reaped_) {
+    text = "program not started";
+  } else if (WIFSIGNALED(status_)) {
+    text = "program killed by signal " + std::to_string(WTERMSIG(status_));
+  } else {
+    text = "program ended with status " + std::to_string(WEXITSTATUS(status_));
+  }
+  std::ifstream in(folder_ + "/program.out", std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return text + "; its output:\n" + out.str();
+}
+
 std::vector<std::string> GameProcess::LogLines() const {
   std::ifstream in(LogPath(), std::ios::binary);
   std::vector<std::string> lines;

@@ -38,6 +38,10 @@ class GameProcess {
   // One line of the input channel ("key s", "click 100 200", "close").
   bool SendInput(const std::string& line, double seconds = 5.0);
 
+  // For a failure message: whether the program still runs (or how it
+  // ended) and what it wrote on standard output and standard error.
+  std::string Describe();
+
   std::string LogPath() const { return folder_ + "/System/TraceOutput.txt"; }
   std::string MeterPath() const { return folder_ + "/System/Game.mtr"; }
   // The game log, split at line ends (a text without one stays in its line).

@@ -39,10 +39,10 @@ class GameRun : public ::testing::Test {
     game = std::make_unique<GameProcess>(folder.Path() + "/game");
     game->SetTimeScale(timeScale);
     ASSERT_TRUE(game->Start(&error)) << error;
-    ASSERT_TRUE(shell->WaitForConnection(20)) << "the program did not connect";
+    ASSERT_TRUE(shell->WaitForConnection(20)) << "the program did not connect; " << game->Describe();
     if (waitForCredit) {
       ASSERT_TRUE(game->WaitForLog("MAIN GAME - OPEN GAME COMPLETE", 90))
-          << "game open did not complete; log:\n" << LogText();
+          << "game open did not complete; " << game->Describe() << "log:\n" << LogText();
     }
   }
 
@@ -51,8 +51,8 @@ class GameRun : public ::testing::Test {
     cabshell::Frame frame;
     size_t index = 0;
     const bool found = shell->WaitForFrame(prefix, seconds, &frame, cursor, &index);
-    EXPECT_TRUE(found) << "no frame \"" << prefix << "\"\n" << shell->Describe() << "\nlog:\n"
-                       << LogText();
+    EXPECT_TRUE(found) << "no frame \"" << prefix << "\"\n" << shell->Describe() << "\n"
+                       << (game ? game->Describe() : std::string()) << "log:\n" << LogText();
     if (found) cursor = index + 1;
     return frame;
   }
