@@ -2,8 +2,10 @@
 // one more heart, the fourth starts KESTREL HOP at a game without a line win,
 // COLLECT makes every pick, and the feature's total is the game's win that the
 // shell is told and the punch-pick meters record.
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/Meters.h"
 #include "support/GameRun.h"
@@ -34,7 +36,9 @@ TEST_F(GameRun, ForcedHeartsPlayThePunchPick) {
     ASSERT_TRUE(shell->Release("START"));
     const std::string end = "endp?pId=" + std::to_string(playId) + "&win=";
     // The pick shows COLLECT flashing: it is held down for every pick. A
-    // nudge award waits for a touch on a HOLD button.
+    // nudge award waits for a touch on a HOLD button; a board game on the
+    // way waits at each choice until START is pressed (the pick itself
+    // never lights START).
     bool picking = false;
     int touches = 0;
     for (int wait = 0; wait < 400 && !Arrives(end, 0.25); ++wait) {
@@ -42,6 +46,10 @@ TEST_F(GameRun, ForcedHeartsPlayThePunchPick) {
       if (!picking && (lamp == kSlowFlash || lamp == kFastFlash)) {
         ASSERT_TRUE(shell->Press("COLLECT"));
         picking = true;
+      } else if (!picking && shell->Lamp(kStartOutput) != kLampOff && !Arrives(end, 0.0)) {
+        ASSERT_TRUE(shell->Press("START"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(shell->Release("START"));
       } else if (!picking && wait % 6 == 5) {
         TouchHold(touches++ % 4);
       }
