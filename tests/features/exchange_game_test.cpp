@@ -46,11 +46,7 @@ class ExchangeGame : public GameTestFixture {
  protected:
   void SetUp() override {
     StartGameParts();
-    ApplyStake(StakeSelection);
-    ResetScreenLampsForTest();
-    ResetAlphaMessagesForTest();
-    AlphaInit();
-    OpenReels();
+    OpenStakedGame();
     ResetLampShowForTest();
     SetLampShowClock(FakeClock);
     Fresh();

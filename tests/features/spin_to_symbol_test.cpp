@@ -21,13 +21,8 @@ class SpinToSymbolTest : public GameTestFixture {
  protected:
   void SetUp() override {
     StartGameParts();
-    ApplyStake(StakeSelection);
-    ResetScreenLampsForTest();
-    OpenReels();
-    ResetStepModelForTest();
-    ResetPoolsForTest();
+    OpenStakedGame();
     ResetReelShowsForTest();
-    for (uint8_t& f : HoldFlags) f = 0;
   }
   void TearDown() override {
     ResetReelShowsForTest();

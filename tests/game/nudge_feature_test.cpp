@@ -53,18 +53,12 @@ class NudgeFeatureTest : public GameTestFixture {
       WriteFileBytes(folder.File(std::string("Sounds/") + name), twoSeconds);
     }
     ASSERT_TRUE(FWInit(0.5f));
-    ApplyStake(StakeSelection);
-    ResetScreenLampsForTest();
-    ResetAlphaMessagesForTest();
-    AlphaInit();
-    OpenReels();
-    ResetStepModelForTest();
+    OpenStakedGame();
     NudgeFeature::ResetForTest();
     NudgeFeature::LoadSounds();
     BoardNudgeWin::LoadSounds();
     Nvr = NvrBlock{};
     Nvr.gsln = 12;
-    for (uint8_t& f : HoldFlags) f = 0;
     RegisterFeatureGames();
     Trail::ResetForTest();
     Hearts::ResetForTest();

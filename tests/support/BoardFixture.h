@@ -29,17 +29,9 @@ class BoardFixture : public GameTestFixture {
   static constexpr float kDt = 0.01f;
 
   void SetUp() override {
-    ResetEveryGamePart();
     StartGameParts();
-    ApplyStake(StakeSelection);
-    ResetScreenLampsForTest();
-    ResetAlphaMessagesForTest();
-    AlphaInit();
-    OpenReels();
-    ResetStepModelForTest();
-    ResetPoolsForTest();
+    OpenStakedGame();
     GameMeters().Reset();
-    for (uint8_t& f : HoldFlags) f = 0;
     ExchangeRung = 0;
     Exchanged = false;
     BoardBudget = 1000;

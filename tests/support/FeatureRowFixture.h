@@ -20,17 +20,9 @@
 class FeatureRowFixture : public GameTestFixture {
  protected:
   void StartFeatureRowParts() {
-    ResetEveryGamePart();
     StartGameParts();
-    ApplyStake(StakeSelection);
-    ResetScreenLampsForTest();
-    ResetAlphaMessagesForTest();
-    AlphaInit();
-    OpenReels();
-    ResetStepModelForTest();
-    ResetPoolsForTest();
+    OpenStakedGame();
     ResetFeatureTableForTest();
-    for (uint8_t& f : HoldFlags) f = 0;
     GetJackpotRecord()->released = 0;
   }
 };

@@ -6,10 +6,16 @@
 #include "cabinet/ShellLink.h"
 #include "engine/FastMode.h"
 #include "engine/TouchButtons.h"
+#include "game/AlphaMessages.h"
 #include "game/Dashboard.h"
 #include "game/GameOpen.h"
+#include "game/Holds.h"
 #include "game/MainGame.h"
+#include "game/Pools.h"
+#include "game/Reels.h"
+#include "game/ScreenLamps.h"
 #include "game/Stakes.h"
+#include "game/StepModel.h"
 #include "support/CoreGameFixture.h"
 
 // The fixtures built on it call StartGameParts and StopGameParts themselves.
@@ -24,6 +30,20 @@ class GameTestFixture : public CoreGameTest {
     HideButton(kAllButtons);
     BindCabinetButtons();
     cabinet.StakeSet(50);
+  }
+  // After StartGameParts: the game at the selected stake as game open leaves
+  // it before the first game, with the screen lamps and the message display
+  // fresh (its idle text shown), the reels open, the step model and the pools
+  // at their start and nothing held.
+  void OpenStakedGame() {
+    ApplyStake(StakeSelection);
+    ResetScreenLampsForTest();
+    ResetAlphaMessagesForTest();
+    AlphaInit();
+    OpenReels();
+    ResetStepModelForTest();
+    ResetPoolsForTest();
+    for (uint8_t& f : HoldFlags) f = 0;
   }
   void StopGameParts() {
     StopCoreGame();
