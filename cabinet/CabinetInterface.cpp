@@ -255,16 +255,7 @@ bool HWInterface::DemoMode() { return testDemoMode; }
 
 int HWInterface::PayoutPercentageGet() { return link->Rtp(); }
 
-const char* HWInterface::CategoryGet() {
-  switch (GetCategoryIndex()) {
-    case 1:
-      return "B4";
-    case 2:
-      return "B3";
-    default:
-      return "C";
-  }
-}
+const char* HWInterface::CategoryGet() { return CategoryName(GetCategoryIndex()); }
 
 int HWInterface::VolumeGet() { return volume; }
 

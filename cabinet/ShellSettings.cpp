@@ -24,6 +24,17 @@ int CategoryJackpotValue(int index) {
   }
 }
 
+const char* CategoryName(int index) {
+  switch (index) {
+    case 1:
+      return "B4";
+    case 2:
+      return "B3";
+    default:
+      return "C";
+  }
+}
+
 void ClampRtp(int* percent) {
   if (percent == nullptr) return;
   if (*percent < 72) *percent = 72;

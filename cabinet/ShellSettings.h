@@ -11,6 +11,9 @@ int GetCategoryIndex();
 // The jackpot value in pence of a category index: 10000 for C, 40000 for B4,
 // 50000 for B3; an index outside 0-2 counts as C.
 int CategoryJackpotValue(int index);
+// The category's letters as the shell writes them: "C", "B4", "B3"; an index
+// outside 0-2 counts as C.
+const char* CategoryName(int index);
 constexpr int kCategoryCount = 3;
 
 // The return-to-player percentages the shell may set: 72 to 90.

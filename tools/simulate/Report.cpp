@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cabinet/ShellSettings.h"
+
 namespace {
 
 constexpr int kStakePools = 4;

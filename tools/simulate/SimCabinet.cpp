@@ -68,13 +68,4 @@ int SimCabinet::BankAdd(int) { return 0; }
 
 int SimCabinet::JackpotValue() { return CategoryJackpotValue(category); }
 
-const char* SimCabinet::CategoryGet() {
-  switch (category) {
-    case 1:
-      return "B4";
-    case 2:
-      return "B3";
-    default:
-      return "C";
-  }
-}
+const char* SimCabinet::CategoryGet() { return CategoryName(category); }

@@ -172,17 +172,6 @@ void RunInFolder(const SliceSpec& spec, SliceResult* result, platform::MemoryFil
 
 }  // namespace
 
-const char* CategoryName(int category) {
-  switch (category) {
-    case 0:
-      return "C";
-    case 1:
-      return "B4";
-    default:
-      return "B3";
-  }
-}
-
 void RunSlice(const SliceSpec& spec, SliceResult* result) {
   result->category = spec.category;
   result->stake = spec.stake;

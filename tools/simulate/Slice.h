@@ -48,6 +48,3 @@ struct SliceResult {
 // Runs the slice in this process (which must not have opened the game yet)
 // inside a fresh working folder, and removes the folder afterwards.
 void RunSlice(const SliceSpec& spec, SliceResult* result);
-
-// The category letters of the cabinet: "C", "B4", "B3".
-const char* CategoryName(int category);

@@ -33,6 +33,7 @@
 #include "Slice.h"
 #include "StatsPicture.h"
 #include "app/HeadlessGame.h"
+#include "cabinet/ShellSettings.h"
 #include "platform/HostPath.h"
 
 namespace {
