@@ -28,6 +28,9 @@ RecordSavesState state;
 
 void NoteRecordSave(const char* gamePath, bool saved, int error) {
   if (gamePath == nullptr) return;
+  // Records are saved at every game's end: while all of them save, there is
+  // nothing to note and no reason to look the path up on the disk.
+  if (saved && RecordsSaveable()) return;
   const std::string path = platform::HostPath(gamePath);
   std::lock_guard<std::mutex> lock(g_mutex);
   auto it = std::find(state.failing.begin(), state.failing.end(), path);
@@ -51,7 +54,7 @@ bool RecordsSaveable() {
 }
 
 bool RecordSaveFailing(const char* gamePath) {
-  if (gamePath == nullptr) return false;
+  if (gamePath == nullptr || RecordsSaveable()) return false;
   const std::string path = platform::HostPath(gamePath);
   std::lock_guard<std::mutex> lock(g_mutex);
   return std::find(state.failing.begin(), state.failing.end(), path) != state.failing.end();

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
 #include "engine/Log.h"
 #include "engine/Meters.h"
 #include "engine/RecordSaves.h"
+#include "platform/HostPath.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -177,6 +179,33 @@ TEST(MeterBank, AFailedSaveKeepsTheOldFileAndIsToldOnce) {
   EXPECT_NE(ReadFileBytes(folder.File("System/TraceOutput.txt")).find("RECORDS - SAVED AGAIN System/Game.mtr\n"),
             std::string::npos);
   bank.Close();
+}
+
+// The records are saved at every game's end. While every save works, the
+// bookkeeping of failed saves looks nothing up on the disk: in a simulation
+// the records live in memory, and a lookup a game halved its speed.
+TEST(MeterBank, GoodSavesWithNothingFailingLookUpNoPath) {
+  TempFolder folder;
+  GameLog().ResetRun();
+  ResetRecordSavesForTest();
+  static int lookups;
+  lookups = 0;
+  platform::HostPathObserver = [](const char*) { ++lookups; };
+  NoteRecordSave("System\\Game.mtr", true, 0);
+  NoteRecordSave("variable\\NVR.dat", true, 0);
+  const bool failing = RecordSaveFailing("System\\Game.mtr");
+  platform::HostPathObserver = nullptr;
+  EXPECT_FALSE(failing);
+  EXPECT_TRUE(RecordsSaveable());
+  EXPECT_EQ(lookups, 0);
+  // With one file failing, a good save of another leaves that failure standing.
+  NoteRecordSave("System\\Game.mtr", false, EACCES);
+  NoteRecordSave("variable\\NVR.dat", true, 0);
+  EXPECT_TRUE(RecordSaveFailing("System\\Game.mtr"));
+  EXPECT_FALSE(RecordSaveFailing("variable\\NVR.dat"));
+  EXPECT_FALSE(RecordsSaveable());
+  NoteRecordSave("System\\Game.mtr", true, 0);
+  EXPECT_TRUE(RecordsSaveable());
 }
 
 TEST(MeterBank, AnUnreadableFileIsNotOverwrittenByLoad) {
