@@ -13,8 +13,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
+
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -84,7 +85,7 @@ bool GameProcess::Start(std::string* error) {
     if (error) *error = std::string("mkfifo: ") + std::strerror(errno);
     return false;
   }
-  const std::string out = folder_ + "/program.out";
+  const std::string out = OutputPath();
   // Everything the child needs is made before fork: only async-signal-safe
   // calls may run between fork and exec (the test has other threads).
   std::vector<std::string> env;
@@ -203,10 +204,7 @@ std::string GameProcess::Describe() {
   } else {
     text = "program ended with status " + std::to_string(WEXITSTATUS(status_));
   }
-  std::ifstream in(folder_ + "/program.out", std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return text + "; its output:\n" + out.str();
+  return text + "; its output:\n" + ReadFileBytes(OutputPath());
 }
 
 std::vector<std::string> GameProcess::LogLines() const {

@@ -43,6 +43,8 @@ class GameProcess {
   std::string Describe();
 
   std::string LogPath() const { return folder_ + "/System/TraceOutput.txt"; }
+  // What the program wrote on standard output and standard error.
+  std::string OutputPath() const { return folder_ + "/program.out"; }
   std::string MeterPath() const { return folder_ + "/System/Game.mtr"; }
   // The game log, split at line ends (a text without one stays in its line).
   std::vector<std::string> LogLines() const;
