@@ -4,7 +4,6 @@
 #include "app/TestInput.h"
 #include "app/TestSavePause.h"
 #include "cabinet/CabinetInterface.h"
-#include "cabinet/ShellLink.h"
 #include "engine/Engine.h"
 #include "engine/LoadingScreen.h"
 #include "engine/Log.h"
@@ -29,11 +28,11 @@ void StartUp() {
   CreateCabinetInterface(OnShutDown);
 }
 
-// A shell that never answered (the link says where it looked) ends the
-// program as a failure once the game has shut itself down.
-bool ShellNeverAnswered() {
+// No shell, or one that closed, stayed silent or is too old: the game could
+// take no stake. The interface has said why on standard error.
+bool HandshakeFailed() {
   HWInterface* cabinet = GetHWInterface();
-  return cabinet && cabinet->Link() && cabinet->Link()->State() == ShellLink::kStateConnectFailed;
+  return cabinet == nullptr || !cabinet->HandshakePassed();
 }
 
 }  // namespace
@@ -42,7 +41,7 @@ int main() {
   StartUp();
   // Without its shell the game can take no stake: end at once, before the
   // windows open and before game open reads or writes any record.
-  if (ShellNeverAnswered()) {
+  if (HandshakeFailed()) {
     ShutdownCabinetInterface();
     return 1;
   }
@@ -84,6 +83,5 @@ int main() {
   // The link's thread stops before the static objects go (the meter bank
   // saves "System\\Game.mtr" as it is destroyed).
   ShutdownCabinetInterface();
-  if (ShellNeverAnswered()) return 1;
   return static_cast<int>(message.wParam);
 }

@@ -89,10 +89,37 @@ void HWInterface::Construct(const char* appId, const char* version, LinkTerminat
   link->SetBankMirror(&bank);
   link->SetSpendableMirror(&credit);
 
-  if (link->CheckVersion("RKT", 5)) {
+  const bool versionBad = link->CheckVersion("RKT", 5);
+  if (versionBad) {
     GameLog().Printf("VERSION BAD - SHUTDOWN\n");
     if (onShutDown) onShutDown();
   }
+  handshakePassed = TellHandshakeOutcome(versionBad, host, options);
+}
+
+// One line on standard error for a handshake that failed, saying what the
+// shell did; a connection that never opened was told by the link itself.
+bool HWInterface::TellHandshakeOutcome(bool versionBad, const char* host, const HWInterfaceOptions& options) {
+  const int state = link->State();
+  if (state == ShellLink::kStateConnectFailed) return false;
+  if (state != ShellLink::kStateConnected) {
+    std::fprintf(stderr, "shell link: the cabinet shell on %s:%d closed the connection during the handshake\n",
+                 host, options.port);
+    return false;
+  }
+  if (!link->AwaitedReplyArrived()) {
+    std::fprintf(stderr, "shell link: the cabinet shell on %s:%d did not answer the handshake within %g s\n",
+                 host, options.port, static_cast<double>(options.link.stageSeconds));
+    return false;
+  }
+  if (versionBad) {
+    const std::string code = link->ShellCode();
+    std::fprintf(stderr,
+                 "shell link: the cabinet shell on %s:%d is version [%s][%d]; the game needs [RKT] 5 or later\n",
+                 host, options.port, code.c_str(), link->ShellVersion());
+    return false;
+  }
+  return true;
 }
 
 HWInterface::~HWInterface() {

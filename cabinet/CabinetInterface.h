@@ -111,6 +111,10 @@ class HWInterface : public CabinetInterface {
   virtual void Reserved();
 
   ShellLink* Link() const { return link.get(); }
+  // False when the handshake failed (no shell, a connection closed or left
+  // unanswered, a bad version): the game can take no stake and must not
+  // open. The reason is already on standard error.
+  bool HandshakePassed() const { return handshakePassed; }
   int GameWinTotal() const { return gameWinTotal; }
   int OutputState(int output) const;
 
@@ -128,7 +132,9 @@ class HWInterface : public CabinetInterface {
  private:
   void Construct(const char* appId, const char* version, LinkTerminateCallback onShutDown,
                  const HWInterfaceOptions& options);
+  bool TellHandshakeOutcome(bool versionBad, const char* host, const HWInterfaceOptions& options);
   std::string varsRootCopy;
+  bool handshakePassed = false;
 };
 
 // The interface the game uses: null until game open sets it.

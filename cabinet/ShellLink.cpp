@@ -272,7 +272,7 @@ void ShellLink::MarkLost(const char* why) {
     socketHandle = -1;
   }
   LinkDebugLog(why);
-  std::fprintf(stderr, "shell link: %s; the link is down\n", why);
+  if (!handshaking.load()) std::fprintf(stderr, "shell link: %s; the link is down\n", why);
   GameLog().Printf("SHELL LINK - CONNECTION LOST\n");
   state.store(kStateLost);
 }

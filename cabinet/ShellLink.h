@@ -123,7 +123,11 @@ class ShellLink {
   int Receive(const char* data, int n);
 
   // Requests.
+  // The handshake ("ini?"): true when the request went out. A link lost
+  // while it runs is left for the caller to tell, as the handshake's failure.
   bool Initialise(std::initializer_list<const char*> texts);
+  // Whether the reply to the last request that waited for one arrived.
+  bool AwaitedReplyArrived() const { return awaitedReplyArrived.load(); }
   // Sends "newp?spend=" and waits a moment (at most a second, less when the
   // link goes down or the program is told to stop) for the shell's answer.
   // kStakeTaken only when the shell took the stake; "fail" or a link that is
@@ -231,6 +235,9 @@ class ShellLink {
   // returned; 0 when none (main thread only writes it).
   std::atomic<int> awaitedStakeId{0};
   std::atomic<bool> awaitedReplyArrived{false};
+  // True from the connection until Initialise returns: a loss then is the
+  // handshake's failure, which its caller reports.
+  std::atomic<bool> handshaking{true};
 
   mutable std::mutex replyListMutex;
   PendingReplyList pendingReplies;

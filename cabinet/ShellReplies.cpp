@@ -111,18 +111,20 @@ bool TransferAcknowledged(int value) {
 // ---------------------------------------------------------------- requests
 
 bool ShellLink::Initialise(std::initializer_list<const char*> texts) {
-  if (texts.size() == 0) return false;
   std::string text = "ini?";
   for (const char* t : texts) {
     if (!t) continue;
     text += t;
     text += '&';
   }
-  if (text.size() > 511) {
+  bool sent = false;
+  if (texts.size() != 0 && text.size() > 511) {
     LinkDebugLog("'Initialise' failed");
-    return false;
+  } else if (texts.size() != 0) {
+    sent = Request(text.c_str(), true, nullptr, false) != -1;
   }
-  return Request(text.c_str(), true, nullptr, false) != -1;
+  handshaking.store(false);
+  return sent;
 }
 
 ShellLink::StakeAnswer ShellLink::StakeAnswerFor(int id) const {

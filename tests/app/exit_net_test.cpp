@@ -1,14 +1,25 @@
-// Every way out of the program: no shell or a bad one at start-up, the
-// shell's "term", the shell gone mid-game, Escape, a closed window and
-// SIGTERM. The program never crashes and always saves its meters.
+// Every way out of the program: no shell at start-up, or one that closes,
+// stays silent or is too old (status 1, no record touched), the shell's
+// "term", the shell gone mid-game, Escape, a closed window and SIGTERM. An
+// open game never crashes and always saves its meters.
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/GameRun.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -41,35 +52,142 @@ TEST_F(ExitTest, NoShellFailsAtOnceWithTheAddressOnStandardError) {
   EXPECT_FALSE(Contains(game->LogLines(), "EXIT = YES")) << LogText();
 }
 
-TEST_F(ExitTest, ShellWithAnOldVersionShutsTheGameDown) {
-  cabshell::Options options;
-  options.version = "RKT.4";
-  ASSERT_NO_FATAL_FAILURE(StartGame(options, false));
-  const int status = WaitEnd(300);  // game open runs first; slow under the sanitizers
-  EXPECT_TRUE(ExitedWith(status, 0)) << status;
+// A listener on the shell's port that is no shell: it closes each
+// connection at once, or holds it and never says a word.
+class MuteListener {
+ public:
+  explicit MuteListener(bool closeAtOnce) : closeAtOnce_(closeAtOnce) {}
+  ~MuteListener() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    for (int fd : held_) ::close(fd);
+    if (listenFd_ >= 0) ::close(listenFd_);
+  }
+  // The port is shared with other runs that have no network namespace of
+  // their own: wait for it as the stand-in shell does.
+  bool Start() {
+    for (int attempt = 0; attempt < 240 && listenFd_ < 0; ++attempt) {
+      int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      int one = 1;
+      ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(6669);
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, 4) == 0) {
+        listenFd_ = fd;
+      } else {
+        ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      }
+    }
+    if (listenFd_ < 0) return false;
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        pollfd p{listenFd_, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        const int client = ::accept(listenFd_, nullptr, nullptr);
+        if (client < 0) continue;
+        ++accepted_;
+        if (closeAtOnce_) {
+          ::close(client);
+        } else {
+          held_.push_back(client);
+        }
+      }
+    });
+    return true;
+  }
+  int Accepted() const { return accepted_.load(); }
+
+ private:
+  bool closeAtOnce_;
+  int listenFd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> accepted_{0};
+  std::vector<int> held_;
+  std::thread thread_;
+};
+
+enum class Peer { kClosesAtOnce, kSilent, kOldVersion };
+
+struct FailedHandshake {
+  const char* name;
+  Peer peer;
+  const char* line;  // standard error's one line about the shell
+};
+
+class FailedHandshakeTest : public GameRun, public ::testing::WithParamInterface<FailedHandshake> {};
+
+// A handshake that fails ends the program with status 1 within the
+// handshake's 8 s wait and a little more: no game open, no window, and the
+// records of the last run as they were.
+TEST_P(FailedHandshakeTest, FailsPromptlyWithItsLineAndTouchesNoRecord) {
+  const std::string gameFolder = folder.Path() + "/game";
+  const std::vector<std::pair<std::string, std::string>> records = {
+      {"System/Game.mtr", std::string(777 * 8, '\x07')},
+      {"variable/NVR.dat", std::string(276, '\x2a')},
+      {"System/Reels.dat", "last run's reels"},
+      {"System/Reels_Num.dat", "last run's numbers"},
+  };
+  fs::create_directories(gameFolder + "/System");
+  fs::create_directories(gameFolder + "/variable");
+  for (const auto& [path, bytes] : records) WriteFileBytes(gameFolder + "/" + path, bytes);
+
+  std::unique_ptr<MuteListener> listener;
+  if (GetParam().peer == Peer::kOldVersion) {
+    cabshell::Options options;
+    options.version = "RKT.4";
+    std::string error;
+    shell = StartShellOnGamePort(options, &error);
+    ASSERT_TRUE(shell) << error;
+  } else {
+    listener = std::make_unique<MuteListener>(GetParam().peer == Peer::kClosesAtOnce);
+    ASSERT_TRUE(listener->Start()) << "port 6669 stayed taken";
+  }
+  game = std::make_unique<GameProcess>(gameFolder);
+  std::string error;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(game->Start(&error)) << error;
+  int status = 0;
+  ASSERT_TRUE(game->WaitExit(60, &status)) << game->Describe();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_TRUE(ExitedWith(status, 1)) << game->Describe();
+  EXPECT_LT(seconds, 8.0 + 7.0);
+  if (listener) {
+    EXPECT_EQ(listener->Accepted(), 1);
+  }
+
+  const std::string out = ReadFileBytes(game->OutputPath());
+  size_t shellLines = 0;
+  for (size_t at = out.find("shell link:"); at != std::string::npos; at = out.find("shell link:", at + 1)) ++shellLines;
+  EXPECT_EQ(shellLines, 1u) << out;
+  EXPECT_NE(out.find(GetParam().line), std::string::npos) << out;
+  for (const auto& [path, bytes] : records) EXPECT_EQ(ReadFileBytes(gameFolder + "/" + path), bytes) << path;
+
+  // The reason for the shutdown is logged, and nothing of game open follows.
   const std::vector<std::string> lines = game->LogLines();
-  // The run's log starts before the handshake: the reason for the shutdown
-  // is kept ahead of game open's lines.
-  ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
-            (std::vector<std::string>{"Version Check - [RKT][5]", "Shell Ini - [RKT][4]", "VERSION BAD - SHUTDOWN",
-                                      "ShutDown Called!!"}))
+  EXPECT_TRUE(Contains(lines, GetParam().peer == Peer::kOldVersion ? "Shell Ini - [RKT][4]" : "Shell Ini - [][0]"))
       << LogText();
-  EXPECT_TRUE(Contains(lines, "GAME OPEN - V1.0.08 E=YES")) << LogText();
-  EXPECT_TRUE(Contains(lines, "EXIT = YES")) << LogText();
-  EXPECT_FALSE(Contains(lines, "MAIN GAME - OPEN GAME COMPLETE, GOING TO WAIT FOR CREDIT"));
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
-            (std::vector<std::string>{"EXIT GAME SET", "GS_EXIT", "EXIT GAME SET"}));
-  // The meters restart at 0 on every run and are still written at the end.
-  const std::vector<int64_t> meters = game->Meters();
-  ASSERT_EQ(meters.size(), 777u);
-  for (int64_t value : meters) EXPECT_EQ(value, 0);
-  // No stake was ever asked for.
-  for (const cabshell::Frame& frame : shell->Received()) {
-    EXPECT_NE(frame.text.rfind("newp?", 0), 0u) << frame.text;
+  EXPECT_TRUE(Contains(lines, "VERSION BAD - SHUTDOWN")) << LogText();
+  EXPECT_EQ(Contains(lines, "SHELL LINK - CONNECTION LOST"), GetParam().peer == Peer::kClosesAtOnce) << LogText();
+  for (const std::string& line : lines) EXPECT_EQ(line.find("GAME OPEN"), std::string::npos) << LogText();
+  if (shell) {
+    for (const cabshell::Frame& frame : shell->Received()) EXPECT_NE(frame.text.rfind("newp?", 0), 0u) << frame.text;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, FailedHandshakeTest,
+    ::testing::Values(
+        FailedHandshake{"ClosesAtOnce", Peer::kClosesAtOnce,
+                        "shell link: the cabinet shell on 127.0.0.1:6669 closed the connection during the handshake\n"},
+        FailedHandshake{"NeverAnswers", Peer::kSilent,
+                        "shell link: the cabinet shell on 127.0.0.1:6669 did not answer the handshake within 8 s\n"},
+        FailedHandshake{"OldVersion", Peer::kOldVersion,
+                        "shell link: the cabinet shell on 127.0.0.1:6669 is version [RKT][4]; the game needs [RKT] 5 "
+                        "or later\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExitTest, ShellGoneMidGameEndsNothingBadly) {
   ASSERT_NO_FATAL_FAILURE(StartGame());

@@ -439,6 +439,63 @@ TEST_F(Transport, ShellThatNeverAnswersTheHandshakeFailsTheVersionCheck) {
   EXPECT_EQ(g_shutdowns, 1);
 }
 
+// How the handshake ends decides whether the game may open, and standard
+// error gets exactly one line saying what the shell did.
+TEST_F(Transport, AFailedHandshakeIsToldInOneLineAndKeepsTheGameShut) {
+  struct Case {
+    const char* name;
+    const char* reply;  // "" for none
+    bool closeAtOnce;
+    bool passed;
+    const char* line;  // what standard error says, or "" for nothing
+  };
+  const Case cases[] = {
+      {"answers", "ini?ver=RKT.5", false, true, ""},
+      {"old version", "ini?ver=RKT.4", false, false,
+       "shell link: the cabinet shell on 127.0.0.1:PORT is version [RKT][4]; the game needs [RKT] 5 or later\n"},
+      {"no version", "ini?bank=0", false, false,
+       "shell link: the cabinet shell on 127.0.0.1:PORT is version [][0]; the game needs [RKT] 5 or later\n"},
+      {"silent", "", false, false,
+       "shell link: the cabinet shell on 127.0.0.1:PORT did not answer the handshake within 0.3 s\n"},
+      {"closes", "", true, false,
+       "shell link: the cabinet shell on 127.0.0.1:PORT closed the connection during the handshake\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackPeer peer;
+    HWInterfaceOptions options;
+    options.port = peer.Port();
+    options.link.stageSeconds = 0.3f;
+    ::testing::internal::CaptureStderr();
+    auto made = std::async(std::launch::async,
+                           [&] { return std::make_unique<HWInterface>("KestrelHop.?", "1.0.08", CountShutdown, options); });
+    ASSERT_TRUE(peer.Accept());
+    if (c.closeAtOnce) {
+      peer.CloseClient();
+    } else {
+      EXPECT_NE(peer.ReadFrame(), "");
+      if (c.reply[0] != '\0') peer.Send(Frame(std::string("1/") + c.reply));
+    }
+    std::unique_ptr<HWInterface> hw = made.get();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(hw->HandshakePassed(), c.passed);
+    std::string line = c.line;
+    if (const size_t at = line.find("PORT"); at != std::string::npos) line.replace(at, 4, std::to_string(peer.Port()));
+    EXPECT_EQ(said, line);
+  }
+}
+
+TEST_F(Transport, NoShellListeningFailsTheHandshake) {
+  HWInterfaceOptions options;
+  options.port = cabtest::FreePort();
+  ::testing::internal::CaptureStderr();
+  HWInterface hw("KestrelHop.?", "1.0.08", CountShutdown, options);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(hw.HandshakePassed());
+  EXPECT_EQ(said, "shell link: no cabinet shell answers on 127.0.0.1:" + std::to_string(options.port) +
+                      " (Connection refused)\n");
+}
+
 TEST_F(Transport, PeerThatClosesMidGameRefusesTheStake) {
   LoopbackPeer peer;
   HwStart s = StartHw(peer, "ini?ver=RKT.5&spendable=100&collectable=100");
