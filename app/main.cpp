@@ -1,6 +1,10 @@
 // The program's entry: the start-up objects in their fixed order, the screens
 // and the loading screen, then the message loop, one frame whenever no
 // message waits.
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
 #include "app/TestInput.h"
 #include "app/TestSavePause.h"
 #include "cabinet/CabinetInterface.h"
@@ -10,6 +14,7 @@
 #include "engine/Screens.h"
 #include "features/Features.h"
 #include "game/GameOpen.h"
+#include "platform/FolderLock.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
 
@@ -35,9 +40,22 @@ bool HandshakeFailed() {
   return cabinet == nullptr || !cabinet->HandshakePassed();
 }
 
+// A second copy in the same game folder would share its shell, its game log
+// and its records. Says so when another copy holds the folder.
+bool AnotherCopyRunsHere() {
+  if (platform::LockWorkingFolder() != platform::FolderLock::kTaken) return false;
+  std::error_code error;
+  const std::string folder = std::filesystem::current_path(error).string();
+  std::fprintf(stderr, "kestrelhop: another copy of the game runs in the game folder %s; this one stops\n",
+               folder.c_str());
+  return true;
+}
+
 }  // namespace
 
 int main() {
+  // Before anything of the folder is opened or written, the game log included.
+  if (AnotherCopyRunsHere()) return 1;
   StartUp();
   // Without its shell the game can take no stake: end at once, before the
   // windows open and before game open reads or writes any record.

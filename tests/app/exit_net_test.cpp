@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -188,6 +189,67 @@ INSTANTIATE_TEST_SUITE_P(
                         "shell link: the cabinet shell on 127.0.0.1:6669 is version [RKT][4]; the game needs [RKT] 5 "
                         "or later\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The files a game folder holds and their bytes, apart from what the test
+// harness itself keeps there (input channels, output files, linked data).
+std::map<std::string, std::string> FolderFiles(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_symlink() || !entry.is_regular_file()) continue;
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (name.rfind("program", 0) == 0 && name.find('/') == std::string::npos) continue;
+    files[name] = ReadFileBytes(entry.path().string());
+  }
+  return files;
+}
+
+// Only one copy runs in a game folder. A second stops with its line before
+// it touches any file there, the first plays on over its own link, and a
+// copy killed as by a power cut leaves nothing that blocks the next start.
+TEST_F(ExitTest, ASecondCopyInTheSameFolderStopsAndTheFirstPlaysOn) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const std::map<std::string, std::string> before = FolderFiles(game->Folder());
+  ASSERT_TRUE(before.count("System/TraceOutput.txt"));
+
+  GameProcess second(game->Folder(), "-second");
+  second.SetTimeScale(timeScale);
+  std::string error;
+  ASSERT_TRUE(second.Start(&error)) << error;
+  int status = 0;
+  ASSERT_TRUE(second.WaitExit(30, &status)) << second.Describe();
+  EXPECT_TRUE(ExitedWith(status, 1)) << second.Describe();
+  EXPECT_EQ(ReadFileBytes(second.OutputPath()), "kestrelhop: another copy of the game runs in the game folder " +
+                                                    fs::canonical(game->Folder()).string() + "; this one stops\n");
+  // The first copy's files are as they were, its game log whole (it may
+  // have added lines of its own meanwhile), and its link is its own.
+  std::map<std::string, std::string> after = FolderFiles(game->Folder());
+  EXPECT_EQ(after["System/TraceOutput.txt"].rfind(before.at("System/TraceOutput.txt"), 0), 0u)
+      << after["System/TraceOutput.txt"];
+  after["System/TraceOutput.txt"] = before.at("System/TraceOutput.txt");
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(shell->WaitForConnections(2, 0.0));
+
+  shell->InsertCredit(100);
+  PlayOneGame(50);
+  const std::vector<std::string> lines = game->LogLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "Version Check - [RKT][5]") << LogText();
+  EXPECT_TRUE(Contains(lines, "MAIN GAME - OPEN GAME COMPLETE, GOING TO WAIT FOR CREDIT")) << LogText();
+
+  game->Signal(SIGKILL);
+  const int killed = WaitEnd();
+  ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL) << killed;
+  // The killed copy's game log is left aside, so that the new one is read.
+  fs::rename(game->LogPath(), game->LogPath() + ".killed");
+  GameProcess third(game->Folder(), "-third");
+  third.SetTimeScale(timeScale);
+  ASSERT_TRUE(third.Start(&error)) << error;
+  ASSERT_TRUE(shell->WaitForConnections(2, 30)) << third.Describe();
+  EXPECT_TRUE(third.WaitForLog("MAIN GAME - OPEN GAME COMPLETE", 90)) << third.Describe();
+  third.Signal(SIGTERM);
+  ASSERT_TRUE(third.WaitExit(30, &status)) << third.Describe();
+  EXPECT_TRUE(ExitedWith(status, 0)) << third.Describe();
+}
 
 TEST_F(ExitTest, ShellGoneMidGameEndsNothingBadly) {
   ASSERT_NO_FATAL_FAILURE(StartGame());

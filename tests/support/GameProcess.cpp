@@ -42,10 +42,10 @@ std::string BuildProgram(const char* name) {
 
 bool ExitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 
-GameProcess::GameProcess(std::string folder) : folder_(std::move(folder)) {
+GameProcess::GameProcess(std::string folder, std::string tag) : folder_(std::move(folder)), tag_(std::move(tag)) {
   std::error_code ec;
   fs::create_directories(folder_, ec);
-  fifo_ = folder_ + "/input.fifo";
+  fifo_ = folder_ + "/input" + tag_ + ".fifo";
 }
 
 GameProcess::~GameProcess() {

@@ -16,8 +16,10 @@ std::string BuildProgram(const char* name);
 class GameProcess {
  public:
   // folder: the game folder (created when missing). When the build tree
-  // holds the stand-in data, its Graphics and Sounds are linked in.
-  explicit GameProcess(std::string folder);
+  // holds the stand-in data, its Graphics and Sounds are linked in. A tag
+  // names this run's input channel and output file apart, for a second
+  // copy started in the same folder.
+  explicit GameProcess(std::string folder, std::string tag = "");
   ~GameProcess();  // kills a program still running
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
@@ -44,7 +46,7 @@ class GameProcess {
 
   std::string LogPath() const { return folder_ + "/System/TraceOutput.txt"; }
   // What the program wrote on standard output and standard error.
-  std::string OutputPath() const { return folder_ + "/program.out"; }
+  std::string OutputPath() const { return folder_ + "/program" + tag_ + ".out"; }
   std::string MeterPath() const { return folder_ + "/System/Game.mtr"; }
   // The game log, split at line ends (a text without one stays in its line).
   std::vector<std::string> LogLines() const;
@@ -60,6 +62,7 @@ class GameProcess {
 
  private:
   std::string folder_;
+  std::string tag_;
   std::string fifo_;
   double timeScale_ = 1.0;
   std::vector<std::pair<std::string, std::string>> extraEnv_;
