@@ -226,7 +226,7 @@ bool ParseSpriteSheet(const char* text, size_t size, std::vector<SheetRow>& rows
   return true;
 }
 
-void LoadSpriteSheet(const char* xmlPath, const SpriteSource* table) {
+void LoadSpriteSheet(const char* xmlPath, const SpriteSource* table, std::vector<SheetPlacement>* placements) {
   FileBuffer file;
   if (!file.Load(xmlPath)) return;
   std::vector<SheetRow> rows;
@@ -251,6 +251,7 @@ void LoadSpriteSheet(const char* xmlPath, const SpriteSource* table) {
       continue;
     }
     const int found = FindPackageTexture(PackageNameHash(row.image.c_str()));
+    if (placements) placements->push_back({source->id, row.image, found >= 0});
     if (found < 0) {
       TracePrintf("Resource \"%s\" not found\n", row.source.c_str());
       continue;

@@ -37,7 +37,17 @@ void FreePackageTextures();
 // there is none.
 const PackageTexture* FindPackageTextureByName(const char* name);
 const PackageTexture* PackageTextureAt(int index);
-void LoadSpriteSheet(const char* xmlPath, const SpriteSource* table);
+// What a sheet entry that matched a source row asked of the package: the
+// image it names, and whether the package had a texture of that name.
+struct SheetPlacement {
+  uint16_t id = 0;
+  std::string image;
+  bool imageFound = false;
+};
+// Creates a sprite for every sheet entry whose source and image are found;
+// placements, when given, gets one row per entry that matched a source.
+void LoadSpriteSheet(const char* xmlPath, const SpriteSource* table,
+                     std::vector<SheetPlacement>* placements = nullptr);
 
 // --- Parsers (no OpenGL), used by the loaders above and by the fuzzers -------
 

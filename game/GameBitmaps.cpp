@@ -160,6 +160,24 @@ constexpr DiceSize kLargeDice[6] = {{19, 217, 217, false}, {20, 217, 217, false}
 
 // The size in force; the sheet's own sizes count as normal.
 bool diceSizeNormal = true;
+// What the sheet's entries asked of the package at the last load, kept to
+// say which file lacks a picture.
+std::vector<SheetPlacement> sheetPlacements;
+
+// PICK A BOXER shows ten of the fifteen portraits; the other five are in the
+// table but never drawn.
+constexpr int kFirstPortrait = 134;
+constexpr int kPortraitsShown = 10;
+constexpr int kPortraitsInTable = 15;
+
+bool DrawnByTheGame(int id) {
+  return id < kFirstPortrait + kPortraitsShown || id >= kFirstPortrait + kPortraitsInTable;
+}
+
+bool HasTexture(int id) {
+  const Sprite* sprite = GetSprite(id);
+  return sprite != nullptr && sprite->loaded && sprite->textureCount > 0 && sprite->textures[0] != 0;
+}
 
 }  // namespace
 
@@ -170,15 +188,36 @@ int LoadGameBitmaps() {
   LoadSpriteList(kSpriteFiles, 2, kGameSpriteSlots);
   LoadTexturePackage(kGamePackagePath);
   const int before = GetSpritesCreated();
-  LoadSpriteSheet(kGameSheetPath, GetGameSpriteSources());
+  sheetPlacements.clear();
+  LoadSpriteSheet(kGameSheetPath, GetGameSpriteSources(), &sheetPlacements);
   const int cut = GetSpritesCreated() - before;
   SetSymbolSpriteSize(true);
   return cut;
 }
 
+bool FindMissingGamePicture(MissingPicture* missing) {
+  for (const SourceRow& row : Sources().rows) {
+    if (!DrawnByTheGame(row.id) || HasTexture(row.id)) continue;
+    MissingPicture found;
+    found.file = kGameSheetPath;
+    found.picture = row.name;
+    // The last entry for the picture is the one that counted.
+    for (auto it = sheetPlacements.rbegin(); it != sheetPlacements.rend(); ++it) {
+      if (it->id != row.id) continue;
+      found.file = kGamePackagePath;
+      found.image = it->image;
+      break;
+    }
+    if (missing) *missing = found;
+    return true;
+  }
+  return false;
+}
+
 void FreeGameBitmaps() {
   FreeAllSprites();
   FreePackageTextures();
+  sheetPlacements.clear();
 }
 
 void SetSymbolSpriteSize(bool normal) {

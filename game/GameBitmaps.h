@@ -2,6 +2,8 @@
 // The game's pictures: the sprite table filled at game open from two files of
 // their own and the texture package cut by the sprite sheet, and the size of
 // the six dice symbols (normal, or large for the Vovur Odore).
+#include <string>
+
 #include "engine/TexturePackage.h"
 
 constexpr int kGameSpriteSlots = 439;
@@ -16,6 +18,17 @@ constexpr const char* kGamePackagePath = "Graphics\\bitmaps\\globalbitmaps.tpk";
 constexpr const char* kGameSheetPath = "Graphics\\bitmaps\\globalbitmaps.xml";
 // Returns the number of sprites the sheet cut from the package.
 int LoadGameBitmaps();
+// After LoadGameBitmaps: the first picture of the source table that the
+// game draws and that has no texture, with the file to blame (the sheet when
+// none of its entries gives the picture, else the package, which lacks the
+// texture the entry names or could not read it). False when every such
+// picture has its texture.
+struct MissingPicture {
+  const char* file = nullptr;  // kGamePackagePath or kGameSheetPath
+  std::string picture;         // its source name
+  std::string image;           // the package texture the sheet names ("" for none)
+};
+bool FindMissingGamePicture(MissingPicture* missing);
 void FreeGameBitmaps();
 void SetSymbolSpriteSize(bool normal);
 bool IsSymbolSpriteSizeNormal();

@@ -290,6 +290,16 @@ bool BitmapsUsable(int sheetSprites) {
     SayRequiredFileUnusable(kGameSheetPath, "it cuts no picture from the texture package");
     return false;
   }
+  // A damaged package or sheet still yields pictures; one the game draws
+  // without its texture would leave a black hole on screen.
+  MissingPicture missing;
+  if (FindMissingGamePicture(&missing)) {
+    const std::string what = missing.image.empty()
+                                 ? "no entry gives the picture " + missing.picture
+                                 : "no readable texture " + missing.image + " for the picture " + missing.picture;
+    SayRequiredFileUnusable(missing.file, what.c_str());
+    return false;
+  }
   return true;
 }
 

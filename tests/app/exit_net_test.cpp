@@ -118,6 +118,8 @@ struct FailedHandshake {
   const char* line;  // standard error's one line about the shell
 };
 
+void PrintTo(const FailedHandshake& failed, std::ostream* out) { *out << failed.name; }
+
 class FailedHandshakeTest : public GameRun, public ::testing::WithParamInterface<FailedHandshake> {};
 
 // A handshake that fails ends the program with status 1 within the

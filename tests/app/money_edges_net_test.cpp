@@ -230,6 +230,102 @@ INSTANTIATE_TEST_SUITE_P(Files, RequiredFileTest,
                            return name;
                          });
 
+// The texture package without its entry named image (TPK2: a 255-byte name,
+// a compressed flag, the size, the packed size when compressed, the bytes).
+std::string PackageWithout(const std::string& package, const std::string& image) {
+  auto i32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<uint8_t>(package.at(at + b));
+    return static_cast<size_t>(v);
+  };
+  std::string kept = package.substr(0, 4);
+  for (size_t at = 4; at < package.size();) {
+    const std::string name = package.substr(at, 255).c_str();
+    const bool compressed = package.at(at + 255) != 0;
+    const size_t length = compressed ? 255 + 1 + 4 + 4 + i32(at + 260) : 255 + 1 + 4 + i32(at + 256);
+    if (name != image) kept += package.substr(at, length);
+    at += length;
+  }
+  return kept;
+}
+
+// The first value of attribute name in text.
+std::string FirstAttribute(const std::string& text, const std::string& name) {
+  const size_t at = text.find(name + "=\"");
+  if (at == std::string::npos) return "";
+  const size_t from = at + name.size() + 2;
+  return text.substr(from, text.find('"', from) - from);
+}
+
+struct DamagedBitmaps {
+  const char* name;
+  const char* file;  // the file damaged, under Graphics/bitmaps
+  std::string (*damage)(const std::string& bytes, const std::string& sheet);
+  const char* line;  // standard error's line, up to any picture named
+};
+
+void PrintTo(const DamagedBitmaps& damaged, std::ostream* out) { *out << damaged.name; }
+
+// A package or sheet that still yields pictures but not every one the game
+// draws: game open stops before any stake, with one line naming the file and
+// the first picture missing, and status 1.
+class DamagedBitmapsTest : public MoneyEdgesTest, public ::testing::WithParamInterface<DamagedBitmaps> {};
+
+TEST_P(DamagedBitmapsTest, GameOpenStopsBeforeAnyStake) {
+  const fs::path data = fs::path(KH_GAME_DIR) / "Graphics";
+  ASSERT_TRUE(fs::is_directory(data)) << "no generated data";
+  const fs::path graphics = fs::path(folder.Path()) / "game" / "Graphics";
+  const std::string file = std::string("bitmaps/") + GetParam().file;
+  LinkTreeWithout(data, graphics, file);
+  const std::string sheet = ReadFileBytes((data / "bitmaps/globalbitmaps.xml").string());
+  WriteFileBytes((graphics / file).string(), GetParam().damage(ReadFileBytes((data / file).string()), sheet));
+  cabshell::Options options;
+  options.credit = 500;
+  ASSERT_NO_FATAL_FAILURE(StartGame(options, false));
+  const int status = WaitEnd(60);
+  EXPECT_TRUE(ExitedWith(status, 1)) << status;
+  const std::string out = ProgramOut();
+  EXPECT_EQ(Count(out, "game open: cannot play without"), 1u) << out;
+  EXPECT_EQ(Count(out, GetParam().line), 1u) << out;
+  EXPECT_EQ(StakesAsked(), 0u);
+  EXPECT_EQ(shell->Credit(), 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedBitmapsTest,
+    ::testing::Values(
+        DamagedBitmaps{"PackageCutInHalf", "globalbitmaps.tpk",
+                       [](const std::string& bytes, const std::string&) { return bytes.substr(0, bytes.size() / 2); },
+                       "game open: cannot play without Graphics/bitmaps/globalbitmaps.tpk (no readable texture "
+                       "globalbitmaps_"},
+        // The sheet's first entry is the bottom screen's base, the first
+        // picture of the game's table.
+        DamagedBitmaps{"PackageWithoutOneTexture", "globalbitmaps.tpk",
+                       [](const std::string& bytes, const std::string& sheet) {
+                         return PackageWithout(bytes, FirstAttribute(sheet, "image"));
+                       },
+                       "game open: cannot play without Graphics/bitmaps/globalbitmaps.tpk (no readable texture "
+                       "globalbitmaps_00 for the picture Graphics\\MainScreens\\basescreen.png)\n"},
+        DamagedBitmaps{"SheetSourceOutsideTheFolder", "globalbitmaps.xml",
+                       [](const std::string& bytes, const std::string&) {
+                         std::string text = bytes;
+                         const std::string base = "source=\"Graphics\\MainScreens\\basescreen.png\"";
+                         text.replace(text.find(base), base.size(), "source=\"..\\..\\etc\\passwd\"");
+                         return text;
+                       },
+                       "game open: cannot play without Graphics/bitmaps/globalbitmaps.xml (no entry gives the "
+                       "picture Graphics\\MainScreens\\basescreen.png)\n"},
+        DamagedBitmaps{"SheetSourceAbsolute", "globalbitmaps.xml",
+                       [](const std::string& bytes, const std::string&) {
+                         std::string text = bytes;
+                         const std::string base = "source=\"Graphics\\MainScreens\\basescreen.png\"";
+                         text.replace(text.find(base), base.size(), "source=\"/etc/passwd\"");
+                         return text;
+                       },
+                       "game open: cannot play without Graphics/bitmaps/globalbitmaps.xml (no entry gives the "
+                       "picture Graphics\\MainScreens\\basescreen.png)\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Files the game can do without (its sounds, a loading picture): one line
 // each on standard error, and play goes on.
 TEST_F(MoneyEdgesTest, OptionalFilesMissingAreSaidOnceAndPlayGoesOn) {

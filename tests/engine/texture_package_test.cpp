@@ -213,9 +213,22 @@ TEST_F(Packages, SheetCutsSpritesFromThePackage) {
   WriteFileBytes(dir.File("sheet.xml"), sheet);
   TraceCapture trace;
   const int before = GetSpritesCreated();
-  LoadSpriteSheet("sheet.xml", kSources);
+  std::vector<SheetPlacement> placements;
+  LoadSpriteSheet("sheet.xml", kSources, &placements);
   const std::string text = trace.Stop();
   EXPECT_EQ(GetSpritesCreated() - before, 2);
+  // Every entry that matched a source, with what it asked of the package.
+  ASSERT_EQ(placements.size(), 3u);
+  const struct {
+    uint16_t id;
+    const char* image;
+    bool found;
+  } asked[] = {{10, "atlas.dds", true}, {11, "atlas.dds", true}, {12, "Atlas.dds", false}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(placements[i].id, asked[i].id) << i;
+    EXPECT_EQ(placements[i].image, asked[i].image) << i;
+    EXPECT_EQ(placements[i].imageFound, asked[i].found) << i;
+  }
 
   const Sprite* s = GetSprite(10);
   ASSERT_NE(s, nullptr);
