@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "cabinet/CabinetInterface.h"
 #include "engine/FastMode.h"
@@ -1310,8 +1311,11 @@ void FormatNudgeWin(int prize, char* text, int size) {
   } else {
     std::snprintf(full, sizeof full, "NUDGE WIN \xA3%d", prize / 100);
   }
-  full[16] = '\0';
-  std::snprintf(text, static_cast<size_t>(size), "%s", full);
+  // The display shows the first 16 characters, as many as the caller's
+  // buffer holds.
+  const size_t length = std::min({std::strlen(full), size_t{16}, static_cast<size_t>(size - 1)});
+  std::memcpy(text, full, length);
+  text[length] = '\0';
 }
 
 bool NudgesAvailable() {

@@ -38,15 +38,23 @@ TEST_F(BoardTest, MeterTopGameBooksBySquareType) {
 }
 
 TEST_F(BoardTest, NudgeWinTextInPoundsAndPenceBelowTenPounds) {
+  // The text is cut to 16 characters, and to what the caller's buffer holds;
+  // nothing past the buffer is written.
   const struct {
     int prize;
+    int size;
     const char* text;
-  } cases[] = {{950, "NUDGE WIN \xA3" "9.50"}, {1000, "NUDGE WIN \xA3" "10"}, {100, "NUDGE WIN \xA3" "1.00"},
-               {15000, "NUDGE WIN \xA3" "150"}, {99999999, "NUDGE WIN \xA3" "99999"}};
+  } cases[] = {{950, 32, "NUDGE WIN \xA3" "9.50"},       {1000, 32, "NUDGE WIN \xA3" "10"},
+               {100, 32, "NUDGE WIN \xA3" "1.00"},       {15000, 32, "NUDGE WIN \xA3" "150"},
+               {99999999, 32, "NUDGE WIN \xA3" "99999"}, {99999999, 17, "NUDGE WIN \xA3" "99999"},
+               {99999999, 16, "NUDGE WIN \xA3" "9999"},  {950, 8, "NUDGE W"},
+               {950, 1, ""}};
   for (const auto& c : cases) {
     char text[32];
-    Board::FormatNudgeWin(c.prize, text, sizeof text);
-    EXPECT_STREQ(text, c.text) << c.prize;
+    std::memset(text, '#', sizeof text);
+    Board::FormatNudgeWin(c.prize, text, c.size);
+    EXPECT_STREQ(text, c.text) << c.prize << " in " << c.size;
+    for (int i = c.size; i < static_cast<int>(sizeof text); ++i) EXPECT_EQ(text[i], '#') << c.size << " " << i;
   }
 }
 
