@@ -257,6 +257,14 @@ std::string FirstAttribute(const std::string& text, const std::string& name) {
   return text.substr(from, text.find('"', from) - from);
 }
 
+// The sheet with the bottom screen's base entry naming another source.
+std::string WithBaseScreenSource(const std::string& sheet, const std::string& source) {
+  std::string text = sheet;
+  const std::string base = "source=\"Graphics\\MainScreens\\basescreen.png\"";
+  text.replace(text.find(base), base.size(), "source=\"" + source + "\"");
+  return text;
+}
+
 struct DamagedBitmaps {
   const char* name;
   const char* file;  // the file damaged, under Graphics/bitmaps
@@ -308,19 +316,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "globalbitmaps_00 for the picture Graphics\\MainScreens\\basescreen.png)\n"},
         DamagedBitmaps{"SheetSourceOutsideTheFolder", "globalbitmaps.xml",
                        [](const std::string& bytes, const std::string&) {
-                         std::string text = bytes;
-                         const std::string base = "source=\"Graphics\\MainScreens\\basescreen.png\"";
-                         text.replace(text.find(base), base.size(), "source=\"..\\..\\etc\\passwd\"");
-                         return text;
+                         return WithBaseScreenSource(bytes, "..\\..\\etc\\passwd");
                        },
                        "game open: cannot play without Graphics/bitmaps/globalbitmaps.xml (no entry gives the "
                        "picture Graphics\\MainScreens\\basescreen.png)\n"},
         DamagedBitmaps{"SheetSourceAbsolute", "globalbitmaps.xml",
                        [](const std::string& bytes, const std::string&) {
-                         std::string text = bytes;
-                         const std::string base = "source=\"Graphics\\MainScreens\\basescreen.png\"";
-                         text.replace(text.find(base), base.size(), "source=\"/etc/passwd\"");
-                         return text;
+                         return WithBaseScreenSource(bytes, "/etc/passwd");
                        },
                        "game open: cannot play without Graphics/bitmaps/globalbitmaps.xml (no entry gives the "
                        "picture Graphics\\MainScreens\\basescreen.png)\n"}),
