@@ -118,7 +118,7 @@ bool ShellLink::Initialise(std::initializer_list<const char*> texts) {
     text += '&';
   }
   bool sent = false;
-  if (texts.size() != 0 && text.size() > 511) {
+  if (text.size() > 511) {
     LinkDebugLog("'Initialise' failed");
   } else if (texts.size() != 0) {
     sent = Request(text.c_str(), true, nullptr, false) != -1;
