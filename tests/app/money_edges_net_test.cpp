@@ -43,6 +43,21 @@ class MoneyEdgesTest : public GameRun {
     for (const cabshell::Frame& f : shell->Received()) n += f.text.rfind("newp?", 0) == 0 ? 1 : 0;
     return n;
   }
+  // Starts the game with credit waiting and expects game open to stop it:
+  // status 1, one "cannot play without" line (the one given), no stake asked
+  // and the shell's credit whole.
+  void ExpectGameOpenStops(const std::string& line) {
+    cabshell::Options options;
+    options.credit = 500;
+    ASSERT_NO_FATAL_FAILURE(StartGame(options, false));
+    const int status = WaitEnd(60);
+    EXPECT_TRUE(ExitedWith(status, 1)) << status;
+    const std::string out = ProgramOut();
+    EXPECT_EQ(Count(out, "game open: cannot play without"), 1u) << out;
+    EXPECT_EQ(Count(out, line), 1u) << out;
+    EXPECT_EQ(StakesAsked(), 0u);
+    EXPECT_EQ(shell->Credit(), 500);
+  }
 };
 
 // The stake answered at once, 9 s late and 20 s late (past both 8-s request
@@ -207,18 +222,7 @@ TEST_P(RequiredFileTest, GameOpenStopsBeforeAnyStake) {
   ASSERT_TRUE(fs::is_directory(data)) << "no generated data";
   const fs::path leftOut = fs::path(GetParam()).lexically_relative("Graphics");
   LinkTreeWithout(data, fs::path(folder.Path()) / "game" / "Graphics", leftOut);
-  cabshell::Options options;
-  options.credit = 500;
-  ASSERT_NO_FATAL_FAILURE(StartGame(options, false));
-  const int status = WaitEnd(60);
-  EXPECT_TRUE(ExitedWith(status, 1)) << status;
-  const std::string out = ProgramOut();
-  EXPECT_EQ(Count(out, "game open: cannot play without"), 1u) << out;
-  EXPECT_EQ(Count(out, std::string("game open: cannot play without ") + GetParam() + " (No such file or directory)"),
-            1u)
-      << out;
-  EXPECT_EQ(StakesAsked(), 0u);
-  EXPECT_EQ(shell->Credit(), 500);
+  ExpectGameOpenStops(std::string("game open: cannot play without ") + GetParam() + " (No such file or directory)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RequiredFileTest,
@@ -287,16 +291,7 @@ TEST_P(DamagedBitmapsTest, GameOpenStopsBeforeAnyStake) {
   LinkTreeWithout(data, graphics, file);
   const std::string sheet = ReadFileBytes((data / "bitmaps/globalbitmaps.xml").string());
   WriteFileBytes((graphics / file).string(), GetParam().damage(ReadFileBytes((data / file).string()), sheet));
-  cabshell::Options options;
-  options.credit = 500;
-  ASSERT_NO_FATAL_FAILURE(StartGame(options, false));
-  const int status = WaitEnd(60);
-  EXPECT_TRUE(ExitedWith(status, 1)) << status;
-  const std::string out = ProgramOut();
-  EXPECT_EQ(Count(out, "game open: cannot play without"), 1u) << out;
-  EXPECT_EQ(Count(out, GetParam().line), 1u) << out;
-  EXPECT_EQ(StakesAsked(), 0u);
-  EXPECT_EQ(shell->Credit(), 500);
+  ExpectGameOpenStops(GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
