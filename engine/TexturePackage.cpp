@@ -69,11 +69,22 @@ int SheetDepth(const char* text, size_t size) {
   return deepest;
 }
 
-int LeadingInt(const char* s) {
-  long v = std::strtol(s, nullptr, 10);
+// The value's leading number (0 when there is none); numeric is cleared when
+// the value does not begin with one.
+int LeadingInt(const char* s, bool* numeric) {
+  char* end = nullptr;
+  long v = std::strtol(s, &end, 10);
+  if (end == s) *numeric = false;
   if (v > INT_MAX) v = INT_MAX;
   if (v < INT_MIN) v = INT_MIN;
   return static_cast<int>(v);
+}
+
+// An empty, inverted or out-of-texture rectangle would draw nothing, or
+// texels of the wrong picture stretched over the screen.
+bool RectangleUsable(const SheetRow& row, const PackageTexture& texture) {
+  return row.numeric && row.left >= 0 && row.top >= 0 && row.left < row.right && row.top < row.bottom &&
+         row.right <= texture.width && row.bottom <= texture.height;
 }
 
 }  // namespace
@@ -216,10 +227,11 @@ bool ParseSpriteSheet(const char* text, size_t size, std::vector<SheetRow>& rows
     }
     if (row.complete) {
       row.image = values[1];
-      row.left = LeadingInt(values[2]);
-      row.top = LeadingInt(values[3]);
-      row.right = LeadingInt(values[4]);
-      row.bottom = LeadingInt(values[5]);
+      row.numeric = true;
+      row.left = LeadingInt(values[2], &row.numeric);
+      row.top = LeadingInt(values[3], &row.numeric);
+      row.right = LeadingInt(values[4], &row.numeric);
+      row.bottom = LeadingInt(values[5], &row.numeric);
     }
     rows.push_back(std::move(row));
   }
@@ -251,9 +263,17 @@ void LoadSpriteSheet(const char* xmlPath, const SpriteSource* table, std::vector
       continue;
     }
     const int found = FindPackageTexture(PackageNameHash(row.image.c_str()));
-    if (placements) placements->push_back({source->id, row.image, found >= 0});
+    // A texture the DDS reader could not read has no size to judge by: its
+    // picture is lost to the package, not to the rectangle.
+    const bool usable = found < 0 || PackageTextures[found].texture == 0 ||
+                        RectangleUsable(row, PackageTextures[found]);
+    if (placements) placements->push_back({source->id, row.image, found >= 0, usable});
     if (found < 0) {
       TracePrintf("Resource \"%s\" not found\n", row.source.c_str());
+      continue;
+    }
+    if (!usable) {
+      TracePrintf("Sprite sheet entry \"%s\" has an unusable rectangle - skipped\n", row.source.c_str());
       continue;
     }
     const PackageTexture& texture = PackageTextures[found];

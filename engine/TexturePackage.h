@@ -38,14 +38,18 @@ void FreePackageTextures();
 const PackageTexture* FindPackageTextureByName(const char* name);
 const PackageTexture* PackageTextureAt(int index);
 // What a sheet entry that matched a source row asked of the package: the
-// image it names, and whether the package had a texture of that name.
+// image it names, whether the package had a texture of that name, and
+// whether the entry's rectangle lies within that texture.
 struct SheetPlacement {
   uint16_t id = 0;
   std::string image;
   bool imageFound = false;
+  bool rectangleUsable = true;
 };
-// Creates a sprite for every sheet entry whose source and image are found;
-// placements, when given, gets one row per entry that matched a source.
+// Creates a sprite for every sheet entry whose source and image are found
+// and whose rectangle is usable (numbers, not empty or inverted, inside its
+// texture); placements, when given, gets one row per entry that matched a
+// source.
 void LoadSpriteSheet(const char* xmlPath, const SpriteSource* table,
                      std::vector<SheetPlacement>* placements = nullptr);
 
@@ -67,6 +71,7 @@ bool ReadTexturePackage(const uint8_t* data, size_t size,
 // values by position.
 struct SheetRow {
   bool complete = false;  // all six attributes present
+  bool numeric = false;   // left, top, right and bottom each begin with a number
   std::string source;     // lower-cased, at most 259 characters
   std::string image;      // as written
   int left = 0, top = 0, right = 0, bottom = 0;

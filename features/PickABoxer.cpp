@@ -42,7 +42,6 @@ const int BoxerPrizeValues[kBoxerPrizeCount] = {
 // --- Module state ------------------------------------------------------------
 constexpr int kBackgroundSprite = 129;
 constexpr int kTitleSprite = 132;
-constexpr int kPortraitSprite = 134;  // + boxer
 constexpr int kTakeButton = 14;
 constexpr int kLeaveButton = 15;
 constexpr int kStencilFontSlot = 8;
@@ -114,10 +113,10 @@ StripFont* Stencil() { return GetGameStripFont(kStencilFontSlot); }
 
 // A portrait's drawn size times the slot's scale, halved (truncated).
 int HalfWidth(int boxer, float scale) {
-  return static_cast<int>(static_cast<float>(GetSpriteWidth(kPortraitSprite + boxer)) * scale) / 2;
+  return static_cast<int>(static_cast<float>(GetSpriteWidth(kBoxerPortraitSprite + boxer)) * scale) / 2;
 }
 int HalfHeight(int boxer, float scale) {
-  return static_cast<int>(static_cast<float>(GetSpriteHeight(kPortraitSprite + boxer)) * scale) / 2;
+  return static_cast<int>(static_cast<float>(GetSpriteHeight(kBoxerPortraitSprite + boxer)) * scale) / 2;
 }
 
 // A portrait centred on its slot at the given scale and alpha.
@@ -212,7 +211,7 @@ void Reveal(float dt, bool entered) {
     // An automatic pick may name a slot already emptied: its amount shows
     // there with no portrait.
     const int boxer = st.slots[st.revealSlot];
-    st.revealSprite = boxer >= 0 ? kPortraitSprite + boxer : -1;
+    st.revealSprite = boxer >= 0 ? kBoxerPortraitSprite + boxer : -1;
     st.slots[st.revealSlot] = -1;
     st.revealing = true;
     st.revealScale = 1.0f;
@@ -351,7 +350,7 @@ void Draw() {
   for (int slot = 0; slot < kBoxerSlots; ++slot) {
     if (st.slots[slot] < 0) continue;
     const float scale = BoxerSlotPlaces[slot].scale * (picking ? st.pulseScale : 1.0f);
-    DrawPortrait(kPortraitSprite + st.slots[slot], slot, scale, 1.0f);
+    DrawPortrait(kBoxerPortraitSprite + st.slots[slot], slot, scale, 1.0f);
   }
   StripFont* font = Stencil();
   if (st.revealing) {
@@ -428,8 +427,8 @@ void Shuffle() {
   int unplaced[kBoxerSlots];
   for (int b = 0; b < kBoxerSlots; ++b) {
     unplaced[b] = b;
-    SetSpriteScale(kPortraitSprite + b, 1.0f, 1.0f);
-    SetSpriteAlpha(kPortraitSprite + b, 1.0f);
+    SetSpriteScale(kBoxerPortraitSprite + b, 1.0f, 1.0f);
+    SetSpriteAlpha(kBoxerPortraitSprite + b, 1.0f);
   }
   for (int slot = 0; slot < kBoxerSlots; ++slot) {
     const int n = kBoxerSlots - slot;

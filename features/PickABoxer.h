@@ -3,7 +3,10 @@
 // touched reveals a cash amount, which the player takes or leaves for another.
 #include <cstdint>
 
-constexpr int kBoxerSlots = 10;
+#include "game/GameBitmaps.h"
+
+// One slot for each portrait the feature shows.
+constexpr int kBoxerSlots = kBoxerPortraitsShown;
 constexpr int kBoxerPrizeCount = 90;
 
 struct BoxerSlotPlace {

@@ -111,7 +111,6 @@ constexpr int32_t kWeightB[kWinRows] = {1,  1,  1,  1,  1,  2,  2,  2,   3,   4,
 int32_t rowWins[kWinRows] = {};
 constexpr int32_t kMaxBySelection[4] = {10000, 25000, 50000, 50000};
 constexpr int kBackgrounds[8] = {165, 166, 167, 168, 169, 170, 171, 171};
-constexpr int kImagesPerStake = 67;
 constexpr int kStartButton = kButtonStart;
 constexpr int kPickLimit = 10000;
 
@@ -155,7 +154,7 @@ const int32_t* Positions() {
 }
 
 int SquareImage(int r, int s) {
-  int id = 236;
+  int id = kPrizeFightCentreSprite;
   if (r == 0) id = s == 23 ? 172 : 173 + s;
   if (r == 1) id = s >= 19 ? 196 + (s - 19) : 199 + s;
   if (r == 2) id = s == 17 ? 218 : 219 + s;
@@ -196,7 +195,7 @@ void Enter() {
   if (BoardPosition >= 1 && BoardPosition <= Board::SquareCount) LampGroup::Off(BoardPathLamps, BoardPosition);
   PrizeFight::PickRun();
   st.background = kBackgrounds[2 * sel + (GetCategoryIndex() != 0 ? 1 : 0)];
-  st.stakeOffset = kImagesPerStake * sel;
+  st.stakeOffset = kPrizeFightImagesPerStake * sel;
   st.savedCurrentHilo = CurrentStops[kHiloReel];
   st.savedNextHilo = NextStops[kHiloReel];
   ShowDie(RandomInt(6) + 1);

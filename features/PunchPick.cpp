@@ -22,6 +22,7 @@
 #include "features/Hearts.h"
 #include "game/AlphaMessages.h"
 #include "game/FeatureState.h"
+#include "game/GameBitmaps.h"
 #include "game/GameOpen.h"
 #include "game/LampGroups.h"
 #include "game/MainGame.h"
@@ -47,7 +48,7 @@ namespace {
 
 // --- Module state ------------------------------------------------------------
 constexpr int kBackgroundSprite = 149;
-constexpr int kPicksLeftSprite = 149;  // + picks left: 150 for one
+constexpr int kFewestPicks = 2;  // and at most kMostPicksLeft, each caption drawn
 constexpr int kTargetSprite = 161;
 constexpr int kTotalBoxSprite = 133;
 constexpr int kStencilFontSlot = 8;
@@ -154,7 +155,7 @@ void Start() {
   st.pickTimer.Start(PunchPick::kPickSeconds);
   st.flashTimer.Start(kFlashSeconds);
   st.stepTimer.Start(kIntroSeconds);
-  st.picksLeft = RandomInt(5) + 2;
+  st.picksLeft = RandomInt(kMostPicksLeft - kFewestPicks + 1) + kFewestPicks;
   for (int& p : st.prize) p = -1;
   st.shownTotal = 0;
   st.total = 0;

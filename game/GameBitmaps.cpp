@@ -2,6 +2,7 @@
 // open; the big-win half of this part is game/BigWin.
 #include "game/GameBitmaps.h"
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct SourceRow {
   int id;
   int x, y;
   std::string name;
+  bool drawn = true;  // something in the game draws it
 };
 
 // The source table in its order; ranges expand to one row per number.
@@ -46,6 +48,7 @@ class SourceTable {
     One(40, "Graphics\\UI\\TakeWinSpins-Button.png");
     One(41, "Graphics\\UI\\Transfer-Button.png");
     One(49, "Graphics\\UI\\transfer_to_credit_panel.png", 610, 200);
+    rows.back().drawn = false;  // in the art set, but nothing draws it
     One(50, "Graphics\\MainScreens\\CollectorTransfer.png", 166, 365);
     const char* symbols[] = {"Cherry", "Orange", "Plum", "Lemon", "Grapes",
                              "Melon",  "Bar",    "Seven", "Jackpot"};
@@ -82,10 +85,12 @@ class SourceTable {
     One(132, "Graphics\\Features\\PickBoxer\\PickABoxer.png", 1295, 933);
     One(133, "Graphics\\Features\\PickBoxer\\WinBox.png", 690, 895);
     // The fifteen portraits are the art set's own; named by number.
-    Range(134, 1, 15, "Graphics\\Features\\PickBoxer\\Boxers\\Boxer%02d.png");
+    Range(kBoxerPortraitSprite, 1, 15, "Graphics\\Features\\PickBoxer\\Boxers\\Boxer%02d.png",
+          kBoxerPortraitsShown);
     One(149, "Graphics\\Features\\KestrelHop\\Background.png", 0, 0);
-    Range(150, 1, 10, "Graphics\\Features\\KestrelHop\\%02dPickLeft.png");
+    Range(kPicksLeftSprite + 1, 1, 10, "Graphics\\Features\\KestrelHop\\%02dPickLeft.png", kMostPicksLeft);
     One(160, "Graphics\\Features\\KestrelHop\\PickASpeedball.png");
+    rows.back().drawn = false;  // in the art set, but nothing draws it
     One(161, "Graphics\\Features\\KestrelHop\\SpeedBall\\SpeedBall_00.png");
     One(162, "Graphics\\Features\\PrizeFight\\Continue.png", 1405, 130);
     One(163, "Graphics\\Features\\PrizeFight\\Start.png", 144, 130);
@@ -107,7 +112,9 @@ class SourceTable {
       id = Range(id, 1, 22, (base + "\\Inner-1\\%02d.png").c_str());
       id = Range(id, 1, 18, (base + "\\Inner-2\\%02d.png").c_str());
       for (const char* centre : centres[s]) {
-        if (centre != nullptr) One(id++, base + "\\Centre\\" + centre + ".png");
+        if (centre == nullptr) continue;
+        One(id++, base + "\\Centre\\" + centre + ".png");
+        rows.back().drawn = rows.back().id == kPrizeFightCentreSprite + s * kPrizeFightImagesPerStake;
       }
     }
     for (const SourceRow& row : rows) {
@@ -126,12 +133,14 @@ class SourceTable {
     const ArtPlacement& art = GetArtPlacement(id);
     One(id, name, art.x, art.y);
   }
-  // Rows first..last of a numbered name; returns the id after the last.
-  int Range(int id, int first, int last, const char* pattern) {
+  // Rows first..last of a numbered name, of which the first drawnCount are
+  // drawn; returns the id after the last.
+  int Range(int id, int first, int last, const char* pattern, int drawnCount = INT_MAX) {
     for (int n = first; n <= last; ++n) {
       char name[260];
       std::snprintf(name, sizeof name, pattern, n);
       One(id++, name);
+      rows.back().drawn = n - first < drawnCount;
     }
     return id;
   }
@@ -164,16 +173,6 @@ bool diceSizeNormal = true;
 // say which file lacks a picture.
 std::vector<SheetPlacement> sheetPlacements;
 
-// PICK A BOXER shows ten of the fifteen portraits; the other five are in the
-// table but never drawn.
-constexpr int kFirstPortrait = 134;
-constexpr int kPortraitsShown = 10;
-constexpr int kPortraitsInTable = 15;
-
-bool DrawnByTheGame(int id) {
-  return id < kFirstPortrait + kPortraitsShown || id >= kFirstPortrait + kPortraitsInTable;
-}
-
 bool HasTexture(int id) {
   const Sprite* sprite = GetSprite(id);
   return sprite != nullptr && sprite->loaded && sprite->textureCount > 0 && sprite->textures[0] != 0;
@@ -197,15 +196,16 @@ int LoadGameBitmaps() {
 
 bool FindMissingGamePicture(MissingPicture* missing) {
   for (const SourceRow& row : Sources().rows) {
-    if (!DrawnByTheGame(row.id) || HasTexture(row.id)) continue;
+    if (!row.drawn || HasTexture(row.id)) continue;
     MissingPicture found;
     found.file = kGameSheetPath;
     found.picture = row.name;
     // The last entry for the picture is the one that counted.
     for (auto it = sheetPlacements.rbegin(); it != sheetPlacements.rend(); ++it) {
       if (it->id != row.id) continue;
-      found.file = kGamePackagePath;
       found.image = it->image;
+      found.unusableRectangle = it->imageFound && !it->rectangleUsable;
+      if (!found.unusableRectangle) found.file = kGamePackagePath;
       break;
     }
     if (missing) *missing = found;

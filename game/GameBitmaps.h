@@ -8,6 +8,18 @@
 
 constexpr int kGameSpriteSlots = 439;
 
+// Numbered picture sets that the features show only in part. The features
+// draw by these numbers and the picture check asks for exactly what they can
+// reach, so the two cannot drift apart.
+constexpr int kBoxerPortraitSprite = 134;  // + boxer
+constexpr int kBoxerPortraitsShown = 10;   // of the 15 portraits
+constexpr int kPicksLeftSprite = 149;      // + picks left: 150 for one
+constexpr int kMostPicksLeft = 6;          // of the 10 captions
+// The Vovur Odore's centre square: each stake's first centre picture, at the
+// stake's offset.
+constexpr int kPrizeFightCentreSprite = 236;
+constexpr int kPrizeFightImagesPerStake = 67;
+
 // The sheet's source rows (437, ended by an id 0xFFFF row with no name).
 const SpriteSource* GetGameSpriteSources();
 int GetGameSpriteSourceCount();
@@ -27,6 +39,7 @@ struct MissingPicture {
   const char* file = nullptr;  // kGamePackagePath or kGameSheetPath
   std::string picture;         // its source name
   std::string image;           // the package texture the sheet names ("" for none)
+  bool unusableRectangle = false;  // the sheet's entry cuts nothing usable from it
 };
 bool FindMissingGamePicture(MissingPicture* missing);
 void FreeGameBitmaps();

@@ -294,9 +294,12 @@ bool BitmapsUsable(int sheetSprites) {
   // without its texture would leave a black hole on screen.
   MissingPicture missing;
   if (FindMissingGamePicture(&missing)) {
-    const std::string what = missing.image.empty()
-                                 ? "no entry gives the picture " + missing.picture
-                                 : "no readable texture " + missing.image + " for the picture " + missing.picture;
+    std::string what = "no readable texture " + missing.image + " for the picture " + missing.picture;
+    if (missing.image.empty()) what = "no entry gives the picture " + missing.picture;
+    if (missing.unusableRectangle) {
+      what = "the entry for the picture " + missing.picture + " gives no usable rectangle of its texture " +
+             missing.image;
+    }
     SayRequiredFileUnusable(missing.file, what.c_str());
     return false;
   }

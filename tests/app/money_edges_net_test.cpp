@@ -269,6 +269,25 @@ std::string WithBaseScreenSource(const std::string& sheet, const std::string& so
   return text;
 }
 
+// The sheet with the bottom screen's base entry cutting another rectangle
+// (left, top, right, bottom as written).
+std::string WithBaseScreenRectangle(const std::string& sheet, const std::string& rectangle) {
+  std::string text = sheet;
+  const std::string base = "left=\"0\" top=\"0\" right=\"1920\" bottom=\"1080\"";
+  const size_t at = text.find(base, text.find("source=\"Graphics\\MainScreens\\basescreen.png\""));
+  text.replace(at, base.size(), rectangle);
+  return text;
+}
+
+// The sheet without the entry of one picture.
+std::string SheetWithout(const std::string& sheet, const std::string& source) {
+  std::string text = sheet;
+  const size_t at = text.find("source=\"" + source + "\"");
+  const size_t from = text.rfind('<', at);
+  text.erase(from, text.find('>', at) + 1 - from);
+  return text;
+}
+
 struct DamagedBitmaps {
   const char* name;
   const char* file;  // the file damaged, under Graphics/bitmaps
@@ -277,6 +296,10 @@ struct DamagedBitmaps {
 };
 
 void PrintTo(const DamagedBitmaps& damaged, std::ostream* out) { *out << damaged.name; }
+
+const char* const kBaseScreenRectangleLine =
+    "game open: cannot play without Graphics/bitmaps/globalbitmaps.xml (the entry for the picture "
+    "Graphics\\MainScreens\\basescreen.png gives no usable rectangle of its texture globalbitmaps_00)\n";
 
 // A package or sheet that still yields pictures but not every one the game
 // draws: game open stops before any stake, with one line naming the file and
@@ -320,8 +343,64 @@ INSTANTIATE_TEST_SUITE_P(
                          return WithBaseScreenSource(bytes, "/etc/passwd");
                        },
                        "game open: cannot play without Graphics/bitmaps/globalbitmaps.xml (no entry gives the "
-                       "picture Graphics\\MainScreens\\basescreen.png)\n"}),
+                       "picture Graphics\\MainScreens\\basescreen.png)\n"},
+        // A rectangle that cuts nothing usable gives no picture: empty,
+        // inverted, not numbers or outside the 1920 x 1080 texture.
+        DamagedBitmaps{"SheetRectangleEmpty", "globalbitmaps.xml",
+                       [](const std::string& bytes, const std::string&) {
+                         return WithBaseScreenRectangle(bytes, "left=\"0\" top=\"0\" right=\"0\" bottom=\"0\"");
+                       },
+                       kBaseScreenRectangleLine},
+        DamagedBitmaps{"SheetRectangleInverted", "globalbitmaps.xml",
+                       [](const std::string& bytes, const std::string&) {
+                         return WithBaseScreenRectangle(bytes,
+                                                        "left=\"1920\" top=\"0\" right=\"0\" bottom=\"1080\"");
+                       },
+                       kBaseScreenRectangleLine},
+        DamagedBitmaps{"SheetRectangleNotNumbers", "globalbitmaps.xml",
+                       [](const std::string& bytes, const std::string&) {
+                         return WithBaseScreenRectangle(bytes,
+                                                        "left=\"0\" top=\"0\" right=\"wide\" bottom=\"1080\"");
+                       },
+                       kBaseScreenRectangleLine},
+        DamagedBitmaps{"SheetRectangleNegative", "globalbitmaps.xml",
+                       [](const std::string& bytes, const std::string&) {
+                         return WithBaseScreenRectangle(bytes,
+                                                        "left=\"-40\" top=\"0\" right=\"1880\" bottom=\"1080\"");
+                       },
+                       kBaseScreenRectangleLine},
+        DamagedBitmaps{"SheetRectangleOutsideTheTexture", "globalbitmaps.xml",
+                       [](const std::string& bytes, const std::string&) {
+                         return WithBaseScreenRectangle(bytes,
+                                                        "left=\"0\" top=\"0\" right=\"1921\" bottom=\"1080\"");
+                       },
+                       kBaseScreenRectangleLine},
+        DamagedBitmaps{"SheetRectangleAbsurdlyLarge", "globalbitmaps.xml",
+                       [](const std::string& bytes, const std::string&) {
+                         return WithBaseScreenRectangle(
+                             bytes, "left=\"0\" top=\"0\" right=\"99999999999\" bottom=\"99999999999\"");
+                       },
+                       kBaseScreenRectangleLine}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A picture nothing draws is not demanded: a sheet without one opens and
+// plays.
+TEST_F(MoneyEdgesTest, ASheetWithoutAPictureNothingDrawsOpensAndPlays) {
+  const fs::path data = fs::path(KH_GAME_DIR) / "Graphics";
+  ASSERT_TRUE(fs::is_directory(data)) << "no generated data";
+  const fs::path graphics = fs::path(folder.Path()) / "game" / "Graphics";
+  LinkTreeWithout(data, graphics, "bitmaps/globalbitmaps.xml");
+  const std::string sheet = ReadFileBytes((data / "bitmaps/globalbitmaps.xml").string());
+  const std::string without = SheetWithout(sheet, "Graphics\\Features\\KestrelHop\\PickASpeedball.png");
+  ASSERT_LT(without.size(), sheet.size());
+  WriteFileBytes((graphics / "bitmaps/globalbitmaps.xml").string(), without);
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  shell->InsertCredit(100);
+  PlayOneGame(50);
+  shell->SendTerm();
+  EXPECT_TRUE(ExitedWith(WaitEnd(), 0));
+  EXPECT_EQ(Count(ProgramOut(), "game open: cannot play without"), 0u) << ProgramOut();
+}
 
 // Files the game can do without (its sounds, a loading picture): one line
 // each on standard error, and play goes on.

@@ -128,6 +128,25 @@ TEST_F(GameOpenData, EveryFileTheGameOpensExistsAndLoads) {
     EXPECT_EQ(sprite->width, GetArtPlacement(id).width) << "sprite " << id;
     EXPECT_EQ(sprite->height, GetArtPlacement(id).height) << "sprite " << id;
   }
+  // The picture check asks for exactly the pictures the game can draw.
+  // Nothing draws the transfer panel, the five portraits PICK A BOXER leaves
+  // out, the picks-left captions above six, PickASpeedball, or a stake's
+  // second and third centre pictures of the Vovur Odore.
+  const std::set<int> undrawn = {49, 144, 145, 146, 147, 148, 156, 157, 158,
+                                 159, 160, 237, 238, 304, 305, 371, 372, 438};
+  EXPECT_FALSE(FindMissingGamePicture(nullptr));
+  for (const SpriteSource* row = GetGameSpriteSources(); row->name != nullptr; ++row) {
+    Sprite* sprite = GetSprite(row->id);
+    ASSERT_NE(sprite, nullptr) << row->name;
+    sprite->loaded = 0;
+    MissingPicture missing;
+    const bool demanded = FindMissingGamePicture(&missing);
+    sprite->loaded = 1;
+    EXPECT_EQ(demanded, undrawn.count(row->id) == 0) << row->id << " " << row->name;
+    if (demanded) {
+      EXPECT_EQ(missing.picture, row->name);
+    }
+  }
   // The game's fonts have their pictures.
   for (int slot = 4; slot < kGameFontSlots; ++slot) {
     const bool loaded = (GetGameBffFont(slot) && GetGameBffFont(slot)->texture != 0) ||

@@ -291,4 +291,44 @@ TEST_F(Packages, SheetsThatCannotBeUsedCreateNothing) {
   EXPECT_FALSE(ParseSpriteSheet(cases[3].xml.data(), cases[3].xml.size(), rows));
 }
 
+// A rectangle that is empty, inverted, not numbers or reaches outside its
+// texture gives no picture; one that fills the texture to its edges does.
+TEST_F(Packages, OnlyARectangleInsideItsTextureGivesAPicture) {
+  ASSERT_FALSE(LoadSpriteList(nullptr, 0, 20));
+  Decode(MakePackage({{"atlas.dds", Dxt1(1024, 512)}}));
+  const struct {
+    const char* rectangle;  // left, top, right, bottom
+    bool usable;
+  } cases[] = {
+      {"l=\"0\" t=\"0\" r=\"1024\" b=\"512\"", true},
+      {"l=\"1023\" t=\"511\" r=\"1024\" b=\"512\"", true},
+      {"l=\"0\" t=\"0\" r=\"0\" b=\"0\"", false},
+      {"l=\"10\" t=\"10\" r=\"10\" b=\"40\"", false},
+      {"l=\"100\" t=\"0\" r=\"10\" b=\"40\"", false},
+      {"l=\"0\" t=\"40\" r=\"10\" b=\"0\"", false},
+      {"l=\"-1\" t=\"0\" r=\"10\" b=\"40\"", false},
+      {"l=\"0\" t=\"-8\" r=\"10\" b=\"40\"", false},
+      {"l=\"0\" t=\"0\" r=\"1025\" b=\"512\"", false},
+      {"l=\"0\" t=\"0\" r=\"1024\" b=\"513\"", false},
+      {"l=\"0\" t=\"0\" r=\"99999999999\" b=\"99999999999\"", false},
+      {"l=\"0\" t=\"0\" r=\"wide\" b=\"40\"", false},
+      {"l=\"x\" t=\"0\" r=\"10\" b=\"40\"", false},
+  };
+  for (const auto& c : cases) {
+    FreeAllSprites();
+    ASSERT_FALSE(LoadSpriteList(nullptr, 0, 20));
+    WriteFileBytes(dir.File("sheet.xml"), std::string("<bitmaps><b s=\"Graphics\\Buttons\\Stop.png\" i=\"atlas.dds\" ") +
+                                              c.rectangle + "/></bitmaps>");
+    TraceCapture trace;
+    std::vector<SheetPlacement> placements;
+    LoadSpriteSheet("sheet.xml", kSources, &placements);
+    const std::string text = trace.Stop();
+    ASSERT_EQ(placements.size(), 1u) << c.rectangle;
+    EXPECT_TRUE(placements[0].imageFound) << c.rectangle;
+    EXPECT_EQ(placements[0].rectangleUsable, c.usable) << c.rectangle;
+    EXPECT_EQ(GetSprite(12) != nullptr, c.usable) << c.rectangle;
+    EXPECT_EQ(text.find("has an unusable rectangle") == std::string::npos, c.usable) << c.rectangle << text;
+  }
+}
+
 }  // namespace
