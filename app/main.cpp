@@ -2,6 +2,7 @@
 // and the loading screen, then the message loop, one frame whenever no
 // message waits.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -41,13 +42,21 @@ bool HandshakeFailed() {
 }
 
 // A second copy in the same game folder would share its shell, its game log
-// and its records. Says so when another copy holds the folder.
-bool AnotherCopyRunsHere() {
-  if (platform::LockWorkingFolder() != platform::FolderLock::kTaken) return false;
+// and its records. Says so when another copy holds the folder, or when the
+// folder cannot be locked, since then nothing would keep a second copy out.
+bool OneCopyNotAssured() {
+  int reason = 0;
+  const platform::FolderLock lock = platform::LockWorkingFolder(&reason);
+  if (lock == platform::FolderLock::kHeld) return false;
   std::error_code error;
   const std::string folder = std::filesystem::current_path(error).string();
-  std::fprintf(stderr, "kestrelhop: another copy of the game runs in the game folder %s; this one stops\n",
-               folder.c_str());
+  if (lock == platform::FolderLock::kTaken) {
+    std::fprintf(stderr, "kestrelhop: another copy of the game runs in the game folder %s; this one stops\n",
+                 folder.c_str());
+  } else {
+    std::fprintf(stderr, "kestrelhop: the game folder %s cannot be locked against a second copy: %s; this one stops\n",
+                 folder.c_str(), std::strerror(reason));
+  }
   return true;
 }
 
@@ -55,7 +64,7 @@ bool AnotherCopyRunsHere() {
 
 int main() {
   // Before anything of the folder is opened or written, the game log included.
-  if (AnotherCopyRunsHere()) return 1;
+  if (OneCopyNotAssured()) return 1;
   StartUp();
   // Without its shell the game can take no stake: end at once, before the
   // windows open and before game open reads or writes any record.

@@ -10,16 +10,21 @@
 
 namespace platform {
 
-FolderLock LockWorkingFolder() {
+FolderLock LockWorkingFolder(int* reason) {
   // Never closed: closing it would drop the lock.
   static int held = -1;
   if (held >= 0) return FolderLock::kHeld;
   const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return FolderLock::kUnavailable;
+  if (fd < 0) {
+    *reason = errno;
+    return FolderLock::kUnavailable;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    return error == EWOULDBLOCK ? FolderLock::kTaken : FolderLock::kUnavailable;
+    if (error == EWOULDBLOCK) return FolderLock::kTaken;
+    *reason = error;
+    return FolderLock::kUnavailable;
   }
   held = fd;
   return FolderLock::kHeld;

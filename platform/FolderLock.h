@@ -8,10 +8,11 @@ namespace platform {
 enum class FolderLock {
   kHeld,         // this process holds the folder from now until it ends
   kTaken,        // another process holds it
-  kUnavailable,  // the folder cannot be locked here (the start goes on)
+  kUnavailable,  // the folder cannot be locked here (the start stops)
 };
 
-// Locks the working folder. Opens and writes no file of it.
-FolderLock LockWorkingFolder();
+// Locks the working folder. Opens and writes no file of it. When the folder
+// cannot be locked, *reason gets the system's error number.
+FolderLock LockWorkingFolder(int* reason);
 
 }  // namespace platform

@@ -2,15 +2,19 @@
 // stays silent or is too old (status 1, no record touched), the shell's
 // "term", the shell gone mid-game, Escape, a closed window and SIGTERM. An
 // open game never crashes and always saves its meters.
+#include <linux/capability.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -251,6 +255,54 @@ TEST_F(ExitTest, ASecondCopyInTheSameFolderStopsAndTheFirstPlaysOn) {
   third.Signal(SIGTERM);
   ASSERT_TRUE(third.WaitExit(30, &status)) << third.Describe();
   EXPECT_TRUE(ExitedWith(status, 0)) << third.Describe();
+}
+
+// Root ignores a folder's permission bits. Without these capabilities in
+// the bounding set, exec leaves root none of them, and the bits apply.
+void DropPermissionOverrides() {
+  if (::geteuid() != 0) return;
+  ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+  ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+}
+
+// A folder the game can write and enter but not list (mode 0311) is one it
+// can play in, yet its lock cannot be taken: the start stops with its line,
+// before it touches any file there or the shell, rather than let a second
+// copy in beside it.
+TEST_F(ExitTest, AFolderThatCannotBeLockedStopsTheStartWithItsLine) {
+  const std::string gameFolder = folder.Path() + "/game";
+  fs::create_directories(gameFolder + "/System");
+  fs::create_directories(gameFolder + "/variable");
+  WriteFileBytes(gameFolder + "/System/Game.mtr", std::string(777 * 8, '\x07'));
+  WriteFileBytes(gameFolder + "/variable/NVR.dat", std::string(276, '\x2a'));
+  const std::map<std::string, std::string> before = FolderFiles(gameFolder);
+  std::string error;
+  shell = StartShellOnGamePort({}, &error);
+  ASSERT_TRUE(shell) << error;
+  game = std::make_unique<GameProcess>(gameFolder);
+  game->SetTimeScale(timeScale);
+  game->SetChildSetup(DropPermissionOverrides);
+
+  // The mode is given back however the test ends, so the folder can go.
+  struct Unlisted {
+    explicit Unlisted(std::string path) : path(std::move(path)) { fs::permissions(this->path, fs::perms(0311)); }
+    ~Unlisted() { Restore(); }
+    void Restore() { fs::permissions(path, fs::perms(0755)); }
+    std::string path;
+  } unlisted(gameFolder);
+  ASSERT_TRUE(game->Start(&error)) << error;
+  int status = 0;
+  ASSERT_TRUE(game->WaitExit(30, &status)) << game->Describe();
+  unlisted.Restore();
+
+  EXPECT_TRUE(ExitedWith(status, 1)) << game->Describe();
+  EXPECT_EQ(ReadFileBytes(game->OutputPath()), "kestrelhop: the game folder " + fs::canonical(gameFolder).string() +
+                                                   " cannot be locked against a second copy: " +
+                                                   std::strerror(EACCES) + "; this one stops\n");
+  EXPECT_FALSE(FileExists(game->LogPath()));
+  EXPECT_EQ(FolderFiles(gameFolder), before);
+  EXPECT_EQ(shell->Connections(), 0);
+  EXPECT_EQ(shell->ReceivedCount(), 0u);
 }
 
 TEST_F(ExitTest, ShellGoneMidGameEndsNothingBadly) {

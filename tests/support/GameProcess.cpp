@@ -148,6 +148,7 @@ bool GameProcess::Start(std::string* error) {
     }
     const int null = ::open("/dev/null", O_RDONLY);
     if (null >= 0) ::dup2(null, 0);
+    if (childSetup_ != nullptr) childSetup_();
     ::execve(program.c_str(), argv, envp.data());
     ::_exit(127);
   }

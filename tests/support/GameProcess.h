@@ -31,6 +31,9 @@ class GameProcess {
   // A variable for the next starts (an empty value leaves it out, also
   // when the test's own environment has it).
   void SetEnvironment(const std::string& name, const std::string& value);
+  // Runs in the child just before exec, in its game folder (async-signal-safe
+  // calls only: the test has other threads).
+  void SetChildSetup(void (*setup)()) { childSetup_ = setup; }
   bool Start(std::string* error = nullptr);
   pid_t Pid() const { return pid_; }
   bool Running();
@@ -66,6 +69,7 @@ class GameProcess {
   std::string fifo_;
   double timeScale_ = 1.0;
   std::vector<std::pair<std::string, std::string>> extraEnv_;
+  void (*childSetup_)() = nullptr;
   pid_t pid_ = -1;
   bool reaped_ = false;
   int status_ = 0;
