@@ -3,18 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "ShellCore.h"
 #include "tests/cabinet/CabinetTestSupport.h"
@@ -328,6 +333,85 @@ TEST_F(ShellTest, ScriptModeRunsCommandsAndFailsOnATimeOut) {
   EXPECT_NE(folder.Read("out.txt").find("credit 500"), std::string::npos);
   EXPECT_EQ(run("bad.txt"), 1);
   EXPECT_NE(folder.Read("out.txt").find("timed out waiting for newp?"), std::string::npos);
+}
+
+
+// Reads fd until what it gave holds text; false on a time-out or its end.
+bool ReadUntil(int fd, const std::string& text, double seconds, std::string* seen) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (seen->find(text) == std::string::npos) {
+    const int left = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+    pollfd p{fd, POLLIN, 0};
+    if (left <= 0 || ::poll(&p, 1, left) <= 0) return false;
+    char b[1024];
+    const ssize_t n = ::read(fd, b, sizeof b);
+    if (n <= 0) return false;
+    seen->append(b, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Waits for the child to end; a child still running then is killed.
+bool EndsWithin(pid_t pid, double seconds, int* status) {
+  if (WaitUntil([&] { return ::waitpid(pid, status, WNOHANG) == pid; }, seconds)) return true;
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, status, 0);
+  return false;
+}
+
+// At a terminal, end of input (Ctrl-D at the prompt) ends the shell as quit
+// does, and with it play.sh's game.
+TEST(ShellConsoleTest, EndOfInputAtATerminalEndsTheShell) {
+  const std::string tool = std::string(KH_BINARY_DIR) + "/cabinet-shell";
+  if (!std::filesystem::exists(tool)) GTEST_SKIP() << "cabinet-shell not built";
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::execl(tool.c_str(), tool.c_str(), "--port", "0", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string seen;
+  EXPECT_TRUE(ReadUntil(terminal, "shell> ", 10, &seen)) << seen;
+  EXPECT_EQ(::write(terminal, "\x04", 1), 1);
+  int status = 0;
+  EXPECT_TRUE(EndsWithin(pid, 5, &status)) << "still running after Ctrl-D; its terminal:\n" << seen;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ::close(terminal);
+}
+
+// Started in the background (input from /dev/null), the shell serves on
+// after its input ends, until a signal ends it.
+TEST(ShellConsoleTest, WithoutATerminalItServesOnAfterItsInputEnds) {
+  const std::string tool = std::string(KH_BINARY_DIR) + "/cabinet-shell";
+  if (!std::filesystem::exists(tool)) GTEST_SKIP() << "cabinet-shell not built";
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(out[1], 1) < 0) ::_exit(126);
+    ::execl(tool.c_str(), tool.c_str(), "--port", "0", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string seen;
+  EXPECT_TRUE(ReadUntil(out[0], "\n", 10, &seen)) << seen;
+  const size_t at = seen.find("listening on 127.0.0.1:");
+  const int port = at == std::string::npos ? 0 : std::atoi(seen.c_str() + at + 23);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int status = 0;
+  EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "ended with its input: " << seen;
+  RawGame game(port);
+  EXPECT_TRUE(game.connected) << seen;
+  game.Send(Frame("1/ini?ver=1.0.08&appId=KestrelHop.?&"));
+  EXPECT_EQ(game.Next().rfind("1/ini?ver=RKT.5", 0), 0u);
+  ::kill(pid, SIGTERM);
+  EXPECT_TRUE(EndsWithin(pid, 5, &status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ::close(out[0]);
 }
 
 }  // namespace

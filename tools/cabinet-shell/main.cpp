@@ -197,9 +197,11 @@ int main(int argc, char** argv) {
     if (!reply.empty()) Print(reply + (reply.back() == '\n' ? "" : "\n"));
     if (g_stop.load()) break;
   }
-  // With no console left (started in the background), keep serving until a
-  // signal arrives.
-  if (!std::cin && !g_stop.load()) {
+  // End of input at a terminal (Ctrl-D) ends the shell as quit does. With no
+  // console left (started in the background), keep serving until a signal
+  // arrives.
+  if (interactive && !std::cin) Print("\n");
+  if (!interactive && !std::cin && !g_stop.load()) {
     while (!g_stop.load()) pause();
   }
   shell.Stop();
