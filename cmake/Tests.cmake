@@ -102,4 +102,6 @@ endforeach()
 find_program(KH_PYTHON3 python3)
 if(KH_PYTHON3 AND NOT KH_SANITIZE)
   add_test(NAME header_externs_test COMMAND ${KH_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/header-externs.py --check)
+  # Every script the README runs directly, and every "#!" script, has its run bit.
+  add_test(NAME script_run_bits_test COMMAND ${KH_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/run-bits.py)
 endif()
