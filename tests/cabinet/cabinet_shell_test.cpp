@@ -335,7 +335,6 @@ TEST_F(ShellTest, ScriptModeRunsCommandsAndFailsOnATimeOut) {
   EXPECT_NE(folder.Read("out.txt").find("timed out waiting for newp?"), std::string::npos);
 }
 
-
 // Reads fd until what it gave holds text; false on a time-out or its end.
 bool ReadUntil(int fd, const std::string& text, double seconds, std::string* seen) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
