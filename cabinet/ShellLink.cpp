@@ -510,12 +510,20 @@ int ShellLink::Request(const char* text, bool waitReply, LinkCompletion completi
     SleepOneMs();
   }
 
-  // Stage 2: until the reply with this id has been parsed.
+  // Stage 2: until the reply with this id has been parsed. What this wait
+  // saw decides: the I/O thread may mark the reply after the wait gave up.
+  bool arrived = false;
   if (sent && waitReply) {
+    auto replyIn = [&] { return awaitedReplyArrived.load() || lastReplyId.load() == id; };
     timer.Start(options.stageSeconds);
     for (;;) {
-      if (awaitedReplyArrived.load() || lastReplyId.load() == id) break;
-      if (state.load() != kStateConnected) break;
+      arrived = replyIn();
+      if (arrived) break;
+      if (state.load() != kStateConnected) {
+        // A reply followed by the close is parsed before the close is seen.
+        arrived = replyIn();
+        break;
+      }
       if (timer.Expired()) {
         LinkDebugLog("Querry timeout stage#2");
         break;
@@ -523,7 +531,10 @@ int ShellLink::Request(const char* text, bool waitReply, LinkCompletion completi
       SleepOneMs();
     }
   }
-  if (waitReply) awaitedReplyId.store(-2);
+  if (waitReply) {
+    awaitedReplyId.store(-2);
+    waitSawReply.store(arrived);
+  }
 
   if (!sent && reply) {
     // Its reply can never come.

@@ -15,6 +15,9 @@
 void LinkDebugLog(const char* text);
 // Test seam: where the failure texts (and the debug output) go; null = nowhere.
 void SetLinkDebugSink(void (*sink)(const char* text));
+// Test seam: run on the I/O thread between marking a reply as the awaited
+// one and publishing its id; null = nothing.
+void SetReplyIdHook(void (*hook)());
 
 // Completion callback of a request: called with 0 when queued, 1 when the
 // reply carrying the request's id arrives (on the I/O thread).
@@ -126,8 +129,9 @@ class ShellLink {
   // The handshake ("ini?"): true when the request went out. A link lost
   // while it runs is left for the caller to tell, as the handshake's failure.
   bool Initialise(std::initializer_list<const char*> texts);
-  // Whether the reply to the last request that waited for one arrived.
-  bool AwaitedReplyArrived() const { return awaitedReplyArrived.load(); }
+  // Whether the reply to the last request that waited for one arrived, as
+  // its wait saw it.
+  bool AwaitedReplyArrived() const { return waitSawReply.load(); }
   // Sends "newp?spend=" and waits a moment (at most a second, less when the
   // link goes down or the program is told to stop) for the shell's answer.
   // kStakeTaken only when the shell took the stake; "fail" or a link that is
@@ -235,6 +239,9 @@ class ShellLink {
   // returned; 0 when none (main thread only writes it).
   std::atomic<int> awaitedStakeId{0};
   std::atomic<bool> awaitedReplyArrived{false};
+  // The waiting thread's own verdict on its last reply wait; it never
+  // changes after the wait, whatever the I/O thread does next.
+  std::atomic<bool> waitSawReply{false};
   // True from the connection until Initialise returns: a loss then is the
   // handshake's failure, which its caller reports.
   std::atomic<bool> handshaking{true};

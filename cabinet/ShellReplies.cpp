@@ -23,6 +23,9 @@ constexpr char kEtx = 0x03;
 std::atomic<int> g_newPlayAcknowledged{0};
 std::atomic<int> g_transferAcknowledged{0};
 
+// Set only by a test that holds the I/O thread while it stores a reply.
+std::atomic<void (*)()> g_replyIdHook{nullptr};
+
 // The debugger output of the original; goes where the link's failure texts go.
 void LinkDebugOutput(const char* text) { LinkDebugLog(text); }
 
@@ -95,6 +98,8 @@ void ResetShellRepliesForTest() {
   g_transferAcknowledged.store(0);
   RestoreDefaultButtonMap();
 }
+
+void SetReplyIdHook(void (*hook)()) { g_replyIdHook.store(hook); }
 
 bool NewPlayAcknowledged(int value) {
   if (value == -1) return g_newPlayAcknowledged.load() > 0;
@@ -552,8 +557,11 @@ int ShellLink::ProcessResponse(const char* message) {
   }
 
   complete();
-  lastReplyId.store(replyId);
+  // Marked while its wait still awaits this id: the id, once published, may
+  // end that wait at once.
   if (replyId == awaitedReplyId.load()) awaitedReplyArrived.store(true);
+  if (auto hook = g_replyIdHook.load()) hook();
+  lastReplyId.store(replyId);
   return length;
 }
 

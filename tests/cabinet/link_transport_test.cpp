@@ -71,6 +71,7 @@ struct Transport : ::testing::Test {
     NewPlayAcknowledged(0);
     RestoreDefaultButtonMap();
   }
+  ~Transport() override { SetReplyIdHook(nullptr); }
   cabtest::TempFolder folder;
 };
 
@@ -483,6 +484,21 @@ TEST_F(Transport, AFailedHandshakeIsToldInOneLineAndKeepsTheGameShut) {
     if (const size_t at = line.find("PORT"); at != std::string::npos) line.replace(at, 4, std::to_string(peer.Port()));
     EXPECT_EQ(said, line);
   }
+}
+
+// The I/O thread held between the two stores of the handshake's reply: the
+// waiting thread wakes on whichever it sees first, and the shell still
+// counts as having answered.
+TEST_F(Transport, AHandshakeReplyCountsWhicheverStoreTheWaitSeesFirst) {
+  SetReplyIdHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+  LoopbackPeer peer;
+  ::testing::internal::CaptureStderr();
+  HwStart s = StartHw(peer, "ini?ver=RKT.5");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(s.hw->HandshakePassed());
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(g_shutdowns, 0);
+  EXPECT_LT(s.seconds, 4.0);
 }
 
 TEST_F(Transport, NoShellListeningFailsTheHandshake) {
