@@ -102,12 +102,13 @@ void HWInterface::Construct(const char* appId, const char* version, LinkTerminat
 bool HWInterface::TellHandshakeOutcome(bool versionBad, const char* host, const HWInterfaceOptions& options) {
   const int state = link->State();
   if (state == ShellLink::kStateConnectFailed) return false;
-  if (state != ShellLink::kStateConnected) {
+  const bool answered = link->AwaitedReplyArrived();
+  if (!answered && state != ShellLink::kStateConnected) {
     std::fprintf(stderr, "shell link: the cabinet shell on %s:%d closed the connection during the handshake\n",
                  host, options.port);
     return false;
   }
-  if (!link->AwaitedReplyArrived()) {
+  if (!answered) {
     std::fprintf(stderr, "shell link: the cabinet shell on %s:%d did not answer the handshake within %g s\n",
                  host, options.port, static_cast<double>(options.link.stageSeconds));
     return false;
@@ -117,6 +118,12 @@ bool HWInterface::TellHandshakeOutcome(bool versionBad, const char* host, const 
     std::fprintf(stderr,
                  "shell link: the cabinet shell on %s:%d is version [%s][%d]; the game needs [RKT] 5 or later\n",
                  host, options.port, code.c_str(), link->ShellVersion());
+    return false;
+  }
+  // Answered, then gone before the game could open: it can take no stake.
+  if (!link->EndHandshake()) {
+    std::fprintf(stderr, "shell link: the cabinet shell on %s:%d closed the connection right after the handshake\n",
+                 host, options.port);
     return false;
   }
   return true;

@@ -272,9 +272,17 @@ void ShellLink::MarkLost(const char* why) {
     socketHandle = -1;
   }
   LinkDebugLog(why);
-  if (!handshaking.load()) std::fprintf(stderr, "shell link: %s; the link is down\n", why);
+  int phase = kHandshaking;
+  if (!handshakePhase.compare_exchange_strong(phase, kLostInHandshake)) {
+    std::fprintf(stderr, "shell link: %s; the link is down\n", why);
+  }
   GameLog().Printf("SHELL LINK - CONNECTION LOST\n");
   state.store(kStateLost);
+}
+
+bool ShellLink::EndHandshake() {
+  int phase = kHandshaking;
+  return handshakePhase.compare_exchange_strong(phase, kHandshakeEnded) || phase == kHandshakeEnded;
 }
 
 void ShellLink::IoThread() {

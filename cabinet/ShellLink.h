@@ -127,8 +127,12 @@ class ShellLink {
 
   // Requests.
   // The handshake ("ini?"): true when the request went out. A link lost
-  // while it runs is left for the caller to tell, as the handshake's failure.
+  // while it runs is left for the caller to tell, as the handshake's failure,
+  // until the caller calls EndHandshake.
   bool Initialise(std::initializer_list<const char*> texts);
+  // The handshake has passed: a link lost from now on is told by the link.
+  // False when it was lost before, which is the caller's to tell.
+  bool EndHandshake();
   // Whether the reply to the last request that waited for one arrived, as
   // its wait saw it.
   bool AwaitedReplyArrived() const { return waitSawReply.load(); }
@@ -242,9 +246,11 @@ class ShellLink {
   // The waiting thread's own verdict on its last reply wait; it never
   // changes after the wait, whatever the I/O thread does next.
   std::atomic<bool> waitSawReply{false};
-  // True from the connection until Initialise returns: a loss then is the
-  // handshake's failure, which its caller reports.
-  std::atomic<bool> handshaking{true};
+  // Who tells a lost link: until EndHandshake a loss is the handshake's
+  // failure, which its caller reports. Changed by one exchange each, so
+  // exactly one of the two tells it.
+  enum { kHandshaking, kHandshakeEnded, kLostInHandshake };
+  std::atomic<int> handshakePhase{kHandshaking};
 
   mutable std::mutex replyListMutex;
   PendingReplyList pendingReplies;

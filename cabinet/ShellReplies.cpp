@@ -128,7 +128,6 @@ bool ShellLink::Initialise(std::initializer_list<const char*> texts) {
   } else if (texts.size() != 0) {
     sent = Request(text.c_str(), true, nullptr, false) != -1;
   }
-  handshaking.store(false);
   return sent;
 }
 

@@ -1,7 +1,8 @@
 // Every way out of the program: no shell at start-up, or one that closes,
-// stays silent or is too old (status 1, no record touched), the shell's
-// "term", the shell gone mid-game, Escape, a closed window and SIGTERM. An
-// open game never crashes and always saves its meters.
+// stays silent, is too old or closes right after answering (status 1, no
+// record touched), the shell's "term", the shell gone mid-game, Escape, a
+// closed window and SIGTERM. An open game never crashes and always saves its
+// meters.
 #include <linux/capability.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -57,12 +58,15 @@ TEST_F(ExitTest, NoShellFailsAtOnceWithTheAddressOnStandardError) {
   EXPECT_FALSE(Contains(game->LogLines(), "EXIT = YES")) << LogText();
 }
 
+enum class Peer { kClosesAtOnce, kSilent, kOldVersion, kAnswersThenCloses };
+
 // A listener on the shell's port that is no shell: it closes each
-// connection at once, or holds it and never says a word.
-class MuteListener {
+// connection at once, holds it and never says a word, or answers the
+// handshake well and closes.
+class ShellPortListener {
  public:
-  explicit MuteListener(bool closeAtOnce) : closeAtOnce_(closeAtOnce) {}
-  ~MuteListener() {
+  explicit ShellPortListener(Peer peer) : peer_(peer) {}
+  ~ShellPortListener() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
     for (int fd : held_) ::close(fd);
@@ -94,10 +98,11 @@ class MuteListener {
         const int client = ::accept(listenFd_, nullptr, nullptr);
         if (client < 0) continue;
         ++accepted_;
-        if (closeAtOnce_) {
-          ::close(client);
-        } else {
+        if (peer_ == Peer::kAnswersThenCloses) AnswerHandshake(client);
+        if (peer_ == Peer::kSilent) {
           held_.push_back(client);
+        } else {
+          ::close(client);
         }
       }
     });
@@ -106,7 +111,25 @@ class MuteListener {
   int Accepted() const { return accepted_.load(); }
 
  private:
-  bool closeAtOnce_;
+  // Reads the "ini?" frame and answers it, with its id, as a shell new
+  // enough for the game.
+  static void AnswerHandshake(int client) {
+    std::string got;
+    for (int round = 0; round < 100 && got.find('\x03') == std::string::npos; ++round) {
+      pollfd p{client, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buffer[512];
+      const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+      if (n <= 0) return;
+      got.append(buffer, static_cast<size_t>(n));
+    }
+    const size_t slash = got.find('/');
+    if (got.empty() || got[0] != '\x02' || slash == std::string::npos) return;
+    const std::string reply = "\x02" + got.substr(1, slash - 1) + "/ini?ver=RKT.5&spendable=500\x03";
+    ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+  }
+
+  Peer peer_;
   int listenFd_ = -1;
   std::atomic<bool> stop_{false};
   std::atomic<int> accepted_{0};
@@ -114,12 +137,11 @@ class MuteListener {
   std::thread thread_;
 };
 
-enum class Peer { kClosesAtOnce, kSilent, kOldVersion };
-
 struct FailedHandshake {
   const char* name;
   Peer peer;
-  const char* line;  // standard error's one line about the shell
+  const char* line;      // standard error's one line about the shell
+  const char* shellIni;  // the game log's line on what the shell said
 };
 
 void PrintTo(const FailedHandshake& failed, std::ostream* out) { *out << failed.name; }
@@ -141,7 +163,7 @@ TEST_P(FailedHandshakeTest, FailsPromptlyWithItsLineAndTouchesNoRecord) {
   fs::create_directories(gameFolder + "/variable");
   for (const auto& [path, bytes] : records) WriteFileBytes(gameFolder + "/" + path, bytes);
 
-  std::unique_ptr<MuteListener> listener;
+  std::unique_ptr<ShellPortListener> listener;
   if (GetParam().peer == Peer::kOldVersion) {
     cabshell::Options options;
     options.version = "RKT.4";
@@ -149,7 +171,7 @@ TEST_P(FailedHandshakeTest, FailsPromptlyWithItsLineAndTouchesNoRecord) {
     shell = StartShellOnGamePort(options, &error);
     ASSERT_TRUE(shell) << error;
   } else {
-    listener = std::make_unique<MuteListener>(GetParam().peer == Peer::kClosesAtOnce);
+    listener = std::make_unique<ShellPortListener>(GetParam().peer);
     ASSERT_TRUE(listener->Start()) << "port 6669 stayed taken";
   }
   game = std::make_unique<GameProcess>(gameFolder);
@@ -174,10 +196,12 @@ TEST_P(FailedHandshakeTest, FailsPromptlyWithItsLineAndTouchesNoRecord) {
 
   // The reason for the shutdown is logged, and nothing of game open follows.
   const std::vector<std::string> lines = game->LogLines();
-  EXPECT_TRUE(Contains(lines, GetParam().peer == Peer::kOldVersion ? "Shell Ini - [RKT][4]" : "Shell Ini - [][0]"))
+  const std::string shellIni = GetParam().shellIni;
+  EXPECT_TRUE(Contains(lines, shellIni)) << LogText();
+  EXPECT_EQ(Contains(lines, "VERSION BAD - SHUTDOWN"), shellIni != "Shell Ini - [RKT][5]") << LogText();
+  EXPECT_EQ(Contains(lines, "SHELL LINK - CONNECTION LOST"),
+            GetParam().peer == Peer::kClosesAtOnce || GetParam().peer == Peer::kAnswersThenCloses)
       << LogText();
-  EXPECT_TRUE(Contains(lines, "VERSION BAD - SHUTDOWN")) << LogText();
-  EXPECT_EQ(Contains(lines, "SHELL LINK - CONNECTION LOST"), GetParam().peer == Peer::kClosesAtOnce) << LogText();
   for (const std::string& line : lines) EXPECT_EQ(line.find("GAME OPEN"), std::string::npos) << LogText();
   if (shell) {
     for (const cabshell::Frame& frame : shell->Received()) EXPECT_NE(frame.text.rfind("newp?", 0), 0u) << frame.text;
@@ -188,12 +212,19 @@ INSTANTIATE_TEST_SUITE_P(
     Peers, FailedHandshakeTest,
     ::testing::Values(
         FailedHandshake{"ClosesAtOnce", Peer::kClosesAtOnce,
-                        "shell link: the cabinet shell on 127.0.0.1:6669 closed the connection during the handshake\n"},
+                        "shell link: the cabinet shell on 127.0.0.1:6669 closed the connection during the handshake\n",
+                        "Shell Ini - [][0]"},
         FailedHandshake{"NeverAnswers", Peer::kSilent,
-                        "shell link: the cabinet shell on 127.0.0.1:6669 did not answer the handshake within 8 s\n"},
+                        "shell link: the cabinet shell on 127.0.0.1:6669 did not answer the handshake within 8 s\n",
+                        "Shell Ini - [][0]"},
         FailedHandshake{"OldVersion", Peer::kOldVersion,
                         "shell link: the cabinet shell on 127.0.0.1:6669 is version [RKT][4]; the game needs [RKT] 5 "
-                        "or later\n"}),
+                        "or later\n",
+                        "Shell Ini - [RKT][4]"},
+        FailedHandshake{"AnswersThenCloses", Peer::kAnswersThenCloses,
+                        "shell link: the cabinet shell on 127.0.0.1:6669 closed the connection right after the "
+                        "handshake\n",
+                        "Shell Ini - [RKT][5]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The files a game folder holds and their bytes, apart from what the test

@@ -449,6 +449,7 @@ TEST_F(Transport, AFailedHandshakeIsToldInOneLineAndKeepsTheGameShut) {
     bool closeAtOnce;
     bool passed;
     const char* line;  // what standard error says, or "" for nothing
+    bool closeAfterReply = false;
   };
   const Case cases[] = {
       {"answers", "ini?ver=RKT.5", false, true, ""},
@@ -460,6 +461,10 @@ TEST_F(Transport, AFailedHandshakeIsToldInOneLineAndKeepsTheGameShut) {
        "shell link: the cabinet shell on 127.0.0.1:PORT did not answer the handshake within 0.3 s\n"},
       {"closes", "", true, false,
        "shell link: the cabinet shell on 127.0.0.1:PORT closed the connection during the handshake\n"},
+      {"answers then closes", "ini?ver=RKT.5", false, false,
+       "shell link: the cabinet shell on 127.0.0.1:PORT closed the connection right after the handshake\n", true},
+      {"old version then closes", "ini?ver=RKT.4", false, false,
+       "shell link: the cabinet shell on 127.0.0.1:PORT is version [RKT][4]; the game needs [RKT] 5 or later\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -476,6 +481,7 @@ TEST_F(Transport, AFailedHandshakeIsToldInOneLineAndKeepsTheGameShut) {
     } else {
       EXPECT_NE(peer.ReadFrame(), "");
       if (c.reply[0] != '\0') peer.Send(Frame(std::string("1/") + c.reply));
+      if (c.closeAfterReply) peer.CloseClient();
     }
     std::unique_ptr<HWInterface> hw = made.get();
     const std::string said = ::testing::internal::GetCapturedStderr();
