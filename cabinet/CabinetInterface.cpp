@@ -102,6 +102,12 @@ void HWInterface::Construct(const char* appId, const char* version, LinkTerminat
 bool HWInterface::TellHandshakeOutcome(bool versionBad, const char* host, const HWInterfaceOptions& options) {
   const int state = link->State();
   if (state == ShellLink::kStateConnectFailed) return false;
+  if (link->HandshakeStopped()) {
+    std::fprintf(stderr,
+                 "shell link: told to stop while waiting for the cabinet shell on %s:%d to answer the handshake\n",
+                 host, options.port);
+    return false;
+  }
   const bool answered = link->AwaitedReplyArrived();
   if (!answered && state != ShellLink::kStateConnected) {
     std::fprintf(stderr, "shell link: the cabinet shell on %s:%d closed the connection during the handshake\n",

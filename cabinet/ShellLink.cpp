@@ -432,6 +432,11 @@ int ShellLink::PendingReplies() const {
 }
 
 int ShellLink::Request(const char* text, bool waitReply, LinkCompletion completion, bool noId) {
+  return SendRequest(text, waitReply, completion, noId, false);
+}
+
+int ShellLink::SendRequest(const char* text, bool waitReply, LinkCompletion completion, bool noId,
+                           bool quitEndsWait) {
   if (!text) return -1;
   // A link that is down refuses at once: nothing could be sent.
   if (state.load() != kStateConnected) return -1;
@@ -490,6 +495,7 @@ int ShellLink::Request(const char* text, bool waitReply, LinkCompletion completi
 
   // Stage 1: until the I/O thread has sent (or dropped) the frame.
   bool sent = false;
+  bool stopped = false;
   LinkTimer timer;
   timer.Start(options.stageSeconds);
   for (;;) {
@@ -502,8 +508,9 @@ int ShellLink::Request(const char* text, bool waitReply, LinkCompletion completi
         break;
       }
       const bool down = state.load() != kStateConnected && frameStatus == kQueued;
-      if (down || timer.Expired()) {
-        if (!down) LinkDebugLog("Querry timeout stage#1");
+      stopped = quitEndsWait && platform::QuitSignalPending();
+      if (down || stopped || timer.Expired()) {
+        if (!down && !stopped) LinkDebugLog("Querry timeout stage#1");
         if (frameStatus == kQueued) {
           // Withdrawn: it is never sent.
           frameStatus = kIdle;
@@ -532,6 +539,8 @@ int ShellLink::Request(const char* text, bool waitReply, LinkCompletion completi
         arrived = replyIn();
         break;
       }
+      stopped = quitEndsWait && platform::QuitSignalPending();
+      if (stopped) break;
       if (timer.Expired()) {
         LinkDebugLog("Querry timeout stage#2");
         break;
@@ -543,6 +552,7 @@ int ShellLink::Request(const char* text, bool waitReply, LinkCompletion completi
     awaitedReplyId.store(-2);
     waitSawReply.store(arrived);
   }
+  if (quitEndsWait) handshakeStopped.store(stopped);
 
   if (!sent && reply) {
     // Its reply can never come.

@@ -126,9 +126,9 @@ class ShellLink {
   int Receive(const char* data, int n);
 
   // Requests.
-  // The handshake ("ini?"): true when the request went out. A link lost
-  // while it runs is left for the caller to tell, as the handshake's failure,
-  // until the caller calls EndHandshake.
+  // The handshake ("ini?"): true when the request went out. Its waits end
+  // early on a quit signal. A link lost while it runs is left for the caller
+  // to tell, as the handshake's failure, until the caller calls EndHandshake.
   bool Initialise(std::initializer_list<const char*> texts);
   // The handshake has passed: a link lost from now on is told by the link.
   // False when it was lost before, which is the caller's to tell.
@@ -136,6 +136,8 @@ class ShellLink {
   // Whether the reply to the last request that waited for one arrived, as
   // its wait saw it.
   bool AwaitedReplyArrived() const { return waitSawReply.load(); }
+  // Whether a quit signal ended the handshake's wait.
+  bool HandshakeStopped() const { return handshakeStopped.load(); }
   // Sends "newp?spend=" and waits a moment (at most a second, less when the
   // link goes down or the program is told to stop) for the shell's answer.
   // kStakeTaken only when the shell took the stake; "fail" or a link that is
@@ -201,6 +203,8 @@ class ShellLink {
  private:
   enum FrameStatus { kIdle, kQueued, kSending, kSent, kFailed, kAbandoned };
 
+  int SendRequest(const char* text, bool waitReply, LinkCompletion completion, bool noId, bool quitEndsWait);
+
   void Connect(const char* host, int port);
   void MarkLost(const char* why);
   bool SendAll(const char* data, int length);
@@ -246,6 +250,7 @@ class ShellLink {
   // The waiting thread's own verdict on its last reply wait; it never
   // changes after the wait, whatever the I/O thread does next.
   std::atomic<bool> waitSawReply{false};
+  std::atomic<bool> handshakeStopped{false};
   // Who tells a lost link: until EndHandshake a loss is the handshake's
   // failure, which its caller reports. Changed by one exchange each, so
   // exactly one of the two tells it.

@@ -126,7 +126,7 @@ bool ShellLink::Initialise(std::initializer_list<const char*> texts) {
   if (text.size() > 511) {
     LinkDebugLog("'Initialise' failed");
   } else if (texts.size() != 0) {
-    sent = Request(text.c_str(), true, nullptr, false) != -1;
+    sent = SendRequest(text.c_str(), true, nullptr, false, true) != -1;
   }
   return sent;
 }

@@ -1,8 +1,8 @@
 // Every way out of the program: no shell at start-up, or one that closes,
-// stays silent, is too old or closes right after answering (status 1, no
-// record touched), the shell's "term", the shell gone mid-game, Escape, a
-// closed window and SIGTERM. An open game never crashes and always saves its
-// meters.
+// stays silent, is too old or closes right after answering, or a quit signal
+// while the handshake waits (status 1, no record touched), the shell's
+// "term", the shell gone mid-game, Escape, a closed window and SIGTERM. An
+// open game never crashes and always saves its meters.
 #include <linux/capability.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -142,6 +142,7 @@ struct FailedHandshake {
   Peer peer;
   const char* line;      // standard error's one line about the shell
   const char* shellIni;  // the game log's line on what the shell said
+  int signal = 0;        // sent about 1 s after the program connected
 };
 
 void PrintTo(const FailedHandshake& failed, std::ostream* out) { *out << failed.name; }
@@ -149,8 +150,8 @@ void PrintTo(const FailedHandshake& failed, std::ostream* out) { *out << failed.
 class FailedHandshakeTest : public GameRun, public ::testing::WithParamInterface<FailedHandshake> {};
 
 // A handshake that fails ends the program with status 1 within the
-// handshake's 8 s wait and a little more: no game open, no window, and the
-// records of the last run as they were.
+// handshake's 8 s wait and a little more (at once on a quit signal): no game
+// open, no window, and the records of the last run as they were.
 TEST_P(FailedHandshakeTest, FailsPromptlyWithItsLineAndTouchesNoRecord) {
   const std::string gameFolder = folder.Path() + "/game";
   const std::vector<std::pair<std::string, std::string>> records = {
@@ -178,11 +179,25 @@ TEST_P(FailedHandshakeTest, FailsPromptlyWithItsLineAndTouchesNoRecord) {
   std::string error;
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(game->Start(&error)) << error;
+  auto signalled = start;
+  if (GetParam().signal != 0) {
+    const auto end = start + std::chrono::seconds(30);
+    while (listener->Accepted() == 0 && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(listener->Accepted(), 1) << game->Describe();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    signalled = std::chrono::steady_clock::now();
+    game->Signal(GetParam().signal);
+  }
   int status = 0;
   ASSERT_TRUE(game->WaitExit(60, &status)) << game->Describe();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto ended = std::chrono::steady_clock::now();
   EXPECT_TRUE(ExitedWith(status, 1)) << game->Describe();
-  EXPECT_LT(seconds, 8.0 + 7.0);
+  EXPECT_LT(std::chrono::duration<double>(ended - start).count(), 8.0 + 7.0);
+  if (GetParam().signal != 0) {
+    EXPECT_LT(std::chrono::duration<double>(ended - signalled).count(), 4.0);  // not the rest of the 8 s
+  }
   if (listener) {
     EXPECT_EQ(listener->Accepted(), 1);
   }
@@ -224,7 +239,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailedHandshake{"AnswersThenCloses", Peer::kAnswersThenCloses,
                         "shell link: the cabinet shell on 127.0.0.1:6669 closed the connection right after the "
                         "handshake\n",
-                        "Shell Ini - [RKT][5]"}),
+                        "Shell Ini - [RKT][5]"},
+        FailedHandshake{"SigtermWhileWaiting", Peer::kSilent,
+                        "shell link: told to stop while waiting for the cabinet shell on 127.0.0.1:6669 to answer the "
+                        "handshake\n",
+                        "Shell Ini - [][0]", SIGTERM},
+        FailedHandshake{"SigintWhileWaiting", Peer::kSilent,
+                        "shell link: told to stop while waiting for the cabinet shell on 127.0.0.1:6669 to answer the "
+                        "handshake\n",
+                        "Shell Ini - [][0]", SIGINT}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The files a game folder holds and their bytes, apart from what the test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <functional>
 #include <future>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "cabinet/CabinetInterface.h"
 #include "cabinet/ShellLink.h"
 #include "cabinet/ShellSettings.h"
+#include "platform/Signals.h"
 #include "tests/cabinet/CabinetTestSupport.h"
 
 using cabtest::Frame;
@@ -71,7 +73,10 @@ struct Transport : ::testing::Test {
     NewPlayAcknowledged(0);
     RestoreDefaultButtonMap();
   }
-  ~Transport() override { SetReplyIdHook(nullptr); }
+  ~Transport() override {
+    SetReplyIdHook(nullptr);
+    platform::ConsumeQuitSignal();
+  }
   cabtest::TempFolder folder;
 };
 
@@ -505,6 +510,43 @@ TEST_F(Transport, AHandshakeReplyCountsWhicheverStoreTheWaitSeesFirst) {
   EXPECT_EQ(said, "");
   EXPECT_EQ(g_shutdowns, 0);
   EXPECT_LT(s.seconds, 4.0);
+}
+
+// A quit signal ends the handshake's waits at once, whether the request is
+// still waiting to go out or waiting for its reply.
+TEST_F(Transport, AQuitSignalEndsTheHandshakeAtOnce) {
+  platform::InstallQuitSignals();
+  {
+    SCOPED_TRACE("waiting for the reply");
+    LoopbackPeer peer;
+    HWInterfaceOptions options;
+    options.port = peer.Port();
+    ::testing::internal::CaptureStderr();
+    auto made = std::async(std::launch::async,
+                           [&] { return std::make_unique<HWInterface>("KestrelHop.?", "1.0.08", CountShutdown, options); });
+    ASSERT_TRUE(peer.Accept());
+    EXPECT_NE(peer.ReadFrame(), "");
+    const auto start = Clock::now();
+    std::raise(SIGTERM);
+    std::unique_ptr<HWInterface> hw = made.get();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_LT(SecondsSince(start), 4.0);  // not the 8-s wait
+    EXPECT_FALSE(hw->HandshakePassed());
+    EXPECT_EQ(said, "shell link: told to stop while waiting for the cabinet shell on 127.0.0.1:" +
+                        std::to_string(peer.Port()) + " to answer the handshake\n");
+    EXPECT_TRUE(platform::QuitSignalPending());  // left for the program to act on
+  }
+  {
+    SCOPED_TRACE("waiting to send");
+    LoopbackPeer peer;
+    auto link = Connect(peer, Fast(8.0f, false));  // no I/O thread takes the frame
+    const auto start = Clock::now();
+    EXPECT_FALSE(link->Initialise({"ver=1"}));  // the signal above is still pending
+    EXPECT_LT(SecondsSince(start), 4.0);
+    EXPECT_TRUE(link->HandshakeStopped());
+    link->Poll();
+    EXPECT_EQ(peer.ReadFor(0.1), "");  // withdrawn, never sent
+  }
 }
 
 TEST_F(Transport, NoShellListeningFailsTheHandshake) {
