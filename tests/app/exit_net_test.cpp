@@ -1,8 +1,9 @@
 // Every way out of the program: no shell at start-up, or one that closes,
 // stays silent, is too old or closes right after answering, or a quit signal
 // while the handshake waits (status 1, no record touched), the shell's
-// "term", the shell gone mid-game, Escape, a closed window and SIGTERM. An
-// open game never crashes and always saves its meters.
+// "term", the shell gone mid-game, Escape, a closed window and SIGTERM; a
+// second copy in the game folder, or a folder that cannot be locked. An open
+// game never crashes and always saves its meters.
 #include <linux/capability.h>
 #include <netinet/in.h>
 #include <poll.h>
