@@ -87,6 +87,22 @@ TEST_F(ScreenshotScript, ScriptReadsTheGameFoldersConfig) {
   EXPECT_NE(run.out.find(" TAKEN -   PICK A BOXER  "), std::string::npos) << run.out;
 }
 
+// Without --out the pictures go under the build folder, never into the
+// folder the tool was started from.
+TEST_F(ScreenshotScript, WithoutOutThePicturesGoUnderTheBuildFolder) {
+  WriteFileBytes(folder.File("one.script"), "shot default-out-test\n");
+  // The test runs in its temporary folder.
+  const ToolRun run = RunTool(std::string(KH_BINARY_DIR) + "/screenshot", "--script '" + folder.File("one.script") + "'", "");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  for (const char* screen : {"-bottom.png", "-top.png"}) {
+    const std::string shot = std::string(KH_BINARY_DIR) + "/screenshots/default-out-test" + screen;
+    EXPECT_EQ(PngSize(shot), std::make_pair(1920, 1080)) << shot;
+    EXPECT_NE(run.out.find("screenshot: " + shot), std::string::npos) << run.out;
+    std::filesystem::remove(shot);
+    EXPECT_FALSE(FileExists(folder.File(std::string("default-out-test") + screen)));
+  }
+}
+
 // A line that fails ends the run: its file and line number are named, and
 // the lines after it do not run.
 TEST_F(ScreenshotScript, FailingLinesEndTheRun) {

@@ -5,6 +5,9 @@
 //   screenshot [--game GAME_FOLDER] [--out OUTPUT_FOLDER] [--seconds N] [--board]
 //   screenshot [--game GAME_FOLDER] [--out OUTPUT_FOLDER] --script FILE
 //
+// The pictures go to OUTPUT_FOLDER, by default screenshots/ in the folder
+// that holds the program (build/screenshots).
+//
 // The game runs in a fresh temporary folder that links to the game folder's
 // Graphics and Sounds and its GameConfig.xml, when it has one (the game
 // writes its System and variable folders there), without a cabinet shell:
@@ -417,7 +420,8 @@ int CaptureScript(const std::string& out, const std::string& script) {
 
 int main(int argc, char** argv) {
   std::string game = ProgramFolder() + "/game";
-  std::string out = fs::current_path().string();
+  // Beside the program (the build folder), not wherever it was started from.
+  std::string out = ProgramFolder() + "/screenshots";
   std::string script;
   double seconds = 2.0;
   bool board = false;
