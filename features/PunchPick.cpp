@@ -48,7 +48,7 @@ namespace {
 
 // --- Module state ------------------------------------------------------------
 constexpr int kBackgroundSprite = 149;
-constexpr int kFewestPicks = 2;  // and at most kMostPicksLeft, each caption drawn
+constexpr int kFewestPicks = 2;  // a pick starts with 2 to kMostPicksLeft picks
 constexpr int kTargetSprite = 161;
 constexpr int kTotalBoxSprite = 133;
 constexpr int kStencilFontSlot = 8;

@@ -32,9 +32,9 @@ constexpr const char* kGameSheetPath = "Graphics\\bitmaps\\globalbitmaps.xml";
 int LoadGameBitmaps();
 // After LoadGameBitmaps: the first picture of the source table that the
 // game draws and that has no texture, with the file to blame (the sheet when
-// none of its entries gives the picture, else the package, which lacks the
-// texture the entry names or could not read it). False when every such
-// picture has its texture.
+// none of its entries gives the picture or its entry's rectangle is unusable,
+// else the package, which lacks the texture the entry names or could not
+// read it). False when every such picture has its texture.
 struct MissingPicture {
   const char* file = nullptr;  // kGamePackagePath or kGameSheetPath
   std::string picture;         // its source name
