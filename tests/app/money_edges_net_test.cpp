@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -288,6 +289,20 @@ std::string SheetWithout(const std::string& sheet, const std::string& source) {
   return text;
 }
 
+// The game folder's Graphics linked to the generated data but for one file
+// of Graphics/bitmaps, written as what damage makes of the generated file
+// (given also the generated sheet).
+void UseDamagedBitmaps(const std::string& gameFolder, const std::string& name,
+                       const std::function<std::string(const std::string& bytes, const std::string& sheet)>& damage) {
+  const fs::path data = fs::path(KH_GAME_DIR) / "Graphics";
+  ASSERT_TRUE(fs::is_directory(data)) << "no generated data";
+  const fs::path graphics = fs::path(gameFolder) / "Graphics";
+  const std::string file = "bitmaps/" + name;
+  LinkTreeWithout(data, graphics, file);
+  const std::string sheet = ReadFileBytes((data / "bitmaps/globalbitmaps.xml").string());
+  WriteFileBytes((graphics / file).string(), damage(ReadFileBytes((data / file).string()), sheet));
+}
+
 struct DamagedBitmaps {
   const char* name;
   const char* file;  // the file damaged, under Graphics/bitmaps
@@ -297,23 +312,13 @@ struct DamagedBitmaps {
 
 void PrintTo(const DamagedBitmaps& damaged, std::ostream* out) { *out << damaged.name; }
 
-const char* const kBaseScreenRectangleLine =
-    "game open: cannot play without Graphics/bitmaps/globalbitmaps.xml (the entry for the picture "
-    "Graphics\\MainScreens\\basescreen.png gives no usable rectangle of its texture globalbitmaps_00)\n";
-
 // A package or sheet that still yields pictures but not every one the game
 // draws: game open stops before any stake, with one line naming the file and
 // the first picture missing, and status 1.
 class DamagedBitmapsTest : public MoneyEdgesTest, public ::testing::WithParamInterface<DamagedBitmaps> {};
 
 TEST_P(DamagedBitmapsTest, GameOpenStopsBeforeAnyStake) {
-  const fs::path data = fs::path(KH_GAME_DIR) / "Graphics";
-  ASSERT_TRUE(fs::is_directory(data)) << "no generated data";
-  const fs::path graphics = fs::path(folder.Path()) / "game" / "Graphics";
-  const std::string file = std::string("bitmaps/") + GetParam().file;
-  LinkTreeWithout(data, graphics, file);
-  const std::string sheet = ReadFileBytes((data / "bitmaps/globalbitmaps.xml").string());
-  WriteFileBytes((graphics / file).string(), GetParam().damage(ReadFileBytes((data / file).string()), sheet));
+  ASSERT_NO_FATAL_FAILURE(UseDamagedBitmaps(folder.Path() + "/game", GetParam().file, GetParam().damage));
   ExpectGameOpenStops(GetParam().line);
 }
 
@@ -343,57 +348,54 @@ INSTANTIATE_TEST_SUITE_P(
                          return WithBaseScreenSource(bytes, "/etc/passwd");
                        },
                        "game open: cannot play without Graphics/bitmaps/globalbitmaps.xml (no entry gives the "
-                       "picture Graphics\\MainScreens\\basescreen.png)\n"},
-        // A rectangle that cuts nothing usable gives no picture: empty,
-        // inverted, not numbers or outside the 1920 x 1080 texture.
-        DamagedBitmaps{"SheetRectangleEmpty", "globalbitmaps.xml",
-                       [](const std::string& bytes, const std::string&) {
-                         return WithBaseScreenRectangle(bytes, "left=\"0\" top=\"0\" right=\"0\" bottom=\"0\"");
-                       },
-                       kBaseScreenRectangleLine},
-        DamagedBitmaps{"SheetRectangleInverted", "globalbitmaps.xml",
-                       [](const std::string& bytes, const std::string&) {
-                         return WithBaseScreenRectangle(bytes,
-                                                        "left=\"1920\" top=\"0\" right=\"0\" bottom=\"1080\"");
-                       },
-                       kBaseScreenRectangleLine},
-        DamagedBitmaps{"SheetRectangleNotNumbers", "globalbitmaps.xml",
-                       [](const std::string& bytes, const std::string&) {
-                         return WithBaseScreenRectangle(bytes,
-                                                        "left=\"0\" top=\"0\" right=\"wide\" bottom=\"1080\"");
-                       },
-                       kBaseScreenRectangleLine},
-        DamagedBitmaps{"SheetRectangleNegative", "globalbitmaps.xml",
-                       [](const std::string& bytes, const std::string&) {
-                         return WithBaseScreenRectangle(bytes,
-                                                        "left=\"-40\" top=\"0\" right=\"1880\" bottom=\"1080\"");
-                       },
-                       kBaseScreenRectangleLine},
-        DamagedBitmaps{"SheetRectangleOutsideTheTexture", "globalbitmaps.xml",
-                       [](const std::string& bytes, const std::string&) {
-                         return WithBaseScreenRectangle(bytes,
-                                                        "left=\"0\" top=\"0\" right=\"1921\" bottom=\"1080\"");
-                       },
-                       kBaseScreenRectangleLine},
-        DamagedBitmaps{"SheetRectangleAbsurdlyLarge", "globalbitmaps.xml",
-                       [](const std::string& bytes, const std::string&) {
-                         return WithBaseScreenRectangle(
-                             bytes, "left=\"0\" top=\"0\" right=\"99999999999\" bottom=\"99999999999\"");
-                       },
-                       kBaseScreenRectangleLine}),
+                       "picture Graphics\\MainScreens\\basescreen.png)\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UnusableRectangle {
+  const char* name;
+  const char* rectangle;  // the base screen's left, top, right and bottom as written
+};
+
+void PrintTo(const UnusableRectangle& bad, std::ostream* out) { *out << bad.name; }
+
+// A sheet entry whose rectangle cuts nothing usable from its 1920 x 1080
+// texture gives no picture: for the bottom screen's base, game open stops
+// as for a missing one, naming the sheet.
+class UnusableRectangleTest : public MoneyEdgesTest, public ::testing::WithParamInterface<UnusableRectangle> {};
+
+TEST_P(UnusableRectangleTest, GameOpenStopsBeforeAnyStake) {
+  ASSERT_NO_FATAL_FAILURE(UseDamagedBitmaps(folder.Path() + "/game", "globalbitmaps.xml",
+                                            [this](const std::string& sheet, const std::string&) {
+                                              return WithBaseScreenRectangle(sheet, GetParam().rectangle);
+                                            }));
+  ExpectGameOpenStops(
+      "game open: cannot play without Graphics/bitmaps/globalbitmaps.xml (the entry for the picture "
+      "Graphics\\MainScreens\\basescreen.png gives no usable rectangle of its texture globalbitmaps_00)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SheetRectangles, UnusableRectangleTest,
+    ::testing::Values(UnusableRectangle{"Empty", "left=\"0\" top=\"0\" right=\"0\" bottom=\"0\""},
+                      UnusableRectangle{"Inverted", "left=\"1920\" top=\"0\" right=\"0\" bottom=\"1080\""},
+                      UnusableRectangle{"NotNumbers", "left=\"0\" top=\"0\" right=\"wide\" bottom=\"1080\""},
+                      UnusableRectangle{"Negative", "left=\"-40\" top=\"0\" right=\"1880\" bottom=\"1080\""},
+                      UnusableRectangle{"OutsideTheTexture", "left=\"0\" top=\"0\" right=\"1921\" bottom=\"1080\""},
+                      UnusableRectangle{"AbsurdlyLarge",
+                                        "left=\"0\" top=\"0\" right=\"99999999999\" bottom=\"99999999999\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A picture nothing draws is not demanded: a sheet without one opens and
 // plays.
 TEST_F(MoneyEdgesTest, ASheetWithoutAPictureNothingDrawsOpensAndPlays) {
-  const fs::path data = fs::path(KH_GAME_DIR) / "Graphics";
-  ASSERT_TRUE(fs::is_directory(data)) << "no generated data";
-  const fs::path graphics = fs::path(folder.Path()) / "game" / "Graphics";
-  LinkTreeWithout(data, graphics, "bitmaps/globalbitmaps.xml");
-  const std::string sheet = ReadFileBytes((data / "bitmaps/globalbitmaps.xml").string());
-  const std::string without = SheetWithout(sheet, "Graphics\\Features\\KestrelHop\\PickASpeedball.png");
-  ASSERT_LT(without.size(), sheet.size());
-  WriteFileBytes((graphics / "bitmaps/globalbitmaps.xml").string(), without);
+  bool cut = false;
+  ASSERT_NO_FATAL_FAILURE(UseDamagedBitmaps(folder.Path() + "/game", "globalbitmaps.xml",
+                                            [&cut](const std::string& sheet, const std::string&) {
+                                              const std::string without = SheetWithout(
+                                                  sheet, "Graphics\\Features\\KestrelHop\\PickASpeedball.png");
+                                              cut = without.size() < sheet.size();
+                                              return without;
+                                            }));
+  ASSERT_TRUE(cut);
   ASSERT_NO_FATAL_FAILURE(StartGame());
   shell->InsertCredit(100);
   PlayOneGame(50);
