@@ -294,11 +294,14 @@ bool BitmapsUsable(int sheetSprites) {
   // without its texture would leave a black hole on screen.
   MissingPicture missing;
   if (FindMissingGamePicture(&missing)) {
-    std::string what = "no readable texture " + missing.image + " for the picture " + missing.picture;
-    if (missing.image.empty()) what = "no entry gives the picture " + missing.picture;
+    std::string what;
     if (missing.unusableRectangle) {
       what = "the entry for the picture " + missing.picture + " gives no usable rectangle of its texture " +
              missing.image;
+    } else if (missing.image.empty()) {
+      what = "no entry gives the picture " + missing.picture;
+    } else {
+      what = "no readable texture " + missing.image + " for the picture " + missing.picture;
     }
     SayRequiredFileUnusable(missing.file, what.c_str());
     return false;
