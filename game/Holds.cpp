@@ -238,7 +238,10 @@ void FindWindowPairs(const uint16_t* stops) {
 }
 
 void PlanHoldOffer() {
-  ClearHoldFlags();
+  // A new offer starts with no reel held: the last game's touched HOLD
+  // buttons must neither light nor count as held.
+  ClearHolds();
+  HoldLamps(false);
   OddReel = -1;
   HeldMarkCount = 0;
   HoldStreakReached = false;
@@ -299,6 +302,15 @@ void HoldSuggestion() {
     SuggestBySymbols();
   }
   WinIndex = savedIndex;
+}
+
+void HoldSuggestedReels() {
+  for (int r = 0; r < kReels; ++r) {
+    if (HoldFlags[r] == 0) continue;
+    state.HoldMask |= 1 << r;
+    HoldReel(r);
+  }
+  HoldLamps(true);
 }
 
 void HoldPress(int button) {

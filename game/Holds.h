@@ -40,6 +40,8 @@ void PlanHoldOffer();
 bool HoldPatternForTrail();
 // The automatic holds of autoplay and fast mode: sets HoldFlags.
 void HoldSuggestion();
+// Holds the suggested reels as touches would: each one's lamp lit steady.
+void HoldSuggestedReels();
 // Button 2 (CANCEL) or 4-7.
 void HoldPress(int button);
 void HoldReel(int reel);

@@ -224,12 +224,7 @@ void WaitStartEntry() {
   PlanHoldOffer();
   if (IsAutoplay() && HoldsOffered && !HoldPatternOffer) {
     HoldSuggestion();
-    for (int reel = 0; reel < 4; ++reel) {
-      if (HoldFlags[reel]) {
-        HoldReel(reel);
-        SetButtonLampOn(kButtonHold1 + reel);
-      }
-    }
+    HoldSuggestedReels();
   }
   ClearHoldsIfNotOffered();
   CallTrailStartHold();

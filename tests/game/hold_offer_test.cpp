@@ -94,7 +94,11 @@ TEST_P(OfferTest, DecidesWithTheDrawsInOrder) {
   HoldPatternOffer = c.pattern;
   TrailPosition = c.trailPosition;
   SetTrailHeldGameCountForTest(c.trailHeldGames);
+  // The last game's touched HOLD 3: flag, mask and lamps.
   HoldFlags[2] = 1;
+  SetHoldButtonMaskForTest(0b100);
+  SetButtonLampOn(kButtonHold1 + 2);
+  SetButtonLampOn(kButtonCollect);
   Show(c.window);
   ScriptedDraws draws(c.draws);
   PlanHoldOffer();
@@ -108,7 +112,12 @@ TEST_P(OfferTest, DecidesWithTheDrawsInOrder) {
   EXPECT_EQ(TrailHoldKept, c.trailKept);
   EXPECT_EQ(HeartsHeld, c.heartsHeld);
   EXPECT_FALSE(WinOnLine);
+  // Every offer starts with no reel held, whatever the last game held.
   EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(HoldButtonMask(), 0);
+  EXPECT_FALSE(IsAnyReelHeld());
+  EXPECT_FALSE(IsButtonLampOn(kButtonHold1 + 2));
+  EXPECT_FALSE(IsButtonLampOn(kButtonCollect));
   for (uint16_t id : {meter::kHoldOfferTrailPair, meter::kHoldOfferSymbolPair, meter::kHoldOfferWinOnLine,
                       meter::kHoldOfferBoardLevel, meter::kHoldOfferStreak}) {
     EXPECT_EQ(Meter(id), id == c.meterId ? 1 : 0) << "meter " << id;

@@ -1,6 +1,7 @@
 // Holds as the player works them: HOLD and CANCEL presses, the hold lamps and
 // the reel-window lamps, a stake change, and the trail and hearts counts.
 #include "support/HoldsFixture.h"
+#include "support/ScriptedDraws.h"
 
 namespace {
 
@@ -45,6 +46,51 @@ TEST_F(HoldPressTest, AHoldGoesSteadyAndLightsCancelUntilCancelled) {
   EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
   EXPECT_EQ(Lamp(kButtonHold1 + 1), kFlash4);
   EXPECT_FALSE(IsButtonLampOn(kButtonCollect));
+}
+
+// A reel held in one game is not held in the next game's offer: its HOLD
+// flashes again, CANCEL is dark, and a touch holds it as the first did.
+TEST_F(HoldPressTest, TheNextOfferStartsWithNoReelHeld) {
+  GameState.Goto(WAITSTART);
+  Offered();
+  OnHoldButton(kButtonHold1, 0, 0);
+  ASSERT_EQ(Lamp(kButtonHold1), 1);
+
+  Show({Cell{9, 0}, Cell{4, 0}, Cell{3, 0}, Cell{4, 0}});  // no pair, no win, no marks
+  {
+    // Rolled, offered by the offer table, no trail hold, no hearts hold.
+    ScriptedDraws draws({10, 0, 99, 999});
+    PlanHoldOffer();
+  }
+  ASSERT_TRUE(HoldsOffered);
+  HoldLampsRefresh();
+  EXPECT_EQ(HoldButtonMask(), 0);
+  EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_FALSE(IsReelHeld(0));
+  for (int b = kButtonHold1; b < kButtonHold1 + 4; ++b) EXPECT_EQ(Lamp(b), kFlash4) << b;
+  EXPECT_FALSE(IsButtonLampOn(kButtonCollect));
+
+  OnHoldButton(kButtonHold1, 0, 0);
+  EXPECT_EQ(HoldButtonMask(), 0b1);
+  EXPECT_EQ(Flags(), (std::vector<int>{1, 0, 0, 0}));
+  EXPECT_EQ(Lamp(kButtonHold1), 1);
+  EXPECT_TRUE(IsButtonLampOn(kButtonCollect));
+}
+
+// Autoplay's holds show as a touch's do, and CANCEL releases them.
+TEST_F(HoldPressTest, SuggestedHoldsLightTheirButtonsSteady) {
+  GameState.Goto(WAITSTART);
+  Offered();
+  HoldFlags[1] = HoldFlags[3] = 1;
+  HoldSuggestedReels();
+  HoldLampsRefresh();
+  EXPECT_EQ(HoldButtonMask(), 0b1010);
+  EXPECT_EQ(Flags(), (std::vector<int>{0, 1, 0, 1}));
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(Lamp(kButtonHold1 + r), r % 2 ? 1 : kFlash4) << r;
+  EXPECT_TRUE(IsButtonLampOn(kButtonCollect));
+  HoldPress(kButtonCollect);
+  EXPECT_EQ(HoldButtonMask(), 0);
+  EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
 }
 
 // Reel-window lamps 1-12 run down the reels' columns (reel n: 3n+1 to 3n+3,
