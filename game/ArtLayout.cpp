@@ -60,7 +60,9 @@ class Table {
     const int rungY[17] = {959, 910, 852, 801, 741, 692, 637, 584, 526,
                            473, 424, 366, 315, 255, 206, 151, 98};
     for (int i = 0; i < 17; ++i) Set(52 + i, 87, rungY[i], 280, 46, kTop);
-    Set(69, 72, 39, 250, 56, kTop);   // 4-Jackpot
+    // 4-Jackpot: wide enough to carry the pay table's top amount, which ends
+    // at x 335, under the CASH TRAIL picture's clear left strip.
+    Set(69, 72, 39, 268, 56, kTop);
     Set(70, 328, 35, 200, 64, kTop);  // CashTrailLogo
 
     // The board's ring of 24 squares; the four corners are larger.

@@ -9,8 +9,20 @@
 #include "features/PrizeFightRings.h"
 #include "game/ArtLayout.h"
 #include "game/BoardSquares.h"
+#include "tools/datagen/DataTables.h"
 
 namespace datagen {
+
+Face ToFace(int face) {
+  switch (face) {
+    case kFaceSans: return Face::kSans;
+    case kFaceSansBold: return Face::kSansBold;
+    case kFaceMono: return Face::kMono;
+    case kFaceMonoBold: return Face::kMonoBold;
+    case kFaceSerif: return Face::kSerif;
+    default: return Face::kSerifBold;
+  }
+}
 
 namespace {
 
@@ -28,6 +40,10 @@ constexpr Colour kShadow = Rgb(0, 0, 0, 140);
 
 // Lamp art reads as unlit when drawn into a background at this brightness.
 constexpr float kUnlit = 0.32f;
+
+// The transparent strip at the left of the CASH TRAIL sign, where the JACKPOT
+// rung beside it ends.
+constexpr int kCashTrailInset = 16;
 
 std::string Pounds(int pence) {
   char text[32];
@@ -279,10 +295,21 @@ void GlovePicture(Canvas& c, float x, float y, float s, Colour colour = Rgb(210,
   Shiny(c, x + s * 0.26f, y + s * 0.5f, s * 0.14f, s * 0.2f, colour);
 }
 
+// A reel overlay's disc: in the top right corner of its picture. The game
+// draws the picture over a reel cell from 50 pixels in and 35 down, and the
+// symbol's name runs along the foot of the cell, under the picture's bottom
+// half: the disc sits on the symbol's corner, clear of the name.
+struct Disc {
+  float cx, cy, r;
+};
+Disc BadgeDisc(int w, int h) {
+  const float r = std::min(w, h) * 0.17f;
+  return Disc{w - r - 6.0f, r + 6.0f, r};
+}
+
 Canvas Badge(int w, int h, const std::string& text, Colour colour) {
   Canvas c(w, h);
-  const float r = std::min(w, h) * 0.17f;
-  const float cx = w - r - 6.0f, cy = h - r - 6.0f;
+  const auto [cx, cy, r] = BadgeDisc(w, h);
   c.FillEllipse(cx + 2, cy + 3, r, r, Rgb(0, 0, 0, 120));
   c.FillEllipse(cx, cy, r, r, Shade(colour, 0.4f));
   c.RadialEllipse(cx, cy, r - 3, r - 3, Shade(colour, 1.5f), colour);
@@ -521,7 +548,34 @@ void Ropes(Canvas& c, float y0, float y1) {
 
 // --- Screens ------------------------------------------------------------------------------
 
-Canvas BaseScreen() {
+// The trail's woman holding up her card, lift 0 (at rest) to 1 (held high).
+Canvas WomanPicture(float lift) {
+  const ArtPlacement& p = GetArtPlacement(8);
+  Canvas c(p.width, p.height);
+  const float cx = p.width / 2.0f;
+  const Colour skin = Rgb(235, 190, 150), dress = Rgb(210, 20, 90);
+  // Legs, dress, arms, head.
+  c.Line(cx - 18, 290, cx - 22, 385, 14, skin);
+  c.Line(cx + 18, 290, cx + 22, 385, 14, skin);
+  c.FillEllipse(cx - 26, 388, 16, 7, kBlack);
+  c.FillEllipse(cx + 26, 388, 16, 7, kBlack);
+  c.FillPolygon({{cx - 36, 120}, {cx + 36, 120}, {cx + 62, 300}, {cx - 62, 300}}, dress);
+  c.Line(cx - 36, 130, cx - 58, 240, 12, skin);
+  const float handX = cx + 70, handY = 200 - 130 * lift;
+  c.Line(cx + 36, 130, handX, handY, 12, skin);
+  c.FillEllipse(cx, 62, 46, 52, Rgb(90, 40, 10));  // hair
+  c.FillEllipse(cx, 72, 30, 36, skin);
+  c.FillEllipse(cx - 11, 68, 4, 3, kBlack);
+  c.FillEllipse(cx + 11, 68, 4, 3, kBlack);
+  c.Line(cx - 9, 88, cx + 9, 88, 4, Rgb(200, 30, 60));
+  // The card she holds up.
+  c.FillRoundRect(handX - 60, handY - 70, handX + 50, handY - 4, 10, kWhite);
+  c.StrokeRoundRect(handX - 60, handY - 70, handX + 50, handY - 4, 10, 3, kRed);
+  c.FitText("TRAIL", handX - 56, handY - 66, handX + 46, handY - 8, Face::kSansBold, 30, kRed);
+  return c;
+}
+
+Canvas BaseScreen(bool withWoman = true) {
   Canvas c(1920, 1080);
   c.GradientRect(0, 0, 1920, 1080, Rgb(26, 36, 90), Rgb(6, 8, 26));
   // Side panels.
@@ -553,7 +607,7 @@ Canvas BaseScreen() {
   // Lamps over the reels (gloves, HELD) are drawn only when lit.
   std::vector<LampMark> lamps;
   for (const LampMark& lamp : BottomLamps()) {
-    if (lamp.sprite != 30 && lamp.sprite != 9) lamps.push_back(lamp);
+    if (lamp.sprite != 30 && lamp.sprite != 9 && (withWoman || lamp.sprite != 8)) lamps.push_back(lamp);
   }
   DrawUnlit(c, lamps, kUnlit);
   DrawUnlit(c, GameButtons(), 0.45f);
@@ -600,6 +654,18 @@ Canvas FeatureScreen() {
   return c;
 }
 
+// The baseline of a line of the dashboard's meter font drawn with its cells'
+// bottom at y.
+float MeterFontBaseline(float cellBottom) {
+  for (const BffFontEntry& font : kBffFonts) {
+    if (std::string(font.path) == "Graphics\\Fonts\\DS-Digital52.bff") {
+      return cellBottom - static_cast<float>(Metrics(ToFace(font.face), font.size).descent);
+    }
+  }
+  std::fprintf(stderr, "datagen: no meter font in the font table\n");
+  std::exit(1);
+}
+
 Canvas HelpScreen() {
   Canvas c(1920, 1080);
   c.GradientRect(0, 0, 1920, 1080, Rgb(20, 40, 100), Rgb(5, 10, 30));
@@ -622,9 +688,14 @@ Canvas HelpScreen() {
     const Canvas symbol = SymbolPicture(s, 160, 176);
     c.Draw(symbol, static_cast<int>(cx - 80), 572);
   }
-  c.Text("TOP PRIZE \xA3", 752, 829, Face::kSansBold, 52, kGold, Align::kRight);
-  c.Text("RETURN TO PLAYER", 1372, 979, Face::kSansBold, 44, kGold, Align::kRight);
-  c.Text("%", 1470, 979, Face::kSansBold, 52, kGold);
+  // The game writes the top prize's pounds from (762, 829) and the return to
+  // player from (1382, 979) with the dashboard's meter font, 829 and 979
+  // being the bottoms of its cells: the labels stand on the digits' baseline.
+  const float topPrizeBaseline = MeterFontBaseline(829);
+  const float rtpBaseline = MeterFontBaseline(979);
+  c.Text("TOP PRIZE \xA3", 752, topPrizeBaseline, Face::kSansBold, 52, kGold, Align::kRight);
+  c.Text("RETURN TO PLAYER", 1372, rtpBaseline, Face::kSansBold, 44, kGold, Align::kRight);
+  c.Text("%", 1470, rtpBaseline, Face::kSansBold, 52, kGold);
   c.Text("TOUCH THE SCREEN TO RETURN TO THE GAME", 960, 1060, Face::kSans, 28,
          Rgb(200, 200, 220), Align::kCentre);
   return c;
@@ -761,30 +832,20 @@ Canvas Arrows(int w, int h, bool small) {
 // --- Clips -----------------------------------------------------------------------------
 
 Canvas WomanFrame(int frame, int frameCount) {
+  // The clip plays over the base screen while the woman's lamp is off, and
+  // that lamp's unlit look (her, dim, with the card at rest) is painted into
+  // the screen: each frame covers it with the screen as it is without her,
+  // so no second card shows while she lifts hers.
   const ArtPlacement& p = GetArtPlacement(8);
+  static const Canvas backdrop = BaseScreen(false).Crop(p.x, p.y, p.width, p.height);
+  static const Canvas atRest = WomanPicture(0);
   Canvas c(p.width, p.height);
+  for (size_t i = 3; i < c.pixels().size(); i += 4) {
+    if (atRest.pixels()[i] == 0) continue;
+    for (size_t k = i - 3; k <= i; ++k) c.pixels()[k] = backdrop.pixels()[k];
+  }
   const float t = frameCount > 1 ? static_cast<float>(frame) / (frameCount - 1) : 0.0f;
-  const float lift = std::sin(t * kPi);  // the card goes up and comes down
-  const float cx = p.width / 2.0f;
-  const Colour skin = Rgb(235, 190, 150), dress = Rgb(210, 20, 90);
-  // Legs, dress, arms, head.
-  c.Line(cx - 18, 290, cx - 22, 385, 14, skin);
-  c.Line(cx + 18, 290, cx + 22, 385, 14, skin);
-  c.FillEllipse(cx - 26, 388, 16, 7, kBlack);
-  c.FillEllipse(cx + 26, 388, 16, 7, kBlack);
-  c.FillPolygon({{cx - 36, 120}, {cx + 36, 120}, {cx + 62, 300}, {cx - 62, 300}}, dress);
-  c.Line(cx - 36, 130, cx - 58, 240, 12, skin);
-  const float handX = cx + 70, handY = 200 - 130 * lift;
-  c.Line(cx + 36, 130, handX, handY, 12, skin);
-  c.FillEllipse(cx, 62, 46, 52, Rgb(90, 40, 10));  // hair
-  c.FillEllipse(cx, 72, 30, 36, skin);
-  c.FillEllipse(cx - 11, 68, 4, 3, kBlack);
-  c.FillEllipse(cx + 11, 68, 4, 3, kBlack);
-  c.Line(cx - 9, 88, cx + 9, 88, 4, Rgb(200, 30, 60));
-  // The card she holds up.
-  c.FillRoundRect(handX - 60, handY - 70, handX + 50, handY - 4, 10, kWhite);
-  c.StrokeRoundRect(handX - 60, handY - 70, handX + 50, handY - 4, 10, 3, kRed);
-  c.FitText("TRAIL", handX - 56, handY - 66, handX + 46, handY - 8, Face::kSansBold, 30, kRed);
+  c.Draw(WomanPicture(std::sin(t * kPi)), 0, 0);  // the card goes up and comes down
   return c;
 }
 
@@ -832,7 +893,7 @@ Canvas PaintSprite(int id, const std::string& sourceName) {
       TextBlock(c, text, 4, 2, w - 4.0f, h - 2.0f, Face::kSansBold, 40, kWhite, kBlack, 2);
       return c;
     }
-    case 8: return WomanFrame(0, 2);
+    case 8: return WomanPicture(0);
     case 9: return Sign(w, h, "HELD", kRed);
     case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 17: case 18:
       return SymbolPicture(id - 9, w, h);
@@ -842,8 +903,8 @@ Canvas PaintSprite(int id, const std::string& sourceName) {
       return Badge(w, h, text, Rgb(250, 210, 30));
     case 29: {
       Canvas c = Badge(w, h, "", Rgb(250, 250, 250));
-      const float r = std::min(w, h) * 0.17f;
-      GlovePicture(c, w - 2 * r - 6.0f, h - 2 * r - 6.0f, 2 * r);
+      const auto [cx, cy, r] = BadgeDisc(w, h);
+      GlovePicture(c, cx - r, cy - r, 2 * r);
       return c;
     }
     case 30: {
@@ -894,7 +955,13 @@ Canvas PaintSprite(int id, const std::string& sourceName) {
       return c;
     }
     case 106: return Sign(w, h, "JACKPOT", Rgb(230, 170, 10));
-    case 70: return Sign(w, h, "CASH TRAIL", Rgb(30, 150, 70));
+    case 70: {
+      // The pay table's top amount ends 7 pixels into this picture, on the
+      // JACKPOT rung that reaches under it: the sign keeps to the right.
+      Canvas c(w, h);
+      c.Draw(Sign(w - kCashTrailInset, h, "CASH TRAIL", Rgb(30, 150, 70)), kCashTrailInset, 0);
+      return c;
+    }
     case 107: return Sign(w, h, "FEATURES", Rgb(40, 90, 200));
     case 108: {
       Canvas c(w, h);
@@ -936,15 +1003,17 @@ Canvas PaintSprite(int id, const std::string& sourceName) {
     default: break;
   }
   if (id >= 52 && id <= 68) {
-    // Cash ladder rungs: three or four of a symbol.
+    // Cash ladder rungs: three or four of a symbol. The pay table's amount
+    // of the rung is drawn right-aligned 42 pixels short of its right end,
+    // so the symbols keep to the left, clear of the widest amount.
     const int count = id <= 60 ? 3 : 4;
     const int symbol = (id <= 60 ? id - 52 : id - 61) + 1;
     Canvas c(w, h);
     Panel(c, 0, 0, w, h, h / 2.0f, Rgb(120, 40, 160), 3);
     for (int i = 0; i < count; ++i) {
-      const float cx = 22.0f + 26.0f * i;
-      c.FillEllipse(cx, h / 2.0f, 13, 13, Rgb(250, 250, 245));
-      PaintSymbol(c, symbol, cx, h / 2.0f, 24);
+      const float cx = 18.0f + 24.0f * i;
+      c.FillEllipse(cx, h / 2.0f, 12, 12, Rgb(250, 250, 245));
+      PaintSymbol(c, symbol, cx, h / 2.0f, 22);
     }
     return c;
   }

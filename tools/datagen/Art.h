@@ -17,6 +17,9 @@ Canvas PaintFilePicture(const std::string& gamePath);
 Canvas WomanFrame(int frame, int frameCount);
 Canvas SpeedBallFrame(int frame, int frameCount);
 
+// The face of a font entry of the data tables (kFaceSans ..).
+Face ToFace(int face);
+
 // Reel symbol 1..9 (cherry .. cash) centred at (cx, cy), size its box side.
 void PaintSymbol(Canvas& canvas, int symbol, float cx, float cy, float size);
 

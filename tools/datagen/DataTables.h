@@ -38,7 +38,10 @@ inline constexpr BffFontEntry kBffFonts[] = {
     {"Graphics\\Fonts\\Arial.bff", kFaceSansBold, 30},
     {"Graphics\\Fonts\\Spins.bff", kFaceSansBold, 36},
     {"Graphics\\Fonts\\SubwayTicker42.bff", kFaceMonoBold, 42},
-    {"Graphics\\Fonts\\Transistor40.bff", kFaceMonoBold, 40},
+    // The pay table's amounts, right-aligned on places 42 pixels short of
+    // their rows' right ends: the widest, "\xA3" "400.00", keeps clear of the
+    // symbols at the rows' left.
+    {"Graphics\\Fonts\\Transistor40.bff", kFaceMonoBold, 30},
     {"Graphics\\Fonts\\DS-Digital52.bff", kFaceMonoBold, 52},
     {"Graphics\\Fonts\\GambleDashboard.bff", kFaceSansBold, 32},
     {"Graphics\\Fonts\\SmallDashboard.bff", kFaceSansBold, 24},

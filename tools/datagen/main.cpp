@@ -27,17 +27,6 @@ namespace {
 constexpr int kPageSize = 4096;  // side of an atlas page
 constexpr int kGap = 4;          // pictures start on whole DXT blocks, apart
 
-Face ToFace(int face) {
-  switch (face) {
-    case kFaceSans: return Face::kSans;
-    case kFaceSansBold: return Face::kSansBold;
-    case kFaceMono: return Face::kMono;
-    case kFaceMonoBold: return Face::kMonoBold;
-    case kFaceSerif: return Face::kSerif;
-    default: return Face::kSerifBold;
-  }
-}
-
 int RoundUp4(int v) { return (v + 3) & ~3; }
 
 struct SheetPicture {
