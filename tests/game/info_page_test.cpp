@@ -262,6 +262,38 @@ TEST_F(PagesDrawn, InformationPageDigitsSitAtTheirPlaces) {
   EXPECT_EQ(font->red + font->green + font->blue + font->alpha, 4.0f) << "white afterwards";
 }
 
+// The page's picture holds the labels "TOP PRIZE \xA3" and "RETURN TO PLAYER"
+// (gold, no letter below the line): they stand on the line the digits do.
+TEST_F(PagesDrawn, InformationPageLabelsShareTheDigitsBaseline) {
+  LoadGameBitmaps();
+  ASSERT_NE(GetSprite(48), nullptr);
+  DrawSprite(48, 0, 0);
+  const std::vector<uint8_t> page = gl.ReadFrame();
+  auto goldBottom = [&](int left, int top, int right, int bottom) {
+    int lowest = -1;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        const uint8_t* p = &page[(static_cast<size_t>(y) * 1920 + x) * 4];
+        if (p[0] > 200 && p[1] > 150 && p[2] < 100) lowest = std::max(lowest, y);
+      }
+    return lowest;
+  };
+  const int prizeLabel = goldBottom(300, 700, 760, 900);
+  const int rtpLabel = goldBottom(800, 900, 1380, 1050);
+  FreeGameBitmaps();
+  cabinet.jackpot = 40000;
+  cabinet.rtp = 85;
+  InfoPage::Open();
+  gl.SetupScreenState();
+  InfoPage::Draw();
+  const Box prize = Drawn(760, 700, 1000, 900);
+  const Box rtp = Drawn(1380, 850, 1460, 1050);
+  ASSERT_FALSE(prize.Empty());
+  ASSERT_FALSE(rtp.Empty());
+  EXPECT_NEAR(prizeLabel, prize.bottom, 2);
+  EXPECT_NEAR(rtpLabel, rtp.bottom, 2);
+}
+
 TEST_F(PagesDrawn, PayTableAmountsRightAlignedAndFaintWhileTheirLampsAreUnlit) {
   BffFont* font = GetGameBffFont(11);
   ASSERT_NE(font, nullptr);
@@ -312,31 +344,64 @@ TEST_F(PagesDrawn, PayTableRowsBrightenWithTheirLadderLamps) {
   ResetScreenLampsForTest();
 }
 
-// The JACKPOT rung of the cash ladder carries the pay table's top amount:
-// its label keeps clear of that amount at every stake.
-TEST_F(PagesDrawn, JackpotLabelLeavesTheTopAmountClear) {
+// Each amount of the pay table is drawn over the cash ladder rung its row
+// follows, right-aligned on its place: at every stake of every category the
+// amount stays on its rung, its left end clear of the rung's symbols (or the
+// JACKPOT label), and no other picture of the top screen reaches into it.
+TEST_F(PagesDrawn, PayTableAmountsClearTheirRungsPictures) {
   BffFont* font = GetGameBffFont(11);
   ASSERT_NE(font, nullptr);
-  LoadGameBitmaps();
-  ASSERT_NE(GetSprite(69), nullptr);
-  const ArtPlacement& rung = GetArtPlacement(69);
-  gl.SetupScreenState();
-  DrawSprite(69, rung.x, rung.y);
-  // The label: white letters on the gold plate.
-  const std::vector<uint8_t> frame = gl.ReadFrame();
-  int labelRight = -1;
-  for (int y = rung.y; y < rung.y + rung.height; ++y)
-    for (int x = rung.x; x < rung.x + rung.width; ++x) {
-      const uint8_t* p = &frame[(static_cast<size_t>(y) * 1920 + x) * 4];
-      if (std::min({p[0], p[1], p[2]}) > 200) labelRight = std::max(labelRight, x);
+  // The widest amount of each row as the game lays it out.
+  int widest[PayTableDisplay::kRows] = {};
+  for (int category = 0; category < 3; ++category) {
+    SetCategoryIndex(category);
+    cabinet.jackpot = category == 0 ? 10000 : category == 1 ? 40000 : 50000;
+    ApplyCategoryDefaults();
+    for (int s = 0; s < GetStakeCount(); ++s) {
+      cabinet.StakeSet(GetStakeList()[s]);
+      FindStakeSelection();
+      PayTableDisplay::Open();
+      for (int r = 0; r < PayTableDisplay::kRows; ++r) {
+        const PayTableDisplay::Row& row = PayTableDisplay::GetRow(r);
+        ASSERT_EQ(static_cast<float>(row.x + font->GetTextWidth(row.text)), row.anchorX) << r;
+        widest[r] = std::max(widest[r], font->GetTextWidth(row.text));
+      }
     }
-  ASSERT_GE(labelRight, 0) << "no label drawn";
-  for (int selection = 0; selection < 5; ++selection) {
-    const int prize = GetFourOfAKindRow(selection)[9];
-    char text[32];
-    std::snprintf(text, sizeof text, "\xA3%d.%02d", prize / 100, prize % 100);
-    const int amountLeft = 335 - font->GetTextWidth(text);
-    EXPECT_LT(labelRight, amountLeft) << "the label runs into " << prize << "p";
+  }
+  LoadGameBitmaps();
+  for (int r = 0; r < PayTableDisplay::kRows; ++r) {
+    const PayTableDisplay::Row& row = PayTableDisplay::GetRow(r);
+    const ScreenLamp& rung = ScreenLampAt(FindScreenLamp(static_cast<uint16_t>(PayTableDisplay::RowLamp(r))));
+    ASSERT_EQ(rung.screen, 1) << r;
+    ASSERT_NE(GetSprite(rung.onSprite), nullptr) << r;
+    const int anchor = static_cast<int>(row.anchorX), left = anchor - widest[r];
+    EXPECT_LE(anchor, rung.x + GetSpriteWidth(rung.onSprite)) << "row " << r << " runs off its rung";
+
+    // The symbols' discs and the JACKPOT label: the white of the rung.
+    gl.SetupScreenState();
+    DrawSprite(rung.onSprite, rung.x, rung.y);
+    const std::vector<uint8_t> frame = gl.ReadFrame();
+    int whiteRight = -1;
+    for (int y = rung.y; y < rung.y + GetSpriteHeight(rung.onSprite); ++y)
+      for (int x = rung.x; x < rung.x + GetSpriteWidth(rung.onSprite); ++x) {
+        const uint8_t* p = &frame[(static_cast<size_t>(y) * 1920 + x) * 4];
+        if (std::min({p[0], p[1], p[2]}) > 200) whiteRight = std::max(whiteRight, x);
+      }
+    ASSERT_GE(whiteRight, 0) << "row " << r << ": no symbols drawn";
+    EXPECT_LT(whiteRight, left) << "row " << r << ": the amount starts over the rung's symbols";
+
+    // Every other sprite lamp of the top screen stays out of the amount.
+    gl.SetupScreenState();
+    for (int i = 1; i < kScreenLampCount; ++i) {
+      const ScreenLamp& other = ScreenLampAt(i);
+      if (other.screen == 1 && other.id != rung.id && other.onSprite >= 0) {
+        DrawSprite(other.onSprite, other.x, other.y);
+      }
+    }
+    const Box over = Drawn(left, static_cast<int>(row.anchorY) - font->GetHeight(), anchor,
+                           static_cast<int>(row.anchorY));
+    EXPECT_TRUE(over.Empty()) << "row " << r << ": a picture at (" << over.left << ", " << over.top
+                              << ") reaches into the amount";
   }
   FreeGameBitmaps();
 }
