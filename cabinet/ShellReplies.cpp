@@ -26,7 +26,8 @@ std::atomic<int> g_transferAcknowledged{0};
 // Set only by a test that holds the I/O thread while it stores a reply.
 std::atomic<void (*)()> g_replyIdHook{nullptr};
 
-// The debugger output of the original; goes where the link's failure texts go.
+// The link's notes on what the shell told it (the platform id, the button map
+// chosen for it): they go to the link's debug sink, with its failure texts.
 void LinkDebugOutput(const char* text) { LinkDebugLog(text); }
 
 int Saturate(long long v) {

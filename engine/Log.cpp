@@ -150,7 +150,7 @@ void TraceWrite(const char* format, va_list args) {
     std::fflush(stdout);
     if (!(TraceFlags & 0x02)) state.stampPending = false;
   }
-  // The debugger output of the original platform is standard error here.
+  // Flag 2 sends the trace to standard error instead of Trace.txt.
   if (TraceFlags & 0x02) {
     std::fputs(pendingStamp(), stderr);
     std::fputs(message, stderr);
