@@ -10,10 +10,13 @@ it reads the program's resident size (VmRSS) and writes one line of CSV
 the peak, and the growth over the last half of the run, which should be
 near 0 when the figure has levelled off.
 
-    python3 scripts/memory-run.py --games 1000 --out /tmp/rss.csv
+    python3 scripts/memory-run.py --games 1000
 
---time-scale 4 runs game time four times faster than the clock (the test
-seam KH_TEST_TIME_SCALE), for a shorter run.
+The CSV goes to rss.csv in the build folder unless --out names another file.
+Game time runs at the clock's pace unless --time-scale says otherwise (the
+test seam KH_TEST_TIME_SCALE, up to 100): a game then takes about 9 s, so
+1000 games take about 2.5 hours; with --time-scale 10 the drawing sets the
+pace, about 4 s a game, an hour for 1000.
 
 Run as root it takes a network namespace of its own (unshare --net), so the
 shell port 6669 of other runs on this machine does not matter; otherwise
@@ -49,7 +52,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--games", type=int, default=1000)
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
-    parser.add_argument("--out", default="rss.csv")
+    parser.add_argument("--out", help="the CSV file (default: rss.csv in the build folder)")
     parser.add_argument("--keep", action="store_true", help="keep the game folder")
     parser.add_argument("--time-scale", type=float, default=1.0,
                         help="game time per second of real time (the program's KH_TEST_TIME_SCALE)")
@@ -65,6 +68,7 @@ def main():
     # Stopped early (SIGTERM), it still ends the program and the shell.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     build = os.path.abspath(args.build)
+    out_path = args.out or os.path.join(build, "rss.csv")
     data = os.path.join(build, "game")
     folder = tempfile.mkdtemp(prefix="kh-memory-")
     for sub in ("Graphics", "Sounds"):
@@ -115,7 +119,7 @@ def main():
     seen = 0
     tick = 0
     try:
-        with open(args.out, "w") as csv:
+        with open(out_path, "w") as csv:
             csv.write("game,seconds,rss_kb\n")
             while seen < args.games:
                 if game.poll() is not None:
@@ -174,7 +178,7 @@ def main():
     if half > 0:
         print(f"memory-run: growth over games {half}-{args.games}: "
               f"{(at(args.games) - at(half)) / 1024:+.1f} MB")
-    print(f"memory-run: {args.games} games in {time.monotonic() - start:.0f} s; samples in {args.out}")
+    print(f"memory-run: {args.games} games in {time.monotonic() - start:.0f} s; samples in {out_path}")
     return 0
 
 
