@@ -25,10 +25,13 @@ endif()
 # FeatureRun.h) are labelled "e2e". The sanitizer build runs every other test
 # and, of these, only the ones that take the program through its memory-heavy
 # paths: loading the data set and game open, the shell link in every way it
-# can end, the board with its features, and the recovery files read back
-# after a cut at any moment (a few kills). The rest play the same code paths
+# can end, the board with its features, the recovery files read back after a
+# cut at any moment (a few kills), and what base games lead to: holds,
+# nudges, the punch pick with its clip, and the reel bonus with one of its
+# games as drawn (Roll 'Em among them). The rest play the same code paths
 # that the in-process tests already run under the sanitizers.
-set(KH_SANITIZER_E2E_TESTS play_net_test exit_net_test shell_money_net_test board_net_test power_cut_net_test)
+set(KH_SANITIZER_E2E_TESTS play_net_test exit_net_test shell_money_net_test board_net_test power_cut_net_test
+    holds_net_test nudge_play_net_test punch_pick_net_test reel_bonus_net_test)
 find_package(GTest REQUIRED)
 file(GLOB_RECURSE test_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*_test.cpp)
 file(GLOB_RECURSE test_support CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
