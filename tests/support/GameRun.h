@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -44,6 +45,25 @@ class GameRun : public ::testing::Test {
       ASSERT_TRUE(game->WaitForLog("MAIN GAME - OPEN GAME COMPLETE", 90))
           << "game open did not complete; " << game->Describe() << "log:\n" << LogText();
     }
+  }
+
+  // Once the program has ended: starts it again in the same folder against
+  // the same shell and waits for WAIT FOR CREDIT. The meter bank is written
+  // when the program ends, so a test reads it between games this way. Call
+  // through ASSERT_NO_FATAL_FAILURE.
+  void StartAgain() {
+    const int connections = shell->Connections();
+    // The new run rewrites the game log at its first line; the old one
+    // must not answer the wait below.
+    std::remove(game->LogPath().c_str());
+    game = std::make_unique<GameProcess>(folder.Path() + "/game");
+    game->SetTimeScale(timeScale);
+    std::string error;
+    ASSERT_TRUE(game->Start(&error)) << error;
+    ASSERT_TRUE(shell->WaitForConnections(connections + 1, 20)) << "the program did not connect again; "
+                                                                << game->Describe();
+    ASSERT_TRUE(game->WaitForLog("MAIN GAME - OPEN GAME COMPLETE", 90))
+        << "game open did not complete; " << game->Describe() << "log:\n" << LogText();
   }
 
   // Waits for the next frame from the game that begins with prefix.
