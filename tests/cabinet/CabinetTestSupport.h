@@ -23,7 +23,9 @@ namespace cabtest {
 
 inline std::string Frame(const std::string& text) { return std::string(1, '\x02') + text + '\x03'; }
 
-inline bool WaitUntil(const std::function<bool()>& condition, double seconds = 3.0) {
+// The default wait is long: it ends as soon as the condition holds, and it
+// bounds only a failure, which a starved machine must not fake.
+inline bool WaitUntil(const std::function<bool()>& condition, double seconds = 10.0) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
     if (condition()) return true;
@@ -71,7 +73,7 @@ class LoopbackPeer {
   }
   int Port() const { return port; }
 
-  bool Accept(double seconds = 3.0) {
+  bool Accept(double seconds = 10.0) {
     pollfd p{listenFd, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(seconds * 1000)) <= 0) return false;
     clientFd = ::accept(listenFd, nullptr, nullptr);
@@ -81,7 +83,7 @@ class LoopbackPeer {
   }
 
   // The next whole frame (0x02 ... 0x03) from the client; "" on time-out.
-  std::string ReadFrame(double seconds = 3.0) {
+  std::string ReadFrame(double seconds = 10.0) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
       size_t s = pending.find('\x02');

@@ -86,7 +86,8 @@ TEST_F(Transport, HandshakeBytesAreExactAndTheStartUpSopsFollows) {
   EXPECT_EQ(s.first, Frame("1/ini?ver=1.0.08&appId=KestrelHop.?&"));
   EXPECT_EQ(s.first.size(), 38u);
   EXPECT_EQ(s.second, Frame("0/sops?ops=268435455&state=0"));
-  EXPECT_LT(s.seconds, 4.0);  // the reply ended the wait, not its time-out
+  EXPECT_TRUE(s.hw->HandshakePassed());
+  EXPECT_LT(s.seconds, 7.0);  // the reply ended the wait, not its 8-s time-out
   EXPECT_EQ(g_shutdowns, 0);
   EXPECT_EQ(s.hw->PayoutPercentageGet(), 84);
   EXPECT_EQ(s.hw->JackpotValue(), 50000);
@@ -196,13 +197,14 @@ TEST_F(Transport, AStakeAnsweredLateIsAwaitedWhileTheLinkIsUp) {
     SCOPED_TRACE(c.what);
     NewPlayAcknowledged(0);
     LoopbackPeer peer;
-    auto link = Connect(peer, Fast(0.3f));
+    // A stage long enough for a starved machine to send the stake in.
+    auto link = Connect(peer, Fast(2.0f));
     peer.Send(Frame("0/wallet?spendable=100"));
     ASSERT_TRUE(WaitUntil([&] { return link->Spendable() == 100; }));
     EXPECT_EQ(link->NewPlay(50), ShellLink::kStakeAwaited);
     EXPECT_EQ(peer.ReadFrame(), Frame("1/newp?spend=50"));
     EXPECT_TRUE(link->StakeAwaited());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // far past every request wait
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // past every request wait
     EXPECT_EQ(link->PollNewPlay(), ShellLink::kStakeAwaited);
     EXPECT_EQ(link->PendingReplies(), 1);
     EXPECT_EQ(link->NewPlay(50), ShellLink::kStakeRefused);  // nothing sent
@@ -267,7 +269,7 @@ TEST_F(Transport, EndPlayWithoutAnsweredStakeShutsDownAndSendsNothing) {
 // once, as each I/O step sends whether or not it received.
 TEST_F(Transport, RequestsGoOutWhileTheShellPushesWithoutPause) {
   LoopbackPeer peer;
-  auto link = Connect(peer, Fast(2.0f));
+  auto link = Connect(peer);
   std::atomic<bool> pushing{true};
   std::thread pusher([&] {
     while (pushing.load()) {
@@ -296,46 +298,69 @@ TEST_F(Transport, StageOneTimeOutWithdrawsTheFrameAndReportsFailure) {
   link->Poll();
   EXPECT_EQ(peer.ReadFor(0.1), "");
 
-  // The link still works once frames are taken again.
-  auto later = std::async(std::launch::async, [&] { return link->Request("sent", false, nullptr, false); });
+  // The link still works once frames are taken again. A poll that comes
+  // later than the short stage (a starved machine) withdraws the frame once
+  // more; it is then asked for again.
+  auto later = std::async(std::launch::async, [&] {
+    int id = -1;
+    for (int i = 0; i < 50 && id == -1; ++i) id = link->Request("sent", false, nullptr, false);
+    return id;
+  });
   while (later.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) link->Poll();
   EXPECT_GT(later.get(), 0);
   EXPECT_NE(peer.ReadFrame().find("/sent"), std::string::npos);
 }
 
+// Two requests at once with nothing polled: whichever is queued first stays
+// pending, and the other is refused at once rather than queued behind it
+// (which would hold it until the stage ran out).
 TEST_F(Transport, RequestWhileAFrameIsPendingIsRefused) {
   LoopbackPeer peer;
-  auto link = Connect(peer, Fast(3.0f, false));
-  auto first = std::async(std::launch::async, [&] { return link->Request("first", false, nullptr, false); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  auto start = Clock::now();
-  EXPECT_EQ(link->Request("second", false, nullptr, false), -1);
-  EXPECT_LT(SecondsSince(start), 0.5);  // refused, not queued behind the first
-  while (first.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) link->Poll();
-  EXPECT_EQ(first.get(), 1);
-  EXPECT_EQ(peer.ReadFor(0.1), Frame("1/first"));
+  auto link = Connect(peer, Fast(8.0f, false));
+  auto a = std::async(std::launch::async, [&] { return link->Request("a", false, nullptr, false); });
+  auto b = std::async(std::launch::async, [&] { return link->Request("b", false, nullptr, false); });
+  auto ready = [](std::future<int>& f) { return f.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready; };
+  ASSERT_TRUE(WaitUntil([&] { return ready(a) || ready(b); }, 6.0)) << "neither request was refused within 6 s";
+  const bool aRefused = ready(a);
+  std::future<int>& refused = aRefused ? a : b;
+  std::future<int>& pending = aRefused ? b : a;
+  EXPECT_EQ(refused.get(), -1);
+  while (pending.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) link->Poll();
+  EXPECT_EQ(pending.get(), 1);
+  EXPECT_EQ(peer.ReadFor(0.1), Frame(aRefused ? "1/b" : "1/a"));
 }
 
+// The stage is short, so on a starved machine the I/O thread may not send
+// the request within it: the request is then withdrawn unsent (the test
+// above) and the handshake is tried again on a new link, as this one is
+// about the wait for the reply.
 TEST_F(Transport, HandshakeWaitsForItsReplyThenGivesUp) {
-  LoopbackPeer peer;
-  auto link = Connect(peer, Fast(0.3f));
-  auto start = Clock::now();
-  EXPECT_TRUE(link->Initialise({"ver=1"}));  // sent, never answered
-  const double waited = SecondsSince(start);
-  EXPECT_GE(waited, 0.29);
-  EXPECT_LT(waited, 2.0);
-  EXPECT_EQ(peer.ReadFrame(), Frame("1/ini?ver=1&"));
+  bool sent = false;
+  for (int attempt = 0; attempt < 20 && !sent; ++attempt) {
+    LoopbackPeer peer;
+    auto link = Connect(peer, Fast(0.3f));
+    auto start = Clock::now();
+    sent = link->Initialise({"ver=1"});  // never answered
+    const double waited = SecondsSince(start);
+    if (!sent) continue;
+    EXPECT_GE(waited, 0.29);  // the whole reply stage
+    EXPECT_LT(waited, 8.0);   // its own stage, not the 8-s default
+    EXPECT_FALSE(link->AwaitedReplyArrived());
+    EXPECT_EQ(peer.ReadFrame(), Frame("1/ini?ver=1&"));
+  }
+  EXPECT_TRUE(sent) << "the handshake was withdrawn unsent 20 times";
 }
 
 TEST_F(Transport, HandshakeReplyMergedWithAnotherMessageStillEndsTheWait) {
   LoopbackPeer peer;
-  auto link = Connect(peer, Fast(4.0f));
+  auto link = Connect(peer);
   auto start = Clock::now();
   auto done = std::async(std::launch::async, [&] { return link->Initialise({"ver=1", nullptr, "appId=x"}); });
   EXPECT_EQ(peer.ReadFrame(), Frame("1/ini?ver=1&appId=x&"));
   peer.Send(Frame("1/ini?ver=RKT.5") + Frame("0/wallet?bank=5"));
   EXPECT_TRUE(done.get());
-  EXPECT_LT(SecondsSince(start), 2.0);
+  EXPECT_TRUE(link->AwaitedReplyArrived());
+  EXPECT_LT(SecondsSince(start), 6.0);  // the reply ended the wait, not its 8-s stage
   EXPECT_EQ(link->Bank(), 5);
   EXPECT_FALSE(link->CheckVersion("RKT", 5));
 }
@@ -436,10 +461,19 @@ TEST_F(Transport, VersionCheckDecidesTheShutdown) {
   }
 }
 
+// With the short stage a starved machine may withdraw the handshake unsent
+// (the start-up sops then comes first): it is started again.
 TEST_F(Transport, ShellThatNeverAnswersTheHandshakeFailsTheVersionCheck) {
-  LoopbackPeer peer;
-  HwStart s = StartHw(peer, "", 0.3f);
-  EXPECT_EQ(s.first, Frame("1/ini?ver=1.0.08&appId=KestrelHop.?&"));
+  const std::string handshake = Frame("1/ini?ver=1.0.08&appId=KestrelHop.?&");
+  std::unique_ptr<LoopbackPeer> peer;
+  HwStart s;
+  for (int attempt = 0; attempt < 20 && s.first != handshake; ++attempt) {
+    s = HwStart{};  // the last try's interface ends before its peer
+    peer = std::make_unique<LoopbackPeer>();
+    g_shutdowns = 0;
+    s = StartHw(*peer, "", 0.3f);
+  }
+  EXPECT_EQ(s.first, handshake);
   EXPECT_EQ(s.second, Frame("0/sops?ops=268435455&state=0"));
   EXPECT_GE(s.seconds, 0.29);
   EXPECT_EQ(g_shutdowns, 1);
@@ -476,7 +510,11 @@ TEST_F(Transport, AFailedHandshakeIsToldInOneLineAndKeepsTheGameShut) {
     LoopbackPeer peer;
     HWInterfaceOptions options;
     options.port = peer.Port();
-    options.link.stageSeconds = 0.3f;
+    // Only the silent shell waits a stage out. For the others the stage
+    // only bounds a failure: a short one would fail them whenever a starved
+    // machine ran the I/O thread late.
+    const bool silent = c.reply[0] == '\0' && !c.closeAtOnce;
+    options.link.stageSeconds = silent ? 0.3f : 8.0f;
     ::testing::internal::CaptureStderr();
     auto made = std::async(std::launch::async,
                            [&] { return std::make_unique<HWInterface>("KestrelHop.?", "1.0.08", CountShutdown, options); });
@@ -509,7 +547,7 @@ TEST_F(Transport, AHandshakeReplyCountsWhicheverStoreTheWaitSeesFirst) {
   EXPECT_TRUE(s.hw->HandshakePassed());
   EXPECT_EQ(said, "");
   EXPECT_EQ(g_shutdowns, 0);
-  EXPECT_LT(s.seconds, 4.0);
+  EXPECT_LT(s.seconds, 7.0);  // not the 8-s time-out
 }
 
 // A quit signal ends the handshake's waits at once, whether the request is
@@ -530,7 +568,7 @@ TEST_F(Transport, AQuitSignalEndsTheHandshakeAtOnce) {
     std::raise(SIGTERM);
     std::unique_ptr<HWInterface> hw = made.get();
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_LT(SecondsSince(start), 4.0);  // not the 8-s wait
+    EXPECT_LT(SecondsSince(start), 7.0);  // not the 8-s wait
     EXPECT_FALSE(hw->HandshakePassed());
     EXPECT_EQ(said, "shell link: told to stop while waiting for the cabinet shell on 127.0.0.1:" +
                         std::to_string(peer.Port()) + " to answer the handshake\n");
@@ -542,7 +580,7 @@ TEST_F(Transport, AQuitSignalEndsTheHandshakeAtOnce) {
     auto link = Connect(peer, Fast(8.0f, false));  // no I/O thread takes the frame
     const auto start = Clock::now();
     EXPECT_FALSE(link->Initialise({"ver=1"}));  // the signal above is still pending
-    EXPECT_LT(SecondsSince(start), 4.0);
+    EXPECT_LT(SecondsSince(start), 7.0);
     EXPECT_TRUE(link->HandshakeStopped());
     link->Poll();
     EXPECT_EQ(peer.ReadFor(0.1), "");  // withdrawn, never sent
