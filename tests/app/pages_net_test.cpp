@@ -10,7 +10,7 @@ namespace {
 class PagesTest : public GameRun {
  protected:
   // The program is in WAIT START with START flashing.
-  void WaitStart() { ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 10)) << shell->Describe() << LogText(); }
+  void WaitStart() { ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 30)) << shell->Describe() << LogText(); }
   void Touch(int x, int y) { ASSERT_TRUE(game->SendInput("click " + std::to_string(x) + " " + std::to_string(y))); }
   void WaitLog(const std::string& text, size_t* line) {
     ASSERT_TRUE(game->WaitForLog(text, 10, *line, line)) << "no \"" << text << "\"; log:\n" << LogText();

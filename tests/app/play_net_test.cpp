@@ -97,7 +97,7 @@ TEST_F(PlayTest, NoGameWithoutCredit) {
   shell->InsertCredit(40);  // below the 50p stake
   ASSERT_TRUE(shell->Press("START"));
   EXPECT_FALSE(Arrives("newp?", 1.5));
-  ASSERT_TRUE(game->WaitForLog("WAIT CREDIT - INSERT CREDIT ANIM SHOWING", 5)) << LogText();
+  ASSERT_TRUE(game->WaitForLog("WAIT CREDIT - INSERT CREDIT ANIM SHOWING", 30)) << LogText();
   ASSERT_TRUE(shell->Release("START"));
   shell->InsertCredit(10);
   PlayOneGame(50);
@@ -110,7 +110,7 @@ TEST_F(PlayTest, NoGameWithoutCredit) {
 TEST_F(PlayTest, StakeKeyChangesTheNextSpend) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   shell->InsertCredit(1000);
-  ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 10));
+  ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 30));
   PlayOneGame(50);  // 950 left
 
   struct Step {
@@ -140,9 +140,9 @@ TEST_F(PlayTest, StakeKeyChangesTheNextSpend) {
 TEST_F(PlayTest, StakeKeySkipsStakesAboveTheCredit) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   shell->InsertCredit(60);
-  ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 10));
+  ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 30));
   ASSERT_TRUE(game->SendInput("key s"));  // 50 -> 100 and 200 skipped -> 25
-  ASSERT_TRUE(game->WaitForLog("STAKE OFFSET NOW 0, STAKE = 25", 5)) << LogText();
+  ASSERT_TRUE(game->WaitForLog("STAKE OFFSET NOW 0, STAKE = 25", 30)) << LogText();
   PlayOneGame(25);  // 35 left
   ASSERT_TRUE(game->SendInput("key s"));  // 25 -> 50 is above 35 -> ... -> 25
   size_t line = 0;

@@ -2,7 +2,6 @@
 // BONUS lines up four trail marks, the trail reaches 4, and the bonus flashes
 // START while its names run; a tap ends them, and without one they end after
 // 20 s. Either way the game then ends and is reported.
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -22,9 +21,9 @@ class ReelBonusRun : public GameRun {
   int ChooseTrailBonus() {
     EXPECT_TRUE(WaitLamp(kStartOutput, kLampFlash, 30)) << shell->Describe() << LogText();
     EXPECT_TRUE(game->SendInput("click 1870 50"));
-    EXPECT_TRUE(game->WaitForLog("DEMO OPTION MENU OPENED", 10)) << LogText();
+    EXPECT_TRUE(game->WaitForLog("DEMO OPTION MENU OPENED", 30)) << LogText();
     EXPECT_TRUE(game->SendInput("click 1400 360"));
-    EXPECT_TRUE(game->WaitForLog("TRAIL BONUS DEMO OPTION", 10)) << LogText();
+    EXPECT_TRUE(game->WaitForLog("TRAIL BONUS DEMO OPTION", 30)) << LogText();
     Expect("newp?spend=50");
     return shell->PlayId();
   }
@@ -37,7 +36,7 @@ TEST_F(ReelBonusRun, StartEndsTheNamesAndTheGameEnds) {
   ASSERT_TRUE(WaitLamp(kStartOutput, kSlowFlash, 60)) << "the bonus names never ran\n"
                                                       << shell->Describe() << LogText();
   ASSERT_TRUE(shell->Tap("START"));
-  ASSERT_TRUE(WaitLamp(kStartOutput, kLampOff, 5)) << shell->Describe();
+  ASSERT_TRUE(WaitLamp(kStartOutput, kLampOff, 30)) << shell->Describe();
   ExpectGameEnd("endp?pId=" + std::to_string(playId) + "&win=");
   shell->SendTerm();
   WaitEnd();
@@ -49,9 +48,19 @@ TEST_F(ReelBonusRun, WithoutAPressTheNamesEndAfterTwentySeconds) {
   shell->InsertCredit(500);
   const int playId = ChooseTrailBonus();
   ASSERT_TRUE(WaitLamp(kStartOutput, kSlowFlash, 60)) << shell->Describe() << LogText();
-  const auto flashing = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitLamp(kStartOutput, kLampOff, 40)) << shell->Describe();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - flashing).count();
+  // Timed by the shell's receipt of the two lamp frames, not by when this
+  // thread got to look.
+  const std::string lamp = "sops?ops=" + std::to_string(1 << kStartOutput) + "&state=";
+  double flashing = -1, off = -1;
+  for (const cabshell::Frame& f : shell->Received()) {
+    if (off >= 0) break;
+    if (f.text == lamp + std::to_string(kSlowFlash)) flashing = f.time;
+    if (flashing >= 0 && f.text == lamp + std::to_string(kLampOff)) off = f.time;
+  }
+  ASSERT_GE(flashing, 0.0);
+  ASSERT_GT(off, flashing);
+  const double seconds = off - flashing;
   // Never early; a busy machine's slow frames may make it end a little late.
   EXPECT_GE(seconds, 18.0);
   EXPECT_LE(seconds, 30.0);

@@ -34,13 +34,13 @@ class ShellMoneyTest : public GameRun {
 TEST_F(ShellMoneyTest, ARefusedStakePlaysNothingAndTheNextStartPlays) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   shell->InsertCredit(100);
-  ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 10)) << shell->Describe();
+  ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 30)) << shell->Describe();
   std::string reply;
   ASSERT_EQ(shell->Command("fail", &reply), 0) << reply;
   ASSERT_TRUE(shell->Press("START"));
   Expect("newp?spend=50");
   ASSERT_TRUE(shell->Release("START"));
-  ASSERT_TRUE(game->WaitForLog("TAKE CREDIT - STAKE REFUSED", 10)) << LogText();
+  ASSERT_TRUE(game->WaitForLog("TAKE CREDIT - STAKE REFUSED", 30)) << LogText();
   EXPECT_EQ(shell->Credit(), 100);
   // START goes dark for the stake step; the next press waits for it to
   // flash again.
@@ -130,11 +130,11 @@ TEST_F(ShellMoneyTest, CabinetStakeButtonChangesTheNextStake) {
   constexpr int kLampOn = 3;
   ASSERT_NO_FATAL_FAILURE(StartGame());
   shell->InsertCredit(1000);
-  ASSERT_TRUE(WaitLamp(kStakeOutput, kLampOn, 10)) << shell->Describe();
+  ASSERT_TRUE(WaitLamp(kStakeOutput, kLampOn, 30)) << shell->Describe();
   ASSERT_TRUE(shell->Tap("STAKE"));
-  ASSERT_TRUE(game->WaitForLog("STAKE OFFSET NOW 2, STAKE = 100", 10)) << LogText();
+  ASSERT_TRUE(game->WaitForLog("STAKE OFFSET NOW 2, STAKE = 100", 30)) << LogText();
   PlayOneGame(100);
-  EXPECT_TRUE(WaitLamp(kStakeOutput, kLampOn, 10)) << shell->Describe();
+  EXPECT_TRUE(WaitLamp(kStakeOutput, kLampOn, 30)) << shell->Describe();
   Terminate();
 }
 
@@ -143,12 +143,12 @@ TEST_F(ShellMoneyTest, CabinetStakeButtonChangesTheNextStake) {
 TEST_F(ShellMoneyTest, MoneyKeysChangeNothingOutsideDemoMode) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   shell->InsertCredit(100);
-  ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 10));
+  ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 30));
   ASSERT_TRUE(game->SendInput("key c"));
   ASSERT_TRUE(game->SendInput("key r"));
   ASSERT_TRUE(game->SendInput("key s"));  // handled after C and R
-  ASSERT_TRUE(game->WaitForLog("KEYBOARD PRESS - S = STAKE CHANGED", 10)) << LogText();
-  ASSERT_TRUE(game->WaitForLog("STAKE OFFSET NOW 2, STAKE = 100", 10)) << LogText();
+  ASSERT_TRUE(game->WaitForLog("KEYBOARD PRESS - S = STAKE CHANGED", 30)) << LogText();
+  ASSERT_TRUE(game->WaitForLog("STAKE OFFSET NOW 2, STAKE = 100", 30)) << LogText();
   PlayOneGame(100);
   Terminate();
   // The report carries the game's own win (its money-out meter), whatever
@@ -166,13 +166,13 @@ TEST_F(ShellMoneyTest, MoneyKeysChangeNothingOutsideDemoMode) {
 TEST_F(ShellMoneyTest, CategoryChangeMovesAStakeTheCategoryLacks) {
   ASSERT_NO_FATAL_FAILURE(StartGame());  // B4
   shell->InsertCredit(1000);
-  ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 10));
+  ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 30));
   ASSERT_TRUE(game->SendInput("key s"));
   ASSERT_TRUE(game->SendInput("key s"));
-  ASSERT_TRUE(game->WaitForLog("STAKE OFFSET NOW 3, STAKE = 200", 10)) << LogText();
+  ASSERT_TRUE(game->WaitForLog("STAKE OFFSET NOW 3, STAKE = 200", 30)) << LogText();
   PlayOneGame(200);
   shell->Push("wallet?category=C");
-  ASSERT_TRUE(game->WaitForLog("CATEGORY CHANGED TO C", 10)) << LogText();
+  ASSERT_TRUE(game->WaitForLog("CATEGORY CHANGED TO C", 30)) << LogText();
   PlayOneGame(100);
   Terminate();
   EXPECT_EQ(CountLog("CATEGORY CHANGED TO C"), 1u);

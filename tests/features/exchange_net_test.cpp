@@ -32,9 +32,9 @@ class ExchangeRun : public GameRun {
   // with the option's stops. Returns the play id.
   int PlayDemoOption(int option) {
     shell->InsertCredit(500);
-    EXPECT_TRUE(WaitLamp(kStartOutput, kLampFlash, 10)) << shell->Describe() << LogText();
+    EXPECT_TRUE(WaitLamp(kStartOutput, kLampFlash, 30)) << shell->Describe() << LogText();
     Touch(kCornerX, kCornerY);
-    EXPECT_TRUE(game->WaitForLog("DEMO OPTION MENU OPENED", 10)) << LogText();
+    EXPECT_TRUE(game->WaitForLog("DEMO OPTION MENU OPENED", 30)) << LogText();
     Touch(1400, RowMiddle(option));
     Expect("newp?spend=");
     return shell->PlayId();
@@ -99,7 +99,7 @@ TEST_F(ExchangeRun, TransferTouchExchangesForTheBoard) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   const int playId = PlayDemoOption(kReelWin);
   ASSERT_NO_FATAL_FAILURE(WaitForChoice());
-  ASSERT_TRUE(WaitLampLit(kTransferOutput, 10)) << shell->Describe();
+  ASSERT_TRUE(WaitLampLit(kTransferOutput, 30)) << shell->Describe();
   Touch(1577 + 60, 924 + 60);  // TRANSFER: the cabinet's own button does nothing here
   // The board game follows; the game ends there, so the meters are read at exit.
   ASSERT_TRUE(game->WaitForLog("BOARD INIT", 30)) << LogText();

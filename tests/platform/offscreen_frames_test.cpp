@@ -51,14 +51,16 @@ class OffscreenFrames : public ::testing::Test {
 };
 
 TEST_F(OffscreenFrames, OnlySwapsAskedToWaitKeepTheStandInBlank) {
-  platform::SetOffscreenBlankRate(4.0);  // a tick every 250 ms
+  // A tick a second: swaps that do not wait stay far below the three
+  // seconds of ticks however slowly a busy machine runs them.
+  platform::SetOffscreenBlankRate(1.0);
   platform::SetSwapWait(window, false);
-  EXPECT_LT(SwapSeconds(4), 0.75) << "a swap that was not asked to wait waited";
+  EXPECT_LT(SwapSeconds(4), 2.0) << "a swap that was not asked to wait waited";
   platform::SetSwapWait(window, true);
   // The first swap starts the clock; each later one waits for its tick.
-  EXPECT_GE(SwapSeconds(4), 0.75);
+  EXPECT_GE(SwapSeconds(4), 2.9);
   platform::SetOffscreenBlankRate(0.0);
-  EXPECT_LT(SwapSeconds(4), 0.75) << "with no rate set the swaps still waited";
+  EXPECT_LT(SwapSeconds(4), 2.0) << "with no rate set the swaps still waited";
 }
 
 TEST_F(OffscreenFrames, PixelFillOffDrawsIntoOnePixelUntilTurnedOn) {

@@ -49,16 +49,16 @@ class FeatureRun : public GameRun {
     shell->InsertCredit(500);
     ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 20)) << LogText();
     game->SendInput(kOpenMenu);
-    ASSERT_TRUE(game->WaitForLog("DEMO OPTION MENU OPENED", 10)) << LogText();
+    ASSERT_TRUE(game->WaitForLog("DEMO OPTION MENU OPENED", 30)) << LogText();
     game->SendInput(option);
-    ASSERT_TRUE(game->WaitForLog(logLine, 10)) << LogText();
+    ASSERT_TRUE(game->WaitForLog(logLine, 30)) << LogText();
     Expect("newp?spend=50");
     *playId = shell->PlayId();
   }
 
   // Sends the touch until the log holds line (a board button is taken only
-  // once it is lit).
-  bool TouchUntil(const std::string& touch, const std::string& line, int tries = 40) {
+  // once it is lit; a busy machine may light it late).
+  bool TouchUntil(const std::string& touch, const std::string& line, int tries = 120) {
     for (int i = 0; i < tries; ++i) {
       game->SendInput(touch);
       if (game->WaitForLog(line, 0.5)) return true;

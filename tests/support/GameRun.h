@@ -66,8 +66,9 @@ class GameRun : public ::testing::Test {
         << "game open did not complete; " << game->Describe() << "log:\n" << LogText();
   }
 
-  // Waits for the next frame from the game that begins with prefix.
-  cabshell::Frame Expect(const std::string& prefix, double seconds = 10) {
+  // Waits for the next frame from the game that begins with prefix. The
+  // wait ends when the frame comes; its bound is for a starved machine.
+  cabshell::Frame Expect(const std::string& prefix, double seconds = 30) {
     cabshell::Frame frame;
     size_t index = 0;
     const bool found = shell->WaitForFrame(prefix, seconds, &frame, cursor, &index);
@@ -98,10 +99,10 @@ class GameRun : public ::testing::Test {
   // at any other moment is ignored). Returns the play id (-1 when no stake
   // was asked); the game's win is added to totalWins.
   int PlayOneGame(int stake) {
-    EXPECT_TRUE(WaitLamp(kStartOutput, kLampFlash, 10)) << shell->Describe() << LogText();
+    EXPECT_TRUE(WaitLamp(kStartOutput, kLampFlash, 30)) << shell->Describe() << LogText();
     std::string error;
     EXPECT_TRUE(shell->Press("START", &error)) << error;
-    const bool started = Arrives("newp?spend=" + std::to_string(stake), 10);
+    const bool started = Arrives("newp?spend=" + std::to_string(stake), 30);
     Expect("newp?spend=" + std::to_string(stake), 0);
     const int playId = shell->PlayId();
     EXPECT_TRUE(shell->Release("START", &error)) << error;
