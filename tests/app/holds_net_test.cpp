@@ -183,11 +183,14 @@ class HoldsRun : public GameRun {
     lastHeld = g->held;
   }
 
-  // Reel 1 (the first column) of each row stands as it was.
-  static void ExpectReel1Stood(const Window& before, const Window& after, int game) {
+  // Reel 1 (the first column) of each row stands after the held spin as it
+  // was before it; false when the record does not tell both.
+  static bool CheckReel1Stood(const HeldGame& g, int game) {
+    if (!g.knownBefore || !g.knownSpin) return false;
     for (int row = 0; row < 3; ++row) {
-      EXPECT_EQ(after.cells[4 * row], before.cells[4 * row]) << "row " << row << " of the held reel, game " << game;
+      EXPECT_EQ(g.spin.cells[4 * row], g.before.cells[4 * row]) << "row " << row << " of the held reel, game " << game;
     }
+    return true;
   }
 
   std::string LampFrames() const {
@@ -206,7 +209,7 @@ class HoldsRun : public GameRun {
 };
 
 TEST_F(HoldsRun, AHeldReelDoesNotSpin) {
-  constexpr int kGames = 60;
+  constexpr int kGames = 150;
   shell->InsertCredit(kGames * 50);
   int checked = 0, held = 0;
   for (int round = 0; round < kGames && checked == 0; ++round) {
@@ -214,9 +217,7 @@ TEST_F(HoldsRun, AHeldReelDoesNotSpin) {
     ASSERT_NO_FATAL_FAILURE(PlayHoldingReel1(&g));
     if (!g.held) continue;
     ++held;
-    if (!g.knownBefore || !g.knownSpin) continue;
-    ++checked;
-    ExpectReel1Stood(g.before, g.spin, round);
+    if (CheckReel1Stood(g, round)) ++checked;
   }
   EXPECT_GT(checked, 0) << "of " << kGames << " games " << held
                         << " held reel 1, none with the reels known before and after its spin\n"
@@ -229,7 +230,7 @@ TEST_F(HoldsRun, AHeldReelDoesNotSpin) {
 // nothing touched CANCEL stays out, a touch on HOLD 1 lights it, and reel 1
 // stands through that spin.
 TEST_F(HoldsRun, TheOfferAfterAHeldGameStartsUnheld) {
-  constexpr int kGames = 120;
+  constexpr int kGames = 300;
   shell->InsertCredit(kGames * 50);
   int nextOffers = 0, checked = 0;
   for (int round = 0; round < kGames && checked == 0; ++round) {
@@ -240,10 +241,7 @@ TEST_F(HoldsRun, TheOfferAfterAHeldGameStartsUnheld) {
       EXPECT_FALSE(g.cancelBeforeTouch) << "CANCEL lit with nothing touched after a held game, game " << round;
       if (g.held) {
         ++nextOffers;
-        if (g.knownBefore && g.knownSpin) {
-          ++checked;
-          ExpectReel1Stood(g.before, g.spin, round);
-        }
+        if (CheckReel1Stood(g, round)) ++checked;
       }
     }
   }
