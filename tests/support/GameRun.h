@@ -37,14 +37,7 @@ class GameRun : public ::testing::Test {
     std::string error;
     shell = StartShellOnGamePort(options, &error);
     ASSERT_TRUE(shell) << error;
-    game = std::make_unique<GameProcess>(folder.Path() + "/game");
-    game->SetTimeScale(timeScale);
-    ASSERT_TRUE(game->Start(&error)) << error;
-    ASSERT_TRUE(shell->WaitForConnection(20)) << "the program did not connect; " << game->Describe();
-    if (waitForCredit) {
-      ASSERT_TRUE(game->WaitForLog("MAIN GAME - OPEN GAME COMPLETE", 90))
-          << "game open did not complete; " << game->Describe() << "log:\n" << LogText();
-    }
+    ASSERT_NO_FATAL_FAILURE(LaunchProgram(waitForCredit));
   }
 
   // Once the program has ended: starts it again in the same folder against
@@ -52,18 +45,25 @@ class GameRun : public ::testing::Test {
   // when the program ends, so a test reads it between games this way. Call
   // through ASSERT_NO_FATAL_FAILURE.
   void StartAgain() {
-    const int connections = shell->Connections();
     // The new run rewrites the game log at its first line; the old one
-    // must not answer the wait below.
+    // must not answer the wait for game open.
     std::remove(game->LogPath().c_str());
+    ASSERT_NO_FATAL_FAILURE(LaunchProgram(true));
+  }
+
+  // The program in the game folder, connected to the running shell.
+  void LaunchProgram(bool waitForCredit) {
+    const int connections = shell->Connections();
+    std::string error;
     game = std::make_unique<GameProcess>(folder.Path() + "/game");
     game->SetTimeScale(timeScale);
-    std::string error;
     ASSERT_TRUE(game->Start(&error)) << error;
-    ASSERT_TRUE(shell->WaitForConnections(connections + 1, 20)) << "the program did not connect again; "
+    ASSERT_TRUE(shell->WaitForConnections(connections + 1, 20)) << "the program did not connect; "
                                                                 << game->Describe();
-    ASSERT_TRUE(game->WaitForLog("MAIN GAME - OPEN GAME COMPLETE", 90))
-        << "game open did not complete; " << game->Describe() << "log:\n" << LogText();
+    if (waitForCredit) {
+      ASSERT_TRUE(game->WaitForLog("MAIN GAME - OPEN GAME COMPLETE", 90))
+          << "game open did not complete; " << game->Describe() << "log:\n" << LogText();
+    }
   }
 
   // Waits for the next frame from the game that begins with prefix. The
