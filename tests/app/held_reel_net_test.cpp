@@ -24,7 +24,8 @@ class HeldReel : public InProcessGame {
   }
 };
 
-constexpr LampState kHoldFlash = 8 + 4;
+// An offered, unheld HOLD flashes in phase 4.
+constexpr LampState kHoldFlash = kLampFlash | 4;
 
 TEST_F(HeldReel, AHeldReelStaysAndTheNextOfferStartsUnheld) {
   ASSERT_NO_FATAL_FAILURE(OpenGame(20000));
