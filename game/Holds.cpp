@@ -306,11 +306,8 @@ void HoldSuggestion() {
 
 void HoldSuggestedReels() {
   for (int r = 0; r < kReels; ++r) {
-    if (HoldFlags[r] == 0) continue;
-    state.HoldMask |= 1 << r;
-    HoldReel(r);
+    if (HoldFlags[r] != 0) HoldPress(kButtonHold1 + r);
   }
-  HoldLamps(true);
 }
 
 void HoldPress(int button) {

@@ -40,7 +40,7 @@ void PlanHoldOffer();
 bool HoldPatternForTrail();
 // The automatic holds of autoplay and fast mode: sets HoldFlags.
 void HoldSuggestion();
-// Holds the suggested reels as touches would: each one's lamp lit steady.
+// Holds the suggested reels (HoldFlags) as touches on their HOLD buttons would.
 void HoldSuggestedReels();
 // Button 2 (CANCEL) or 4-7.
 void HoldPress(int button);
