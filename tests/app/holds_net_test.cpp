@@ -113,11 +113,6 @@ class HoldsRun : public GameRun {
     return true;
   }
 
-  // A cabinet lamp frame: output's lamp put in state.
-  static std::string LampFrame(int output, int state) {
-    return "sops?ops=" + std::to_string(1 << output) + "&state=" + std::to_string(state);
-  }
-
   // Whether a frame from the game in [from, to) begins with text.
   bool FrameIn(const std::string& text, size_t from, size_t to) const {
     const std::vector<cabshell::Frame> frames = shell->Received();

@@ -51,12 +51,11 @@ TEST_F(ReelBonusRun, WithoutAPressTheNamesEndAfterTwentySeconds) {
   ASSERT_TRUE(WaitLamp(kStartOutput, kLampOff, 40)) << shell->Describe();
   // Timed by the shell's receipt of the two lamp frames, not by when this
   // thread got to look.
-  const std::string lamp = "sops?ops=" + std::to_string(1 << kStartOutput) + "&state=";
   double flashing = -1, off = -1;
   for (const cabshell::Frame& f : shell->Received()) {
     if (off >= 0) break;
-    if (f.text == lamp + std::to_string(kSlowFlash)) flashing = f.time;
-    if (flashing >= 0 && f.text == lamp + std::to_string(kLampOff)) off = f.time;
+    if (f.text == LampFrame(kStartOutput, kSlowFlash)) flashing = f.time;
+    if (flashing >= 0 && f.text == LampFrame(kStartOutput, kLampOff)) off = f.time;
   }
   ASSERT_GE(flashing, 0.0);
   ASSERT_GT(off, flashing);

@@ -78,6 +78,11 @@ class GameRun : public ::testing::Test {
     return frame;
   }
 
+  // The game's frame that puts output's cabinet lamp in state.
+  static std::string LampFrame(int output, int state) {
+    return "sops?ops=" + std::to_string(1 << output) + "&state=" + std::to_string(state);
+  }
+
   // Waits until the shell has the cabinet lamp in this state.
   bool WaitLamp(int output, int state, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
