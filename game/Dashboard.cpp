@@ -431,8 +431,7 @@ bool OnCabinetStake() {
   PressButton(kButtonStake, 0.1f);
   SetButtonLampOn(kButtonStake);
   PlaySound(buttonSound);
-  NextStake();
-  PayTableDisplay::Reset();
+  NextStake();  // also rebuilds the pay table's amounts
   return true;
 }
 

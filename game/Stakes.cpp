@@ -228,6 +228,8 @@ void NextStake() {
   StakePence = cabinet->StakeGet();
   ApplyStake(StakeSelection);
   GameLog().Printf("STAKE OFFSET NOW %d, STAKE = %d\n", StakeSelection, cabinet->StakeGet());
+  // Every stake change, by the STAKE button or the S key, shows its prizes.
+  PayTableDisplay::Reset();
 }
 
 void SetCategoryFromJackpot() {
@@ -282,6 +284,8 @@ bool ApplyCategoryChange() {
   CallTrailCheckHoldStake();
   ApplyStake(StakeSelection);
   GameLog().Printf("CATEGORY CHANGED TO %s\n", cabinet != nullptr ? cabinet->CategoryGet() : "C");
+  // The new prizes on the top screen at once, as after a stake change.
+  PayTableDisplay::Reset();
   return true;
 }
 

@@ -42,6 +42,8 @@ int GetGameStakeSelection();
 void SetGameStakeSelection(int selection);
 
 void FindStakeSelection();
+// The STAKE action (button or S key): the next stake the credit allows, its
+// prize rows, the hold offer and trail hold for it, and the pay table.
 void NextStake();
 void ApplyStake(int selection);
 void LoadStakePrizes();
@@ -57,7 +59,8 @@ void SetCategoryFromJackpot();
 void ApplyCategoryDefaults();
 // At a game boundary: when the shell's category differs from the one in
 // force, applies it as game open does (rows, limits, stake list; a stake the
-// list lacks steps down to the largest below it) and logs the change. True
+// list lacks steps down to the largest below it), logs the change and
+// rebuilds the pay table's amounts, as a STAKE press does. True
 // when it changed.
 bool ApplyCategoryChange();
 

@@ -172,7 +172,11 @@ TEST_F(ShellMoneyTest, CategoryChangeMovesAStakeTheCategoryLacks) {
   ASSERT_TRUE(game->WaitForLog("STAKE OFFSET NOW 3, STAKE = 200", 30)) << LogText();
   PlayOneGame(200);
   shell->Push("wallet?category=C");
-  ASSERT_TRUE(game->WaitForLog("CATEGORY CHANGED TO C", 30)) << LogText();
+  EXPECT_NE(shell->Describe().find("category C "), std::string::npos) << "the shell tells what it pushed";
+  size_t changed = 0;
+  ASSERT_TRUE(game->WaitForLog("CATEGORY CHANGED TO C", 30, 0, &changed)) << LogText();
+  // The pay table on the top screen is rebuilt for the new prizes at once.
+  EXPECT_TRUE(game->WaitForLog("PAYTABLE RESET", 30, changed + 1)) << LogText();
   PlayOneGame(100);
   Terminate();
   EXPECT_EQ(CountLog("CATEGORY CHANGED TO C"), 1u);

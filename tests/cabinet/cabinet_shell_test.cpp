@@ -301,6 +301,37 @@ TEST_F(ShellTest, ConsoleCommands) {
   EXPECT_NE(shown.find("rtp 85  category B3  platform default  version RKT.4"), std::string::npos);
 }
 
+// A setting pushed to the game is the shell's own from then on: "show" and
+// the next handshake tell the category the game was sent, read as the game
+// reads it.
+TEST_F(ShellTest, PushedSettingsAreTheShellsOwn) {
+  Start();
+  RawGame game(shell->Port());
+  game.Send(Frame("1/ini?ver=1.0.08&appId=KestrelHop.?&"));
+  game.Next();
+  const struct {
+    const char* push;
+    const char* shown;
+  } cases[] = {
+      {"push wallet?category=C", "rtp 80  category C "},
+      {"push wallet?rtp=85&category=B3", "rtp 85  category B3 "},
+      {"push wallet?cat=1", "rtp 85  category B4 "},
+      {"push wallet?cat=7", "rtp 85  category B4 "},  // no category the game knows: kept
+      {"push wallet?category=b4", "rtp 85  category B4 "},
+      {"push wallet?category=X", "rtp 85  category C "},
+      {"push wallet?credit=5", "rtp 85  category C "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.push);
+    std::string reply;
+    ASSERT_EQ(shell->Command(c.push, &reply), 0) << reply;
+    EXPECT_EQ(game.Next(), std::string("0/") + (c.push + 5));
+    EXPECT_NE(shell->Describe().find(c.shown), std::string::npos) << shell->Describe();
+  }
+  game.Send(Frame("2/ini?ver=1.0.08&appId=KestrelHop.?&"));
+  EXPECT_NE(game.Next().find("&rtp=85&category=C&"), std::string::npos);
+}
+
 TEST_F(ShellTest, LogsEveryFrameWithATimeStamp) {
   Start();
   RawGame game(shell->Port());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "game/InfoPage.h"
 #include "game/Stakes.h"
 #include "game/Reels.h"
 #include "game/WinEvaluation.h"
@@ -52,14 +53,20 @@ INSTANTIATE_TEST_SUITE_P(
                       StakeWalk{"B3Rich", 50000, 10000, 200, {25, 50, 100, 200}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StakesTest, StakeStepLogsTheOldAndNewStake) {
+// Whatever pressed STAKE (the button or the S key), the step is logged and
+// the pay table shows the new stake's prizes.
+TEST_F(StakesTest, StakeStepLogsTheOldAndNewStakeAndShowsItsPrizes) {
   cabinet.credit = 500;
   cabinet.StakeSet(50);
   FindStakeSelection();
+  PayTableDisplay::Open();
+  EXPECT_STREQ(PayTableDisplay::GetRow(0).text, "\xA3" "150.00");
   NextStake();
   const std::string log = ReadFileBytes(folder.File("System/TraceOutput.txt"));
   EXPECT_NE(log.find("INCREMENT STAKE OFFSET - INITIAL STAKE 50\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("STAKE OFFSET NOW 2, STAKE = 100\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("STAKE OFFSET NOW 2, STAKE = 100\nPAYTABLE RESET\n"), std::string::npos) << log;
+  EXPECT_STREQ(PayTableDisplay::GetRow(0).text, "\xA3" "250.00");
+  EXPECT_STREQ(PayTableDisplay::GetRow(9).text, "\xA3" "10.00");  // three 9s
 }
 
 struct Limits {
@@ -177,8 +184,9 @@ TEST_F(StakesTest, RtpLevelWaitsForTheInterface) {
 }
 
 // The shell may change the category while the game runs; the change is taken
-// between games, as game open would take it, and a stake the new category
-// does not offer steps down.
+// between games, as game open would take it, a stake the new category
+// does not offer steps down, and the pay table on the top screen shows the
+// new prizes at once, as after a STAKE press.
 TEST_F(StakesTest, CategoryChangeTakesEffectAsGameOpenWould) {
   struct Step {
     int category;
@@ -187,6 +195,7 @@ TEST_F(StakesTest, CategoryChangeTakesEffectAsGameOpenWould) {
     int maxWin;          // at that stake
     int fourNines;       // four-of-a-kind row entry 9 of selection 2
     const char* logged;  // "" when nothing changed
+    const char* shown[2];  // the pay table's top two amounts (four 9s, four 8s)
   };
   SetCategoryIndex(1);  // opened in B4 at 200p
   cabinet.jackpot = 40000;
@@ -197,11 +206,16 @@ TEST_F(StakesTest, CategoryChangeTakesEffectAsGameOpenWould) {
   ApplyStake(StakeSelection);
   EXPECT_FALSE(ApplyCategoryChange());
 
+  PayTableDisplay::Open();
+  ASSERT_STREQ(PayTableDisplay::GetRow(0).text, "\xA3" "400.00");
+
   const Step steps[] = {
-      {0, 10000, 100, 10000, 10000, "CATEGORY CHANGED TO C"},
-      {0, 10000, 100, 10000, 10000, ""},
-      {1, 40000, 100, 25000, 25000, "CATEGORY CHANGED TO B4"},  // the B rows are back
-      {7, 10000, 100, 10000, 10000, "CATEGORY CHANGED TO C"},   // an unknown index is C
+      {0, 10000, 100, 10000, 10000, "CATEGORY CHANGED TO C", {"\xA3" "100.00", "\xA3" "80.00"}},
+      {0, 10000, 100, 10000, 10000, "", {"\xA3" "100.00", "\xA3" "80.00"}},
+      // the B rows are back
+      {1, 40000, 100, 25000, 25000, "CATEGORY CHANGED TO B4", {"\xA3" "250.00", "\xA3" "100.00"}},
+      // an unknown index is C
+      {7, 10000, 100, 10000, 10000, "CATEGORY CHANGED TO C", {"\xA3" "100.00", "\xA3" "80.00"}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.category);
@@ -214,7 +228,9 @@ TEST_F(StakesTest, CategoryChangeTakesEffectAsGameOpenWould) {
     EXPECT_EQ(MaxWin, step.maxWin);
     EXPECT_EQ(GetFourOfAKindRow(2)[9], step.fourNines);
     const std::string added = ReadFileBytes(folder.File("System/TraceOutput.txt")).substr(before);
-    EXPECT_EQ(added, *step.logged ? std::string(step.logged) + "\n" : std::string());
+    EXPECT_EQ(added, *step.logged ? std::string(step.logged) + "\nPAYTABLE RESET\n" : std::string());
+    EXPECT_STREQ(PayTableDisplay::GetRow(0).text, step.shown[0]);
+    EXPECT_STREQ(PayTableDisplay::GetRow(1).text, step.shown[1]);
   }
 }
 

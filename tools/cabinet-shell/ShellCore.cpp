@@ -702,6 +702,21 @@ void Shell::FailNextStake() {
 
 void Shell::Push(const std::string& text) {
   std::lock_guard<std::mutex> lock(mutex);
+  // What the shell pushed is what it now holds, so "show" tells the settings
+  // the game was sent. The game reads "category=" by its first characters
+  // (B3, B4, anything else C) and "cat=" as the index.
+  auto pairs = Pairs(text);
+  if (auto it = pairs.find("category"); it != pairs.end()) {
+    const std::string& c = it->second;
+    const bool categoryB = !c.empty() && (c[0] == 'B' || c[0] == 'b');
+    options.category = categoryB ? (c.size() >= 2 && c[1] == '3' ? "B3" : "B4") : "C";
+  } else if (auto cat = pairs.find("cat"); cat != pairs.end()) {
+    static const char* const kNames[3] = {"C", "B4", "B3"};
+    int index = 0;
+    if (ParseInt(cat->second, &index) && index >= 0 && index <= 2) options.category = kNames[index];
+  }
+  int percent = 0;
+  if (auto it = pairs.find("rtp"); it != pairs.end() && ParseInt(it->second, &percent)) options.rtp = percent;
   SendFrameLocked(0, text);
 }
 

@@ -89,7 +89,8 @@ class Shell {
   void SendTerm();
   void FailNextStake();                        // the next "newp?" is answered "fail"
   void SetNewpDelay(int ms);                   // Options::newpDelayMs from now on
-  void Push(const std::string& text);          // sends 0x02 "0/" text 0x03
+  void Push(const std::string& text);          // sends 0x02 "0/" text 0x03; "show" then tells
+                                               // the category and rtp it carried
   bool SendRaw(const std::string& bytes);      // sends exactly these bytes
   void DropClient();
 
