@@ -117,7 +117,14 @@ void ChooseOption(int index) {
   for (int reel = 0; reel < 4; ++reel) DemoStops[reel] = option.stops[reel];
   DemoCounter = 1;
   const bool demo = DemoMode();
-  if (demo) option.settings();
+  if (demo) {
+    // The prepared stops land on every reel, held or not: no reel may stay
+    // shown as held.
+    ClearHolds();
+    ReelWindowLampsOn();
+    HoldLamps(false);
+    option.settings();
+  }
   if (option.traceStops) TraceWinLineStops();
   bool start = true;
   if (!StakeAvailable()) {

@@ -64,6 +64,14 @@ struct MainGameState {
   bool spaceStart = false;
   bool nudgeDecided = false;
 
+  // The hold offer planned on entering WAIT START stands until a game is
+  // played: a START that plays no game (a refused stake, no stake, records
+  // that cannot be saved) comes back to it, holds and lamps as they were,
+  // and nothing is drawn again. The game stake selection it was planned
+  // against comes back with it.
+  bool offerPlanned = false;
+  int offerStakeSelection = 1;
+
   // A stake the shell has not answered yet: the game waits in TAKE CREDIT.
   bool stakeAwaited = false;
   int awaitedStake = 0;
@@ -211,8 +219,20 @@ void WaitForCreditState(float dt) {
   AlphaRefreshMeters();
 }
 
+// Back in WAIT START with no game played since the offer: the offer, the
+// held reels and the trail and hearts holds stand; only the lamps that TAKE
+// CREDIT put out are lit again.
+void ReturnToOffer() {
+  SetGameStakeSelection(mainGame.offerStakeSelection);
+  HoldLampsRefresh();
+}
+
 void WaitStartEntry() {
   mainGame.nudgeDecided = false;
+  if (mainGame.offerPlanned) {
+    ReturnToOffer();
+    return;
+  }
   ReelWindowLampsOn();
   LampGroup::On(CashLadderLamps, -1);
   LampGroup::On(FeatureLadderLamps, -1);
@@ -229,6 +249,8 @@ void WaitStartEntry() {
   ClearHoldsIfNotOffered();
   CallTrailStartHold();
   CallHeartsStartHold();
+  mainGame.offerPlanned = true;
+  mainGame.offerStakeSelection = GetGameStakeSelection();
 }
 
 void StartChecks() {
@@ -237,7 +259,7 @@ void StartChecks() {
   DashboardLamps();
   HoldLampsRefresh();
   if (IsAutoplay()) {
-    GameLog().Printf("WAITSTART - AUTOPLAY ACTIVE");
+    GameLog().Printf("WAITSTART - AUTOPLAY ACTIVE\n");
     if (GetAutoplayCount() <= 0) {
       SetAutoplay(false);
     } else if (StakeAvailable()) {
@@ -283,6 +305,7 @@ enum class Stake { kTaken, kRefused, kAwaited };
 
 // The stake is taken: the game goes on to predetermination.
 void StakeTaken(int stake) {
+  mainGame.offerPlanned = false;  // this game plays the offer; the next plans its own
   SetWinMeter(0);
   GameState.Goto(PREDET);
   if (GetAutoplayCount() != 0 && IsAutoplay()) {

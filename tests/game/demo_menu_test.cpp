@@ -17,6 +17,7 @@
 #include "engine/Screens.h"
 #include "engine/Sprites.h"
 #include "engine/TouchButtons.h"
+#include "game/Dashboard.h"
 #include "game/GameOpen.h"
 #include "game/Holds.h"
 #include "game/LampGroups.h"
@@ -288,6 +289,32 @@ TEST_F(DemoMenuTest, OutsideDemoPlayAnOptionOnlyStartsAGame) {
   EXPECT_EQ(cabinet.credit, 30);
   EXPECT_TRUE(GameState.Is(WAITSTART));
   EXPECT_EQ(Log(), "REEL WIN DEMO OPTION\n");
+}
+
+// An option chosen while a reel is held: in demo play the prepared stops
+// land on every reel, so the holds and their lamps are cleared first; on a
+// real cabinet the option starts an ordinary game, which keeps the reel
+// held. Either way the HOLD lamps say what the reels will do.
+TEST_F(DemoMenuTest, AnOptionChosenWithAReelHeldLeavesLampsAndReelsAgreeing) {
+  for (bool demo : {true, false}) {
+    SCOPED_TRACE(demo ? "demo play" : "real cabinet");
+    cabinet.demo = demo;
+    GameState.Goto(WAITSTART);
+    HoldsOffered = true;
+    SetSavedHoldOfferForTest(true);
+    HoldLamps(true);
+    OnHoldButton(kButtonHold1 + 1, 0, 0);
+    ASSERT_EQ(HoldFlags[1], 1);
+    OpenMenu();
+    DemoMenu::Click(1400, RowMiddle(0));
+    ASSERT_TRUE(GameState.Is(GS_TAKE_CREDIT));
+    EXPECT_EQ(HoldFlags[1], demo ? 0 : 1);
+    EXPECT_EQ(HoldButtonMask(), demo ? 0 : 2);
+    EXPECT_EQ(IsButtonLampOn(kButtonHold1 + 1), !demo);
+    EXPECT_EQ(ButtonTable[kButtonHold1 + 1].lampState, demo ? kLampOff : kLampOn);
+    EXPECT_EQ(IsButtonLampOn(kButtonCollect), !demo) << "CANCEL";
+    ClearHolds();
+  }
 }
 
 // Drawn with the data set's Arial font: the labels centred in their rows and

@@ -341,6 +341,97 @@ TEST_F(MainGameTest, RefusedStakePlaysNoGame) {
   Hearts::ResetForTest();
 }
 
+// What keeps a START from playing a game, and what lifts it again.
+struct NoGameCause {
+  const char* name;
+  void (*atStart)(FakeCabinet&);  // once START has been taken
+  void (*lift)(FakeCabinet&);
+};
+const NoGameCause kNoGameCauses[] = {
+    {"StakeRefused", [](FakeCabinet& c) { c.refuseStake = true; }, [](FakeCabinet& c) { c.refuseStake = false; }},
+    {"NoStake", [](FakeCabinet& c) { c.credit = 0; }, [](FakeCabinet& c) { c.credit = 500; }},
+    {"RecordsCannotBeSaved", [](FakeCabinet&) { NoteRecordSave("variable/NVR.dat", false, ENOSPC); },
+     [](FakeCabinet&) { NoteRecordSave("variable/NVR.dat", true, 0); }},
+};
+
+class NoGameStart : public MainGameTest, public ::testing::WithParamInterface<NoGameCause> {
+ protected:
+  void TearDown() override {
+    ResetRecordSavesForTest();
+    Trail::ResetForTest();
+    Hearts::ResetForTest();
+    MainGameTest::TearDown();
+  }
+};
+
+// A START that plays no game comes back to the offer the player left: the
+// reel held stays held with its HOLD lit steady and CANCEL lit, the offer
+// and the trail and hearts holds stand, and no draw is made again. The next
+// START plays the game with that reel held.
+TEST_P(NoGameStart, ComesBackToTheSameOffer) {
+  const NoGameCause& cause = GetParam();
+  constexpr LampState kOfferedFlash = kLampFlash | 4;
+  RegisterFeatureGames();
+  Trail::ResetForTest();
+  Hearts::ResetForTest();
+  cabinet.credit = 500;
+  TrailPosition = 3;
+  HeartsCount = 2;
+  GameState.Goto(WAITSTART);
+  Frames(2);
+  // The offer as the entry's draws may make it: holds offered, the trail and
+  // the hearts held; then HOLD 1 touched.
+  HoldsOffered = true;
+  SetSavedHoldOfferForTest(true);
+  TrailHeld = HeartsHeld = true;
+  HoldLamps(true);
+  OnHoldButton(kButtonHold1, 0, 0);
+  ASSERT_EQ(HoldFlags[0], 1);
+  ASSERT_EQ(ButtonTable[kButtonHold1].lampState, kLampOn);
+  const uint16_t heldStop = CurrentStops[0];
+
+  MTRand_int32::Seed(5150u);
+  testing::internal::CaptureStderr();  // a failed save is told there
+  cabinet.closed[kStartInput] = true;
+  Frames(1);
+  ASSERT_TRUE(GameState.Is(GS_TAKE_CREDIT));
+  cause.atStart(cabinet);
+  Frames(1);
+  cabinet.closed[kStartInput] = false;
+  EXPECT_TRUE(GameState.Is(WAITFORCREDIT));
+  cause.lift(cabinet);
+  ASSERT_TRUE(RunUntil(WAITSTART));
+  Frames(3);
+  testing::internal::GetCapturedStderr();
+
+  EXPECT_FALSE(Logged("MAIN GAME - PREDET DONE"));
+  EXPECT_TRUE(cabinet.spends.empty());
+  EXPECT_TRUE(HoldsOffered);
+  EXPECT_TRUE(TrailHeld);
+  EXPECT_TRUE(HeartsHeld);
+  EXPECT_EQ(TrailPosition, 3);
+  EXPECT_EQ(HeartsCount, 2);
+  EXPECT_EQ(HoldButtonMask(), 1);
+  EXPECT_EQ(HoldFlags[0], 1);
+  for (int r = 1; r < 4; ++r) EXPECT_EQ(HoldFlags[r], 0) << "reel " << r;
+  EXPECT_EQ(ButtonTable[kButtonHold1].lampState, kLampOn);
+  for (int r = 1; r < 4; ++r) EXPECT_EQ(ButtonTable[kButtonHold1 + r].lampState, kOfferedFlash) << "reel " << r;
+  EXPECT_TRUE(IsButtonLampOn(kButtonCollect)) << "CANCEL out with a reel held";
+  // Nothing drawn since the seed: the next draw is the seed's first.
+  const int next = EngineRandom().RandomInt(1 << 30);
+  MTRand_int32::Seed(5150u);
+  EXPECT_EQ(next, EngineRandom().RandomInt(1 << 30)) << "a draw was made again for the same game";
+
+  cabinet.closed[kStartInput] = true;
+  ASSERT_TRUE(RunUntil(GS_SPIN));
+  EXPECT_EQ(cabinet.spends, std::vector<int>{50});
+  EXPECT_EQ(HoldFlags[0], 1);
+  EXPECT_EQ(NextStops[0], heldStop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, NoGameStart, ::testing::ValuesIn(kNoGameCauses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MainGameTest, ExitRequestEndsInTheExitState) {
   GameState.Goto(WAITFORCREDIT);
   Frames(1);
@@ -446,6 +537,9 @@ TEST_F(MainGameTest, AutoplayPlaysGamesWhileCreditLasts) {
   EXPECT_FALSE(IsAutoplay());
   EXPECT_EQ(cabinet.gameEnds.size(), 2u);
   EXPECT_TRUE(Logged("TIDY_UP - AUTOPLAY DISABLED DUE TO LACK OF CREDIT"));
+  // Each start check's lines stand on their own in the log.
+  EXPECT_TRUE(Logged("WAITSTART - AUTOPLAY ACTIVE"));
+  EXPECT_TRUE(Logged("WAITSTART - AUTOPLAY ACTIVE SO GOING TO TAKE CREDIT STAKE"));
 }
 
 }  // namespace
