@@ -50,8 +50,10 @@ struct Starburst {
   float spin = 0;  // the running angle of the draw
 };
 const ScreenRect kDisplayArea = {76, 942, 543, 1005};
-// The two tables' expected wins, from LoadSounds (they last until the next load).
+// The two tables' expected wins for the top prize they were worked out at
+// (a category the shell changes between games changes it).
 int32_t expected[2] = {};
+int32_t expectedAtJackpot = -1;
 
 // What a run changes, with its program-start values; a reset assigns a fresh
 // one. The sound ids live from load to free and stay outside it.
@@ -101,7 +103,8 @@ struct ModuleState {
 ModuleState st;
 
 // Win tables: cumulative weights A (selections 0-2) and B (selection 3); the
-// wins (PrizeFightRings::kRowWins) are lowered to JackpotValue at game open.
+// wins (PrizeFightRings::kRowWins) are lowered to JackpotValue, the
+// category's top prize.
 constexpr int32_t kWeightA[kWinRows] = {1,  2,  3,  4,  5,  6,  7,  8,   9,   10,  11,  12,
                                         13, 14, 16, 19, 22, 28, 34, 40,  52,  68,  92,  116,
                                         132, 144, 155, 166, 175, 183, 191, 198, 205, 209, 213, 216};
@@ -525,6 +528,18 @@ int32_t TableExpectation(const int32_t* weights) {
   TracePrintf("Total Win = %f\n", sum);
   return static_cast<int32_t>(sum);
 }
+
+// The row wins and the tables' expectations for the category now in force:
+// worked out again only when its top prize has changed.
+void FollowJackpot() {
+  const int32_t jackpot = Jackpot();
+  if (jackpot == expectedAtJackpot) return;
+  expectedAtJackpot = jackpot;
+  for (int row = 0; row < kWinRows; ++row) rowWins[row] = std::min(kRowWins[row], jackpot);
+  expected[0] = TableExpectation(kWeightA);
+  expected[1] = TableExpectation(kWeightB);
+}
+
 }  // namespace
 
 namespace PrizeFight {
@@ -540,13 +555,23 @@ int32_t Scale(int32_t amount) {
 
 int32_t MaxPrize() { return std::min(kMaxBySelection[Selection()], Jackpot()); }
 
-uint32_t ExpectedWin() { return static_cast<uint32_t>(Scale(expected[Selection() == 3 ? 1 : 0])); }
+uint32_t ExpectedWin() {
+  FollowJackpot();
+  return static_cast<uint32_t>(Scale(expected[Selection() == 3 ? 1 : 0]));
+}
 
-int32_t TableExpectedValue(int table) { return expected[table == 0 ? 0 : 1]; }
+int32_t TableExpectedValue(int table) {
+  FollowJackpot();
+  return expected[table == 0 ? 0 : 1];
+}
 
-int32_t RowWin(int row) { return rowWins[std::clamp(row, 0, kWinRows - 1)]; }
+int32_t RowWin(int row) {
+  FollowJackpot();
+  return rowWins[std::clamp(row, 0, kWinRows - 1)];
+}
 
 void PickRun() {
+  FollowJackpot();
   st.maxWin = MaxPrize();
   const bool low = StakePoolLevel() < 2;
   const int32_t jackpot = Jackpot();
@@ -692,10 +717,8 @@ void Draw() {
 void LoadSounds() {
   Go(0);
   LoadSoundList(kSounds);
-  const int32_t jackpot = Jackpot();
-  for (int row = 0; row < kWinRows; ++row) rowWins[row] = std::min(kRowWins[row], jackpot);
-  expected[0] = TableExpectation(kWeightA);
-  expected[1] = TableExpectation(kWeightB);
+  expectedAtJackpot = -1;
+  FollowJackpot();
 }
 
 void FreeSounds() { FreeSoundList(kSounds); }

@@ -4,6 +4,7 @@
 // meters and the hi-lo stop given back).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/TouchButtons.h"
 #include "features/PrizeFight.h"
 #include "features/PrizeFightMoves.h"
+#include "features/PrizeFightRings.h"
 #include "game/Pools.h"
 #include "game/Reels.h"
 #include "game/StepModel.h"
@@ -118,6 +120,13 @@ TEST_F(PrizeFightTest, ExpectedWinByCategoryAndStake) {
   Select(2, 10000);
   EXPECT_EQ(PrizeFight::RowWin(0), 10000);
   EXPECT_EQ(PrizeFight::RowWin(20), 4500);
+  // A category the shell changes between games, with the sounds loaded once
+  // at game open: the wins and the board's estimate follow it.
+  for (const auto& c : cases) {
+    cabinet.jackpot = c.jackpot;
+    EXPECT_EQ(PrizeFight::ExpectedWin(), c.bySelection[2]) << c.jackpot << " without a reload";
+    EXPECT_EQ(PrizeFight::RowWin(0), std::min<int32_t>(c.jackpot, PrizeFightRings::kRowWins[0])) << c.jackpot;
+  }
 }
 
 TEST_F(PrizeFightTest, ScaleAndMaximumFollowTheStake) {
