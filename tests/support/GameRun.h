@@ -137,9 +137,10 @@ class GameRun : public ::testing::Test {
   // test input.
   TestPlayer& Player() {
     if (!player) {
-      player.emplace(
-          shell.get(), [this](int x, int y) { game->SendInput("click " + std::to_string(x) + " " + std::to_string(y), 1.0); },
-          [this] { return OutsideSight(); });
+      const auto touch = [this](int x, int y) {
+        game->SendInput("click " + std::to_string(x) + " " + std::to_string(y), 1.0);
+      };
+      player.emplace(shell.get(), touch, [this] { return OutsideSight(); });
     }
     return *player;
   }

@@ -21,7 +21,9 @@ constexpr Seconds kTakeGrace{0.6};
 // Touches of what waits for one (a nudge, a guess, a pick) at most this often.
 constexpr Seconds kTouchEvery{0.3};
 
-// Each place's touch point and the touch button there (-1 for none).
+// Each place's touch point (bottom-screen pixels, inside its button and clear
+// of every button that may be lit there at another moment) and the touch
+// button there (-1 for none).
 struct PlaceRow {
   int x, y, button;
 };
@@ -42,11 +44,6 @@ bool Flashing(int lamp) { return lamp == 1 || lamp == 5; }
 
 TestPlayer::TestPlayer(cabshell::Shell* shell, std::function<void(int x, int y)> touch, std::function<Sight()> sight)
     : shell_(shell), touch_(std::move(touch)), sight_(std::move(sight)) {}
-
-void TestPlayer::PlacePoint(Place place, int* x, int* y) {
-  *x = kPlaces[place].x;
-  *y = kPlaces[place].y;
-}
 
 TestPlayer::Feature TestPlayer::FeatureOfLogLine(const std::string& line) {
   if (line.find("HILO CASH") != std::string::npos) return Feature::kHiloCash;

@@ -21,7 +21,7 @@ class TestPlayer {
     kHold1, kHold2, kHold3, kHold4,  // HOLD 2 and 3 are also HI and LO
     kTakeCash,  // the board's TAKE CASH
     kBoxer,     // PICK A BOXER's portrait at slot 0
-    kTakeIt,  // PICK A BOXER's TAKE IT
+    kTakeIt,    // PICK A BOXER's TAKE IT
     kPlaceCount,
   };
   enum class Lit { kNo, kYes, kUnknown };
@@ -33,7 +33,7 @@ class TestPlayer {
     bool between = false;  // no game in play: the player lets go and waits
     bool board = false;    // this game's board has begun
     Feature feature = Feature::kNone;
-    Lit punchPick = Lit::kUnknown;  // whose later picks read COLLECT unlit
+    Lit punchPick = Lit::kUnknown;  // its later picks read COLLECT while it is unlit
     Lit lit[kPlaceCount] = {Lit::kUnknown, Lit::kUnknown, Lit::kUnknown, Lit::kUnknown,
                             Lit::kUnknown, Lit::kUnknown, Lit::kUnknown};
   };
@@ -42,9 +42,6 @@ class TestPlayer {
   static Sight InProcessSight();
   // The feature a "FEATURE NUMBER n TAKEN - title" line of the game log names.
   static Feature FeatureOfLogLine(const std::string& line);
-  // Where a place is touched (bottom-screen pixels, inside the button and
-  // outside every button that could be lit there at another moment).
-  static void PlacePoint(Place place, int* x, int* y);
 
   TestPlayer(cabshell::Shell* shell, std::function<void(int x, int y)> touch, std::function<Sight()> sight);
 
@@ -54,7 +51,7 @@ class TestPlayer {
   // Lets go of every button held (the game has ended, or a test takes over).
   void LetGo();
 
-  // START taps so far (the reel bonus and the feature games count them).
+  // START taps so far.
   int StartTaps() const { return startTaps_; }
 
   // A main reel (0-3) the player never nudges, or -1.
