@@ -14,7 +14,7 @@ TEST_F(BoardRun, BoardGameTakeCashPaysTheFirstRung) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   int playId = 0;
   ASSERT_NO_FATAL_FAILURE(ChooseDemoOption(kBoardGame, "BOARD GAME DEMO OPTION", &playId));
-  ASSERT_TRUE(TouchHoldsUntil("BOARD INIT")) << LogText();
+  ASSERT_TRUE(PlayUntilLog("BOARD INIT")) << LogText();
 
   ASSERT_NO_FATAL_FAILURE(ExpectInOrder(
       {"BOARD INIT", "->EntryInit (9)", "EntryUpdate - Tidy", "TRAIL ENTRY DONE - GOING TO BOARD ENTRY VIS",
@@ -26,7 +26,7 @@ TEST_F(BoardRun, BoardGameTakeCashPaysTheFirstRung) {
   // TAKE CASH is lit once the first rung has climbed in: touch it until the
   // board takes the press.
   ASSERT_TRUE(TouchUntil(kTakeCash, "Board::Pressed( 10 ) - ButtonPressed = 6")) << LogText();
-  Expect("endp?pId=" + std::to_string(playId) + "&win=100", 90);
+  ExpectGameEnd("endp?pId=" + std::to_string(playId) + "&win=100");
 
   shell->SendTerm();
   ASSERT_TRUE(ExitedWith(WaitEnd(), 0));
@@ -53,7 +53,7 @@ TEST_F(BoardRun, ExchangedWinStartsTheBoardWithItsPrize) {
   ASSERT_TRUE(game->WaitForLog("MeterTopGame - 25, 'c', 1", 90)) << LogText();
   for (const std::string& line : game->LogLines()) EXPECT_EQ(line.rfind("->EntryInit", 0), std::string::npos);
   ASSERT_TRUE(TouchUntil(kTakeCash, "Board::Pressed( 10 ) - ButtonPressed = 6")) << LogText();
-  Expect("endp?pId=" + std::to_string(playId) + "&win=1200", 90);
+  ExpectGameEnd("endp?pId=" + std::to_string(playId) + "&win=1200");
   shell->SendTerm();
   ASSERT_TRUE(ExitedWith(WaitEnd(), 0));
 }

@@ -2,7 +2,8 @@
 // category B4, every feature pick forced to one row (FeatureForce), SUPER
 // BOARD GAME from the demo menu (its MULTI ADD gives the feature ladder a
 // step), TAKE FEATURE at the board's first choice, the game played with the
-// fewest presses it allows, and its win reported and booked.
+// fewest presses it allows (HILO CASH's guesses by the test player), and its
+// win reported and booked.
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace {
 enum class Play {
   kCollect,  // COLLECT once, when its lamp is lit
   kStart,    // START once, when its lamp is lit
-  kGuess,    // HI or LO at every offer (touches; the game takes the lit one)
+  kGuess,    // HI or LO at every offer: the test player's touches
 };
 
 struct FeatureCase {
@@ -54,12 +55,11 @@ TEST_P(FeatureGameRun, SuperBoardGameFeaturePaysInItsRange) {
     case Play::kCollect: ASSERT_NO_FATAL_FAILURE(PressWhenLit("COLLECT", collectOutput)); break;
     case Play::kStart: ASSERT_NO_FATAL_FAILURE(PressWhenLit("START", kStartOutput)); break;
     case Play::kGuess:
-      // No time-out: each offer waits for a guess. A touch on an unlit
-      // button, or while a spin runs, is ignored.
-      for (int i = 0; i < 800 && !Arrives(end, 0.25); ++i) game->SendInput(i % 2 == 0 ? kHigher : kLower);
+      // No time-out: each offer waits for a guess.
+      Player().leaveBoard = false;
       break;
   }
-  const int64_t win = WinOf(Expect(end, 120), end);
+  const int64_t win = WinOf(ExpectGameEnd(end), end);
   EXPECT_GE(win, c.lowest) << LogText();
   EXPECT_LE(win, c.highest) << LogText();
   EXPECT_EQ(win % c.multipleOf, 0) << win;

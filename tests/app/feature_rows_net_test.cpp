@@ -1,8 +1,8 @@
 // REEL ROULETTE, PICK A BOXER, 3 OF A KIND, 4 OF A KIND and TURBO WIN as a
 // player meets them: demo play at 50p in category B4, every feature pick
 // forced to the row, SUPER BOARD GAME from the demo menu, TAKE FEATURE at the
-// board's first choice, the fewest presses the feature allows, and its win
-// reported and booked.
+// board's first choice, the fewest presses the feature allows (PICK A
+// BOXER's by the test player), and its win reported and booked.
 #include <set>
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ enum class Play {
   kNone,     // the feature plays by itself
   kStart,    // START once, when its lamp is lit
   kCollect,  // COLLECT once, when its lamp is lit
-  kBoxer,    // the boxer at slot 0 touched, then TAKE IT
+  kBoxer,    // the test player: the boxer at slot 0 touched, then TAKE IT
 };
 
 // The line prizes at 50p in B4: three of a kind (symbols 1-9), then four.
@@ -33,10 +33,6 @@ struct RowCase {
   Play play;
   const std::set<int64_t>* wins;
 };
-
-// The touches of PICK A BOXER: the portrait at slot 0 and TAKE IT.
-constexpr const char* kBoxerAtSlot0 = "click 320 400";
-constexpr const char* kTakeIt = "click 1538 967";
 
 class FeatureRowRun : public FeatureRun, public ::testing::WithParamInterface<RowCase> {};
 
@@ -59,12 +55,10 @@ TEST_P(FeatureRowRun, SuperBoardGameFeaturePaysOneOfItsWins) {
     case Play::kStart: ASSERT_NO_FATAL_FAILURE(PressWhenLit("START", kStartOutput)); break;
     case Play::kCollect: ASSERT_NO_FATAL_FAILURE(PressWhenLit("COLLECT", collectOutput)); break;
     case Play::kBoxer:
-      // The touch on the portrait counts once the boxers stand, TAKE IT once
-      // it flashes; a touch at any other moment is ignored.
-      for (int i = 0; i < 200 && !Arrives(end, 0.25); ++i) game->SendInput(i % 2 == 0 ? kBoxerAtSlot0 : kTakeIt);
+      Player().leaveBoard = false;
       break;
   }
-  const int64_t win = WinOf(Expect(end, 60), end);
+  const int64_t win = WinOf(ExpectGameEnd(end), end);
   EXPECT_EQ(c.wins->count(win), 1u) << win << "\n" << LogText();
   if (c.wins == &kLinePrizes) {
     EXPECT_LT(win, kPayoutLimit);

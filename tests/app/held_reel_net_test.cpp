@@ -1,28 +1,17 @@
 // A held reel as a person sees and hears it: the game in-process against the
-// stand-in shell, HOLD 1 touched in the games that offer holds. A held reel
-// neither spins nor clicks, so its spin plays one reel-stop sound fewer and
-// leaves its stop; the next offer starts with no reel held and its lamps
-// say so.
+// stand-in shell, HOLD 1 touched in the games that offer holds and the rest
+// of each game left to the test player. A held reel neither spins nor
+// clicks, so its spin plays one reel-stop sound fewer and leaves its stop;
+// the next offer starts with no reel held and its lamps say so.
 #include "engine/Sound.h"
 #include "engine/TouchButtons.h"
-#include "features/Board.h"
 #include "game/Holds.h"
 #include "game/StepModel.h"
 #include "support/InProcessGame.h"
 
 namespace {
 
-// A board on the way takes its cash at the first offer: untouched, it
-// waits out every offer and can play for minutes.
-class HeldReel : public InProcessGame {
- protected:
-  void Frame() override {
-    if (GameState.Is(GS_BOARD_GAME) && IsButtonVisible(kButtonTake1) && IsButtonLampOn(kButtonTake1)) {
-      Board::Pressed(kButtonTake1);
-    }
-    InProcessGame::Frame();
-  }
-};
+class HeldReel : public InProcessGame {};
 
 // An offered, unheld HOLD flashes in phase 4.
 constexpr LampState kHoldFlash = kLampFlash | 4;

@@ -103,7 +103,7 @@ class HoldsRun : public GameRun {
     ASSERT_TRUE(saves->Watching());
     int input = 0;
     ASSERT_TRUE(cabshell::ButtonNumbers("", "COLLECT", &input, &collectOutput));
-    keepReel = 0;  // a nudge award's touch goes to another reel's HOLD
+    Player().keepReel = 0;  // a nudge award's touch goes to another reel's HOLD
   }
 
   bool ReadReels(Window* w) const {

@@ -24,7 +24,7 @@ TEST_F(MoneyBeltRun, SuperBoardGameFeaturePaysTheBelt) {
   // stops it. The board's own START lamp is waited out first.
   ASSERT_NO_FATAL_FAILURE(PressWhenLit("START", kStartOutput));
   const std::string end = "endp?pId=" + std::to_string(playId) + "&win=";
-  const cabshell::Frame frame = Expect(end, 90);
+  const cabshell::Frame frame = ExpectGameEnd(end);
   const int64_t win = WinOf(frame, end);
   EXPECT_GE(win, 300);
   EXPECT_LE(win, 1500);

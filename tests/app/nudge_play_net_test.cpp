@@ -1,12 +1,15 @@
-// Thirty games as a player plays them: START whenever its lamp flashes, a
-// HOLD button whenever the game waits for a nudge, then "term". The money
-// the shell saw, the meters and the pools in the saved block must agree.
+// Thirty games as a player plays them (the test player: a HOLD button
+// whenever the game waits for a nudge, the exchange's win taken), then
+// "term". The money the shell saw, the meters and the pools in the saved
+// block must agree, and every win is a line prize but a board's or the punch
+// pick's.
 #include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/Meters.h"
 #include "support/GameRun.h"
 
 namespace {
@@ -31,13 +34,22 @@ TEST_F(NudgePlayTest, ThirtyGamesKeepTheAccountsAndPayOnlyLinePrizes) {
   shell->InsertCredit(kGames * kStake + 500);
   int64_t spent = 0;
   int64_t limitWins = 0;
+  std::string otherWins;  // games off the board that won no line prize
+  int otherWinCount = 0;
   for (int g = 0; g < kGames; ++g) {
     const int64_t before = totalWins;
+    const size_t logFrom = game->LogLines().size();
     PlayOneGame(kStake);
     spent += kStake;
     const int64_t win = totalWins - before;
-    EXPECT_EQ(kLinePrizes.count(static_cast<int>(win)), 1u) << "game " << g << " won " << win;
     if (win >= 10000) limitWins += win;  // the payout limit at 50p
+    const std::vector<std::string> lines = game->LogLines();
+    bool board = false;
+    for (size_t i = logFrom; i < lines.size(); ++i) board = board || lines[i].rfind("BOARD INIT", 0) == 0;
+    if (!board && kLinePrizes.count(static_cast<int>(win)) == 0) {
+      ++otherWinCount;
+      otherWins += " game " + std::to_string(g) + " won " + std::to_string(win) + ";";
+    }
   }
   const int64_t won = totalWins;
   shell->SendTerm();
@@ -48,6 +60,8 @@ TEST_F(NudgePlayTest, ThirtyGamesKeepTheAccountsAndPayOnlyLinePrizes) {
   EXPECT_EQ(meters[0], kGames);
   EXPECT_EQ(meters[1], spent);
   EXPECT_EQ(meters[2], won);
+  // Only a punch pick pays what no line pays.
+  EXPECT_LE(otherWinCount, meters[meter::kPunchPicks]) << otherWins;
 
   // The block starts at zero in a new folder: the stake pools hold the
   // stake shares at rtp 80 less the wins; JACKPOT and BONUS their shares.

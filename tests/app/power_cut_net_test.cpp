@@ -44,7 +44,6 @@ constexpr int64_t kBonusShare = 250 * kStake;    // BONUS's share
 constexpr int64_t kPayoutLimit = 10000;          // B4 at 50p: such a win is also taken off JACKPOT
 constexpr int kStartCredit = 1000000;
 constexpr int kSavePauseMs = 300;                // KH_TEST_SAVE_PAUSE in the cycles that use it
-constexpr double kPokeSeconds = 1.5;             // how often a running game is nudged on
 
 double Now() {
   using namespace std::chrono;
@@ -390,58 +389,46 @@ class PowerCutTest : public GameRun {
     EXPECT_EQ(fs::file_size(GamePath(kMeterFile), ec), kMeterBytes) << when << ": " << kMeterFile;
   }
 
-  // One step of a player that never waits long: START when it flashes, and
-  // in a running game what ExpectGameEnd does (a touch on a HOLD button,
-  // COLLECT held for the punch pick, a tap on START) every kPokeSeconds.
+  // One step of the run's play, which never waits long: START pressed when
+  // it flashes, held until the stake is taken; inside a game, the test
+  // player.
   void Play(bool mayStart) {
     const double now = Now();
-    if (startReleaseAt > 0 && now >= startReleaseAt) {
-      shell->Release("START");
-      startReleaseAt = 0;
-    }
     if (pressing) {
       // START stays closed until the stake is taken (or a while has passed).
       if (openPlay != 0 || now - pressedAt > 3) {
         shell->Release("START");
         pressing = false;
-        nextPoke = now + kPokeSeconds;
       }
       return;
     }
     if (openPlay != 0) {
       playing = true;
-      if (now < nextPoke) return;
-      nextPoke = now + kPokeSeconds;
-      TouchHold(pokes++ % 4);
-      int collectInput = 0, collectOutput = 0;
-      cabshell::ButtonNumbers("", "COLLECT", &collectInput, &collectOutput);
-      const int collect = shell->Lamp(collectOutput);
-      if (!collectHeld && (collect == kSlowFlash || collect == kLampFlash)) {
-        collectHeld = shell->Press("COLLECT");
-      } else if (shell->Lamp(kStartOutput) != kLampOff && startReleaseAt == 0) {
-        shell->Press("START");
-        startReleaseAt = now + 0.1;
-      }
+      Player().Step();
       return;
     }
     if (playing) {
       // The game was reported.
       playing = false;
-      if (collectHeld) shell->Release("COLLECT");
-      collectHeld = false;
+      Player().LetGo();
     }
-    if (mayStart && startReleaseAt == 0 && shell->Lamp(kStartOutput) == kLampFlash) {
+    if (mayStart && shell->Lamp(kStartOutput) == kLampFlash) {
       shell->Press("START");
       pressing = true;
       pressedAt = now;
     }
   }
 
+  // The player's game ends with its report, as FollowShell sees it.
+  bool GameReported() override {
+    FollowShell();
+    return openPlay == 0;
+  }
+
   void ReleaseButtons() {
     shell->Release("START");
-    shell->Release("COLLECT");
-    pressing = playing = collectHeld = false;
-    startReleaseAt = 0;
+    Player().LetGo();
+    pressing = playing = false;
   }
 
   // Starts the program and runs it until the plan's moment, then kills it.
@@ -563,14 +550,10 @@ class PowerCutTest : public GameRun {
   bool seenGood[std::size(kBlocks)] = {};
   bool expectReset[std::size(kBlocks)] = {};
 
-  // The player.
-  bool pressing = false;
-  bool playing = false;
-  bool collectHeld = false;
+  // The run's play.
+  bool pressing = false;  // START held for a stake
+  bool playing = false;   // the test player plays a staked game
   double pressedAt = 0;
-  double startReleaseAt = 0;
-  double nextPoke = 0;
-  int pokes = 0;
 };
 
 TEST_F(PowerCutTest, NothingTheDesignKeepsIsLostToACut) {

@@ -1,8 +1,7 @@
 // A reel bonus game as a person meets it: the game in-process against the
 // stand-in shell in demo play, TRAIL BONUS chosen from the demo menu, the
-// announcement, the chosen title, the game played out with START pressed on
-// the cabinet whenever it flashes, and the game reported.
-#include <chrono>
+// announcement, the chosen title, the game played out by the test player
+// (START on the cabinet whenever it flashes), and the game reported.
 #include <string>
 
 #include "engine/TouchButtons.h"
@@ -24,25 +23,6 @@ class ReelBonusGamePlay : public InProcessGame {
     }
     return text;
   }
-  // Each frame: START held on the cabinet for 0.2 s whenever its lamp flashes
-  // in the bonus (the names, then the game's own START).
-  void Frame() override {
-    InProcessGame::Frame();
-    const auto now = Clock::now();
-    if (pressed) {
-      if (now - pressedAt > std::chrono::milliseconds(200)) {
-        shell->Release("START");
-        pressed = false;
-      }
-    } else if (GameState.Is(GS_BONUS) && (ButtonTable[kButtonStart].lampState & 0x8) != 0) {
-      pressed = shell->Press("START");
-      pressedAt = now;
-      presses += pressed ? 1 : 0;
-    }
-  }
-  bool pressed = false;
-  Clock::time_point pressedAt;
-  int presses = 0;
 };
 
 TEST_F(ReelBonusGamePlay, TrailBonusPlaysAGameToTheEnd) {
@@ -50,21 +30,21 @@ TEST_F(ReelBonusGamePlay, TrailBonusPlaysAGameToTheEnd) {
   Touch(1870, 40);  // the demo menu's corner
   ASSERT_TRUE(RunUntil([] { return DemoMenu::IsOpen(); }, 5)) << "the demo menu did not open";
   Touch(1400, 360);  // TRAIL BONUS
-  ASSERT_TRUE(RunUntil([] { return DisplayText() == "     BONUS      "; }, 60))
+  ASSERT_TRUE(PlayUntil([] { return DisplayText() == "     BONUS      "; }, 60))
       << "no announcement; state " << GameState.Poll() << ", display \"" << DisplayText() << "\"";
   EXPECT_TRUE(GameState.Is(GS_BONUS));
   EXPECT_EQ(TrailPosition, 4);
-  ASSERT_TRUE(RunUntil([] { return Bonus::State() == 3; }, 30)) << "the names never ended";
+  ASSERT_TRUE(PlayUntil([] { return Bonus::State() == 3; }, 30)) << "the names never ended";
   const int chosen = Bonus::chosen;
   EXPECT_EQ(DisplayText(), Bonus::Title(chosen));
   EXPECT_EQ(GameAlphaDisplay.flashMode, 3);
   const int playId = shell->PlayId();
-  ASSERT_TRUE(RunUntil([] { return Bonus::State() == 4; }, 5));
-  ASSERT_TRUE(RunUntil([] { return !GameState.Is(GS_BONUS) || Bonus::State() != 4; }, 90))
+  ASSERT_TRUE(PlayUntil([] { return Bonus::State() == 4; }, 5));
+  ASSERT_TRUE(PlayUntil([] { return !GameState.Is(GS_BONUS) || Bonus::State() != 4; }, 90))
       << Bonus::Title(chosen) << " did not end";
-  if (pressed) shell->Release("START");
   ASSERT_NO_FATAL_FAILURE(FinishGame());
   EXPECT_TRUE(shell->WaitForFrame("endp?pId=" + std::to_string(playId) + "&win=", 5)) << Bonus::Title(chosen);
+  const int presses = player->StartTaps();
   EXPECT_GE(presses, 1);
   for (int b = 0; b < kButtonCount; ++b) EXPECT_EQ(GetButtonHandlerOverride(b), nullptr) << b;
   std::printf("played \"%s\" with %d START presses, trail %d\n", Bonus::Title(chosen), presses, TrailPosition);

@@ -1,7 +1,7 @@
 // The Vovur Odore as a player meets it: demo play at 50p in category B4, four
 // belts at the board's start (SaffroForce), BOARD GAME from the demo menu,
 // VOVUR ODORE touched at the board's first choice, START tapped for every
-// roll, and the run's win (half its record's total, at most 25000) reported
+// roll by the test player, and the run's win (half its record's total, at most 25000) reported
 // and booked.
 #include <algorithm>
 #include <string>
@@ -18,7 +18,7 @@ TEST_F(VovurOdoreRun, BoardGameVovurOdorePaysItsRecord) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   int playId = 0;
   ASSERT_NO_FATAL_FAILURE(ChooseDemoOption(kBoardGame, "BOARD GAME DEMO OPTION", &playId));
-  ASSERT_TRUE(TouchHoldsUntil("BOARD INIT")) << LogText();
+  ASSERT_TRUE(PlayUntilLog("BOARD INIT")) << LogText();
   ASSERT_TRUE(game->WaitForLog("MeterTopGame - 25, 'c', 1", 90)) << LogText();
   ASSERT_TRUE(TouchUntil(kVovurOdore, "Enter Saffro Run")) << LogText();
   ASSERT_NO_FATAL_FAILURE(ExpectInOrder({"Enter Saffro Run", "SaffroRunChance = ", "SaffroRunWinPicked = ",
@@ -26,17 +26,10 @@ TEST_F(VovurOdoreRun, BoardGameVovurOdorePaysItsRecord) {
                                          "TargetSaffroRunWin = ", "TotalSaffroRunWin = 0 "},
                                         10));
 
-  // START for every roll (and for a title shot), whenever its lamp flashes;
-  // a roll with its walk and payment takes about 5 s, and 19 moves is the most.
+  // START for every roll (and for a title shot), whenever its lamp flashes.
+  Player().leaveBoard = false;
   const std::string end = "endp?pId=" + std::to_string(playId) + "&win=";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(8);
-  while (std::chrono::steady_clock::now() < deadline && !Arrives(end, 0.1)) {
-    if (shell->Lamp(kStartOutput) == kLampOff) continue;
-    shell->Press("START");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    shell->Release("START");
-  }
-  const int64_t win = WinOf(Expect(end, 60), end);
+  const int64_t win = WinOf(ExpectGameEnd(end), end);
 
   // The record drawn last is the one played (a 20-move record is drawn again).
   const std::vector<std::string> moves = LogValues("SaffroRunMoves = ");

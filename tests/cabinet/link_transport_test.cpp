@@ -27,6 +27,12 @@ namespace {
 std::atomic<int> g_shutdowns{0};
 void CountShutdown() { g_shutdowns.fetch_add(1); }
 
+// Frames the link withdrew unsent because stage one ran out, as it tells them.
+std::atomic<int> g_withdrawn{0};
+void CountWithdrawal(const char* text) {
+  if (std::string(text) == "Querry timeout stage#1") g_withdrawn.fetch_add(1);
+}
+
 ShellLinkOptions Fast(float stageSeconds, bool thread = true) {
   ShellLinkOptions o;
   o.stageSeconds = stageSeconds;
@@ -69,11 +75,14 @@ HwStart StartHw(LoopbackPeer& peer, const std::string& reply, float stageSeconds
 struct Transport : ::testing::Test {
   Transport() {
     g_shutdowns = 0;
+    g_withdrawn = 0;
+    SetLinkDebugSink(CountWithdrawal);
     SetCategoryIndex(0);
     NewPlayAcknowledged(0);
     RestoreDefaultButtonMap();
   }
   ~Transport() override {
+    SetLinkDebugSink(nullptr);
     SetReplyIdHook(nullptr);
     platform::ConsumeQuitSignal();
   }
@@ -294,16 +303,22 @@ TEST_F(Transport, StageOneTimeOutWithdrawsTheFrameAndReportsFailure) {
   auto start = Clock::now();
   EXPECT_EQ(link->Request("withdrawn", false, TransferAcknowledged, false), -1);
   EXPECT_GE(SecondsSince(start), 0.19);
+  EXPECT_EQ(g_withdrawn, 1);
   EXPECT_EQ(link->PendingReplies(), 0);  // a reply that can never come is not kept
   link->Poll();
   EXPECT_EQ(peer.ReadFor(0.1), "");
 
   // The link still works once frames are taken again. A poll that comes
   // later than the short stage (a starved machine) withdraws the frame once
-  // more; it is then asked for again.
+  // more, as the link tells, and it is asked for again; a request refused
+  // in any other way ends the tries.
   auto later = std::async(std::launch::async, [&] {
     int id = -1;
-    for (int i = 0; i < 50 && id == -1; ++i) id = link->Request("sent", false, nullptr, false);
+    for (int tries = 0; tries < 50 && id == -1; ++tries) {
+      const int withdrawn = g_withdrawn.load();
+      id = link->Request("sent", false, nullptr, false);
+      if (id == -1 && g_withdrawn.load() == withdrawn) break;
+    }
     return id;
   });
   while (later.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) link->Poll();
@@ -461,19 +476,22 @@ TEST_F(Transport, VersionCheckDecidesTheShutdown) {
   }
 }
 
-// With the short stage a starved machine may withdraw the handshake unsent
-// (the start-up sops then comes first): it is started again.
+// With the short stage a starved machine may withdraw a frame unsent (the
+// handshake, or the start-up sops after it): only a start in which the link
+// withdrew one, as it tells, is tried again.
 TEST_F(Transport, ShellThatNeverAnswersTheHandshakeFailsTheVersionCheck) {
-  const std::string handshake = Frame("1/ini?ver=1.0.08&appId=KestrelHop.?&");
   std::unique_ptr<LoopbackPeer> peer;
   HwStart s;
-  for (int attempt = 0; attempt < 20 && s.first != handshake; ++attempt) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
     s = HwStart{};  // the last try's interface ends before its peer
     peer = std::make_unique<LoopbackPeer>();
     g_shutdowns = 0;
+    g_withdrawn = 0;
     s = StartHw(*peer, "", 0.3f);
+    if (g_withdrawn == 0) break;
   }
-  EXPECT_EQ(s.first, handshake);
+  EXPECT_EQ(g_withdrawn, 0) << "a frame was withdrawn unsent in each of 20 starts";
+  EXPECT_EQ(s.first, Frame("1/ini?ver=1.0.08&appId=KestrelHop.?&"));
   EXPECT_EQ(s.second, Frame("0/sops?ops=268435455&state=0"));
   EXPECT_GE(s.seconds, 0.29);
   EXPECT_EQ(g_shutdowns, 1);

@@ -1,6 +1,7 @@
 // The exchange as a player meets it: the demo menu's prepared wins (the
 // cabinet reports demo play), then COLLECT takes the win, the ladder's top
-// pays at once, or a touch on TRANSFER exchanges it for the board.
+// pays at once, or a touch on TRANSFER exchanges it for the board. The test
+// plays the exchange; the test player plays on to the report.
 #include <stdlib.h>
 
 #include <string>
@@ -68,7 +69,7 @@ TEST_F(ExchangeRun, ReelWinThenCollectTakesTheWin) {
   const int playId = PlayDemoOption(kReelWin);
   ASSERT_NO_FATAL_FAILURE(WaitForChoice());
   Touch(194 + 60, 924 + 60);  // COLLECT
-  EXPECT_EQ(WinOf(Expect("endp?", 20), playId), 1500);
+  EXPECT_EQ(WinOf(ExpectGameEnd(), playId), 1500);
   const std::vector<int64_t> meters = MetersAtExit();
   ASSERT_EQ(meters.size(), 777u);
   EXPECT_EQ(meters[363 + 10], 1);  // started at rung 10
@@ -81,7 +82,7 @@ TEST_F(ExchangeRun, ReelWinThenCollectTakesTheWin) {
 TEST_F(ExchangeRun, BigWinPaysTheTopPrize) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   const int playId = PlayDemoOption(kBigWin);
-  const int64_t win = WinOf(Expect("endp?", 60), playId);
+  const int64_t win = WinOf(ExpectGameEnd(), playId);
   const std::vector<int64_t> meters = MetersAtExit();
   ASSERT_EQ(meters.size(), 777u);
   // The ladder's top (whose prize is MaxWin): no gamble, paid at once.

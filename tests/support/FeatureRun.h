@@ -1,7 +1,8 @@
 #pragma once
 // End-to-end runs of the board and its awards: demo play (KH_TEST_DEMO), a
 // GameConfig.xml that forces what the run should meet, a demo option chosen
-// from the hidden menu, and touches repeated until the game takes them.
+// from the hidden menu, and touches repeated until the game takes them. The
+// test drives the board: the test player leaves it alone unless told.
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -23,9 +24,6 @@ class FeatureRun : public GameRun {
   static constexpr const char* kTakeFeature = "click 1569 102";
   static constexpr const char* kVovurOdore = "click 1642 989";
   static constexpr const char* kTransfer = "click 1637 984";
-  // The HI and LO touch buttons (buttons 5 and 6), inside their corners.
-  static constexpr const char* kHigher = "click 820 959";
-  static constexpr const char* kLower = "click 1070 959";
 
   void SetUp() override { setenv("KH_TEST_DEMO", "1", 1); }
   void TearDown() override {
@@ -46,6 +44,7 @@ class FeatureRun : public GameRun {
   // click and the log line it writes). Returns the play id of the game it
   // starts. Call through ASSERT_NO_FATAL_FAILURE.
   void ChooseDemoOption(const char* option, const std::string& logLine, int* playId) {
+    Player().leaveBoard = true;
     shell->InsertCredit(500);
     ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 20)) << LogText();
     game->SendInput(kOpenMenu);
@@ -66,14 +65,15 @@ class FeatureRun : public GameRun {
     return false;
   }
 
-  // Waits for the log line, touching a HOLD button meanwhile: a nudge award
-  // before the board waits for one.
-  bool TouchHoldsUntil(const std::string& line, int seconds = 40) {
-    for (int wait = 0; wait < seconds; ++wait) {
-      if (game->WaitForLog(line, 1.0)) return true;
-      TouchHold(wait % 4);
-    }
-    return false;
+  // Waits for the log line, the test player answering what comes before it
+  // (a nudge award before the board).
+  bool PlayUntilLog(const std::string& line, double seconds = 90) {
+    TestPlayer& player = Player();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    bool found = false;
+    while (!(found = game->WaitForLog(line, 0.02)) && std::chrono::steady_clock::now() < end) player.Step();
+    player.LetGo();
+    return found;
   }
 
   // Waits until the shell has the cabinet lamp lit in any way (on, or

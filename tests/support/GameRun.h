@@ -7,13 +7,16 @@
 #include <cstdio>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <string>
+#include <vector>
 
 #include "ShellCore.h"
 #include "support/ShellStart.h"
 #include "support/GameProcess.h"
 #include "support/TempFolder.h"
+#include "support/TestPlayer.h"
 #include "support/TestTimeScale.h"
 
 class GameRun : public ::testing::Test {
@@ -26,6 +29,7 @@ class GameRun : public ::testing::Test {
   static constexpr int kLampOff = 0;
 
   void TearDown() override {
+    player.reset();
     game.reset();
     if (shell) shell->Stop();
   }
@@ -99,10 +103,9 @@ class GameRun : public ::testing::Test {
   }
 
   // One game from WAIT START: START pressed through the "closed=" bits,
-  // the stake taken, the game reported. A nudge award waits for a touch on
-  // a HOLD button, so one is touched while the game has not ended (a touch
-  // at any other moment is ignored). Returns the play id (-1 when no stake
-  // was asked); the game's win is added to totalWins.
+  // the stake taken, the game played to its report by the test player.
+  // Returns the play id (-1 when no stake was asked); the game's win is added
+  // to totalWins.
   int PlayOneGame(int stake) {
     EXPECT_TRUE(WaitLamp(kStartOutput, kLampFlash, 30)) << shell->Describe() << LogText();
     std::string error;
@@ -119,34 +122,56 @@ class GameRun : public ::testing::Test {
     return playId;
   }
 
-  // Waits for the game's report ("endp?..."), playing on while it has not
-  // come: a touch on a HOLD button for a nudge award, a tap on START for the
-  // board's choices and the bonus names, COLLECT held for the punch pick's
-  // picks (each would otherwise wait 30 s).
+  // Waits for the game's report ("endp?..."), the test player answering
+  // whatever the game waits for meanwhile. The bound is for a failure.
   cabshell::Frame ExpectGameEnd(const std::string& prefix = "endp?") {
-    int collectInput = 0, collectOutput = 0;
-    cabshell::ButtonNumbers("", "COLLECT", &collectInput, &collectOutput);
-    bool collectHeld = false;
-    for (int wait = 0; wait < 200 && !Arrives(prefix, 1.5); ++wait) {
-      // A nudge touch on a reel the test keeps still would move it.
-      TouchHold(keepReel < 0 ? wait % 4 : (keepReel + 1 + wait % 3) % 4);
-      const int collect = shell->Lamp(collectOutput);
-      if (!collectHeld && (collect == kSlowFlash || collect == kLampFlash)) {
-        collectHeld = shell->Press("COLLECT");
-      } else if (shell->Lamp(kStartOutput) != kLampOff && !Arrives(prefix, 0.0)) {
-        shell->Press("START");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        shell->Release("START");
-      }
-    }
-    if (collectHeld) shell->Release("COLLECT");
+    TestPlayer& player = Player();
+    logSeenAt = {};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(480);
+    while (!Arrives(prefix, 0.01) && std::chrono::steady_clock::now() < end) player.Step();
+    player.LetGo();
     return Expect(prefix);
   }
 
-  // A touch on the HOLD button of a main reel (0-3), inside its corner.
-  void TouchHold(int reel) {
-    static constexpr int kHoldX[4] = {511, 760, 1010, 1260};
-    game->SendInput("click " + std::to_string(kHoldX[reel] + 60) + " " + std::to_string(899 + 60));
+  // The test player of this run, whose touches go through the program's
+  // test input.
+  TestPlayer& Player() {
+    if (!player) {
+      const auto touch = [this](int x, int y) {
+        game->SendInput("click " + std::to_string(x) + " " + std::to_string(y), 1.0);
+      };
+      player.emplace(shell.get(), touch, [this] { return OutsideSight(); });
+    }
+    return *player;
+  }
+
+  // Whether the game in play has been reported: a report after the last
+  // frame Expect took.
+  virtual bool GameReported() { return shell->WaitForFrame("endp?", 0, nullptr, cursor, nullptr); }
+
+  // What the player sees of the program beyond the cabinet lamps: whether
+  // the game has ended, and from the game log whether its board has begun
+  // and which feature game it plays (read every 0.2 s at most).
+  TestPlayer::Sight OutsideSight() {
+    TestPlayer::Sight sight;
+    sight.between = GameReported();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - logSeenAt > std::chrono::milliseconds(200)) {
+      logSeenAt = now;
+      seenBoard = false;
+      seenFeature = TestPlayer::Feature::kNone;
+      const std::vector<std::string> lines = game->LogLines();
+      // This game's lines: those after its stake.
+      for (auto line = lines.rbegin(); line != lines.rend() && *line != "MAIN GAME - TAKE CREDIT DONE"; ++line) {
+        seenBoard = seenBoard || line->rfind("BOARD INIT", 0) == 0;
+        if (seenFeature == TestPlayer::Feature::kNone && line->rfind("FEATURE NUMBER ", 0) == 0) {
+          seenFeature = TestPlayer::FeatureOfLogLine(*line);
+        }
+      }
+    }
+    sight.board = seenBoard;
+    sight.feature = seenFeature;
+    return sight;
   }
 
   // Ends the program and returns its wait status (-1 when it did not end).
@@ -173,5 +198,9 @@ class GameRun : public ::testing::Test {
   std::unique_ptr<GameProcess> game;
   size_t cursor = 0;
   int64_t totalWins = 0;  // the wins of the games PlayOneGame played
-  int keepReel = -1;      // a main reel (0-3) ExpectGameEnd never touches, or -1
+  std::optional<TestPlayer> player;  // see Player()
+  // What the game log last told of the game in play.
+  std::chrono::steady_clock::time_point logSeenAt;
+  bool seenBoard = false;
+  TestPlayer::Feature seenFeature = TestPlayer::Feature::kNone;
 };

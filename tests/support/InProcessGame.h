@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -21,11 +22,11 @@
 #include "features/Features.h"
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
-#include "game/NudgeFeature.h"
 #include "platform/Window.h"
 #include "support/ShellStart.h"
 #include "support/SeededDraws.h"
 #include "support/TempFolder.h"
+#include "support/TestPlayer.h"
 #include "support/TestTimeScale.h"
 
 class InProcessGame : public ::testing::Test {
@@ -51,6 +52,7 @@ class InProcessGame : public ::testing::Test {
     RegisterFeatureGames();
     CreateCabinetInterface(OnShutDown);
     ASSERT_TRUE(shell->WaitForConnection(20));
+    player.emplace(shell.get(), [](int x, int y) { PostTouch(x, y); }, TestPlayer::InProcessSight);
     window = EngineInit(GameEngineOptions());
     ASSERT_NE(window, nullptr);
     SetGameTimeScale(static_cast<float>(kTestTimeScale));
@@ -73,12 +75,10 @@ class InProcessGame : public ::testing::Test {
 
   // One frame of the program's loop: the window messages, the update, the
   // drawing (whose swap paces the frames; game time keeps to the clock, run
-  // kTestTimeScale times faster). A
-  // nudge award waits for a player: HOLD 1 nudges.
+  // kTestTimeScale times faster).
   virtual void Frame() {
     PumpWindowMessages();
     FrameUpdate(window);
-    if (GameState.Is(GS_NUDGE_NOW)) NudgeFeature::Press(4);
     RenderGame();
   }
   template <class Done>
@@ -90,17 +90,32 @@ class InProcessGame : public ::testing::Test {
     }
     return true;
   }
-  // A touch on the bottom screen, then one frame.
-  void Touch(int x, int y) {
+  // As RunUntil, with the test player answering whatever the game waits for.
+  template <class Done>
+  bool PlayUntil(Done done, double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (Clock::now() > end) return false;
+      Frame();
+      player->Step();
+    }
+    return true;
+  }
+  // A touch on the bottom screen, taken in the next frame.
+  static void PostTouch(int x, int y) {
     platform::PostMessage(GetScreenWindow(0), WM_LBUTTONDOWN, 0, MakePointParam(x, y));
     platform::PostMessage(GetScreenWindow(0), WM_LBUTTONUP, 0, MakePointParam(x, y));
+  }
+  // A touch on the bottom screen, then one frame.
+  void Touch(int x, int y) {
+    PostTouch(x, y);
     Frame();
   }
-  // To the next WAIT START, past its entry work (the hold offer's lamps). A
-  // game that reaches the board plays it out untouched: each of its offers
-  // waits up to 30 s, so a board game with a feature takes minutes.
+  // To the next WAIT START, past its entry work (the hold offer's lamps), the
+  // player answering the game on the way. Its bound is for a failure.
   void FinishGame() {
-    ASSERT_TRUE(RunUntil([] { return GameState.Is(WAITSTART); }, 300)) << "state " << GameState.Poll();
+    ASSERT_TRUE(PlayUntil([] { return GameState.Is(WAITSTART); }, 300)) << "state " << GameState.Poll();
+    player->LetGo();
     Frame();
     Frame();
   }
@@ -108,5 +123,6 @@ class InProcessGame : public ::testing::Test {
   TempFolder folder;
   std::unique_ptr<cabshell::Shell> shell;
   HWND window = nullptr;
+  std::optional<TestPlayer> player;  // from OpenGame on
   bool readsPixels = false;  // a test that looks at the screens sets it
 };
