@@ -25,7 +25,7 @@ class RefusedStart : public GameRun {
     ASSERT_NO_FATAL_FAILURE(StartGame());
     int input = 0;
     ASSERT_TRUE(cabshell::ButtonNumbers("", "COLLECT", &input, &collectOutput));
-    keepReel = 0;  // a nudge award's touch goes to another reel's HOLD
+    Player().keepReel = 0;  // a nudge award's touch goes to another reel's HOLD
   }
 
   // Whether a frame from the game in [from, to) begins with text.
