@@ -1,6 +1,6 @@
 // The bottom screen's pictures from the generated data, placed where the game
-// draws them: nothing drawn over the stopped reels hides the name of a symbol
-// that shows through a reel window.
+// draws them: its lamps keep out of each other, and nothing drawn over the
+// stopped reels hides the name of a symbol that shows through a reel window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -232,6 +232,24 @@ TEST_F(BottomScreenArt, NoLampHidesASymbolName) {
       EXPECT_FALSE(lamp.FirstHidden(name.area, nullptr, &x, &y))
           << "lamp " << lampId << " (sprite " << lamp.id << ") hides the name of symbol " << name.symbol
           << " on reel " << name.reel + 1 << ", point row " << name.row << ", at (" << x << ", " << y << ")";
+    }
+  }
+}
+
+// Each lamp of the bottom screen has a place of its own: lit together, none
+// hides part of another (a TAKE button and the trail's chevrons, the HELD
+// sign and the gloves beside it).
+TEST_F(BottomScreenArt, LampsKeepOutOfEachOther) {
+  const std::vector<std::pair<int, Placed>> lamps = Lamps();
+  ASSERT_GT(lamps.size(), 20u);
+  const Rect screen{0, 0, 1920, 1080};
+  for (size_t i = 0; i < lamps.size(); ++i) {
+    ASSERT_TRUE(lamps[i].second.ok()) << "lamp " << lamps[i].first;
+    for (size_t j = i + 1; j < lamps.size(); ++j) {
+      int x = 0, y = 0;
+      EXPECT_FALSE(lamps[i].second.FirstHidden(screen, &lamps[j].second, &x, &y))
+          << "lamps " << lamps[i].first << " (sprite " << lamps[i].second.id << ") and " << lamps[j].first
+          << " (sprite " << lamps[j].second.id << ") meet at (" << x << ", " << y << ")";
     }
   }
 }

@@ -849,12 +849,21 @@ Canvas Heart(int w, int h, const std::string& label) {
   return c;
 }
 
+// The trail's chevrons; the bottom screen's three keep to the right of the
+// TAKE FEATURE button, which the game draws over their picture's left part.
 Canvas Arrows(int w, int h, bool small) {
   Canvas c(w, h);
   const int count = small ? 1 : 3;
+  float x0 = w * 0.05f;
+  if (!small) {
+    const ArtPlacement& arrows = GetArtPlacement(124);
+    const ArtPlacement& button = GetArtPlacement(38);
+    x0 = std::max(x0, static_cast<float>(button.x + button.width - arrows.x + 4));
+  }
+  const float x1 = w * 0.95f;
   for (int i = 0; i < count; ++i) {
     const float y0 = h * (0.05f + 0.3f * i), y1 = y0 + h * (small ? 0.9f : 0.28f);
-    c.FillPolygon({{w * 0.5f, y0}, {w * 0.95f, y1}, {w * 0.05f, y1}}, Rgb(255, 210, 60));
+    c.FillPolygon({{(x0 + x1) / 2.0f, y0}, {x1, y1}, {x0, y1}}, Rgb(255, 210, 60));
   }
   return c;
 }
