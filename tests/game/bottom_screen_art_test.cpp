@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFirstSymbolImage = 9;  // main symbol s (1-9) is sprite 9 + s
+constexpr int kFirstBadge = 25;       // the reel overlays: the numbers 1-4, then the glove
+constexpr int kLastBadge = 29;
 // The window point table's rows: the three window rows, then the stops
 // just above and just below the window.
 constexpr int kStopRows = kReelRows + 2;
@@ -232,6 +234,29 @@ TEST_F(BottomScreenArt, NoLampHidesASymbolName) {
       EXPECT_FALSE(lamp.FirstHidden(name.area, nullptr, &x, &y))
           << "lamp " << lampId << " (sprite " << lamp.id << ") hides the name of symbol " << name.symbol
           << " on reel " << name.reel + 1 << ", point row " << name.row << ", at (" << x << ", " << y << ")";
+    }
+  }
+}
+
+// A reel badge sits at its symbol's top right corner, above the symbol's own
+// name; on the top row the name of the symbol peeking in above the window
+// runs along the window's top edge, by that corner. No badge on any window
+// row may hide a name the windows show.
+TEST_F(BottomScreenArt, NoReelBadgeHidesASymbolName) {
+  const std::vector<ShownName> names = ShownNames();
+  ASSERT_FALSE(names.empty());
+  for (int badge = kFirstBadge; badge <= kLastBadge; ++badge) {
+    for (int reel = 0; reel < kMainReels; ++reel) {
+      for (int row = 0; row < kReelRows; ++row) {
+        const Placed picture = InCell(badge, reel, row);
+        ASSERT_TRUE(picture.ok()) << "badge " << badge;
+        for (const ShownName& name : names) {
+          int x = 0, y = 0;
+          EXPECT_FALSE(picture.FirstHidden(name.area, nullptr, &x, &y))
+              << "badge " << badge << " on reel " << reel + 1 << ", row " << row << " hides the name of symbol "
+              << name.symbol << " on point row " << name.row << " at (" << x << ", " << y << ")";
+        }
+      }
     }
   }
 }

@@ -327,16 +327,25 @@ Canvas GloveLamp(int w, int h) {
   return c;
 }
 
-// A reel overlay's disc: in the top right corner of its picture. The game
-// draws the picture over a reel cell from 50 pixels in and 35 down, and the
-// symbol's name runs along the foot of the cell, under the picture's bottom
-// half: the disc sits on the symbol's corner, clear of the name.
+// The game draws the stop above the reel window 150 pixels above the top
+// row, not a whole row, so the name of the symbol there shows along the
+// window's top edge.
+constexpr int kStopAbove = 150;
+
+// A reel overlay's disc: at the top right of its picture. The game draws the
+// picture over a reel cell from 50 pixels in and 35 down, and the symbol's
+// name runs along the foot of the cell, under the picture's bottom half. On
+// the top row the name of the symbol above reaches into the picture's top
+// rows: the disc sits on the symbol's corner below that name.
 struct Disc {
   float cx, cy, r;
 };
 Disc BadgeDisc(int w, int h) {
+  const ArtPlacement& symbol = GetArtPlacement(10);
+  const ArtPlacement& badge = GetArtPlacement(25);
+  const float nameAbove = symbol.y - kStopAbove + NameBottom(symbol.height) - badge.y;
   const float r = std::min(w, h) * 0.17f;
-  return Disc{w - r - 6.0f, r + 6.0f, r};
+  return Disc{w - r - 6.0f, std::max(6.0f, nameAbove + 3.0f) + r, r};
 }
 
 Canvas Badge(int w, int h, const std::string& text, Colour colour) {
