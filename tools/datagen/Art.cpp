@@ -1,5 +1,6 @@
 #include "tools/datagen/Art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -250,11 +251,19 @@ namespace {
 const char* const kSymbolNames[10] = {"BLANK", "CHERRY", "ORANGE", "PLUM", "LEMON",
                                       "GRAPES", "MELON", "BAR", "SEVEN", "CASH"};
 
+// A symbol picture's name runs along its foot, in this band of its rows.
+float NameTop(int h) { return h * 0.84f; }
+float NameBottom(int h) { return h - 2.0f; }
+
+// The main reels' rows are 250 pixels apart; the symbol pictures' home is
+// the win line's row, the middle one.
+constexpr int kReelPitch = 250;
+
 Canvas SymbolPicture(int symbol, int w, int h) {
   Canvas c(w, h);
   const float side = static_cast<float>(std::min(w, h));
   PaintSymbol(c, symbol, w / 2.0f, h * 0.42f, side * 0.8f);
-  c.FitText(kSymbolNames[symbol], 4, h * 0.84f, w - 4.0f, h - 2.0f, Face::kSansBold, 22,
+  c.FitText(kSymbolNames[symbol], 4, NameTop(h), w - 4.0f, NameBottom(h), Face::kSansBold, 22,
             Rgb(30, 30, 30), Rgb(255, 255, 255, 230), 2);
   return c;
 }
@@ -295,16 +304,48 @@ void GlovePicture(Canvas& c, float x, float y, float s, Colour colour = Rgb(210,
   Shiny(c, x + s * 0.26f, y + s * 0.5f, s * 0.14f, s * 0.2f, colour);
 }
 
-// A reel overlay's disc: in the top right corner of its picture. The game
-// draws the picture over a reel cell from 50 pixels in and 35 down, and the
-// symbol's name runs along the foot of the cell, under the picture's bottom
-// half: the disc sits on the symbol's corner, clear of the name.
+// The row of lamps under the reels, the HELD sign and the hearts' gloves: the
+// game draws them over the foot of the reel windows, where the bottom row's
+// symbol names show. The sign keeps above the names, the gloves below the
+// windows.
+Canvas HeldSign(int w, int h) {
+  const ArtPlacement& held = GetArtPlacement(9);
+  const ArtPlacement& symbol = GetArtPlacement(10);
+  const float names = symbol.y + kReelPitch + NameTop(symbol.height);
+  const int height = std::min(h, static_cast<int>(names) - held.y - 2);
+  Canvas c(w, h);
+  c.Draw(Sign(w, height, "HELD", kRed), 0, 0);
+  return c;
+}
+
+Canvas GloveLamp(int w, int h) {
+  const ArtPlacement& glove = GetArtPlacement(30);
+  const int top = std::clamp(MainReelWindow(0).bottom - glove.y, 0, h - 1);
+  const float side = static_cast<float>(std::min(w, h - top));
+  Canvas c(w, h);
+  GlovePicture(c, (w - side) / 2.0f, static_cast<float>(top), side);
+  return c;
+}
+
+// The game draws the stop above the reel window 150 pixels above the top
+// row, not a whole row, so the name of the symbol there shows along the
+// window's top edge.
+constexpr int kStopAbove = 150;
+
+// A reel overlay's disc: at the top right of its picture. The game draws the
+// picture over a reel cell from 50 pixels in and 35 down, and the symbol's
+// name runs along the foot of the cell, under the picture's bottom half. On
+// the top row the name of the symbol above reaches into the picture's top
+// rows: the disc sits on the symbol's corner below that name.
 struct Disc {
   float cx, cy, r;
 };
 Disc BadgeDisc(int w, int h) {
+  const ArtPlacement& symbol = GetArtPlacement(10);
+  const ArtPlacement& badge = GetArtPlacement(25);
+  const float nameAbove = symbol.y - kStopAbove + NameBottom(symbol.height) - badge.y;
   const float r = std::min(w, h) * 0.17f;
-  return Disc{w - r - 6.0f, r + 6.0f, r};
+  return Disc{w - r - 6.0f, std::max(6.0f, nameAbove + 3.0f) + r, r};
 }
 
 Canvas Badge(int w, int h, const std::string& text, Colour colour) {
@@ -817,12 +858,21 @@ Canvas Heart(int w, int h, const std::string& label) {
   return c;
 }
 
+// The trail's chevrons; the bottom screen's three keep to the right of the
+// TAKE FEATURE button, which the game draws over their picture's left part.
 Canvas Arrows(int w, int h, bool small) {
   Canvas c(w, h);
   const int count = small ? 1 : 3;
+  float x0 = w * 0.05f;
+  if (!small) {
+    const ArtPlacement& arrows = GetArtPlacement(124);
+    const ArtPlacement& button = GetArtPlacement(38);
+    x0 = std::max(x0, static_cast<float>(button.x + button.width - arrows.x + 4));
+  }
+  const float x1 = w * 0.95f;
   for (int i = 0; i < count; ++i) {
     const float y0 = h * (0.05f + 0.3f * i), y1 = y0 + h * (small ? 0.9f : 0.28f);
-    c.FillPolygon({{w * 0.5f, y0}, {w * 0.95f, y1}, {w * 0.05f, y1}}, Rgb(255, 210, 60));
+    c.FillPolygon({{(x0 + x1) / 2.0f, y0}, {x1, y1}, {x0, y1}}, Rgb(255, 210, 60));
   }
   return c;
 }
@@ -894,7 +944,7 @@ Canvas PaintSprite(int id, const std::string& sourceName) {
       return c;
     }
     case 8: return WomanPicture(0);
-    case 9: return Sign(w, h, "HELD", kRed);
+    case 9: return HeldSign(w, h);
     case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 17: case 18:
       return SymbolPicture(id - 9, w, h);
     case 19: case 20: case 21: case 22: case 23: case 24: return DiePicture(id - 18, w, h);
@@ -907,11 +957,7 @@ Canvas PaintSprite(int id, const std::string& sourceName) {
       GlovePicture(c, cx - r, cy - r, 2 * r);
       return c;
     }
-    case 30: {
-      Canvas c(w, h);
-      GlovePicture(c, 0, 0, static_cast<float>(std::min(w, h)));
-      return c;
-    }
+    case 30: return GloveLamp(w, h);
     case 31: return Button(w, h, "COLLECT", kGreen);
     case 32: return Button(w, h, "HOLD", Rgb(230, 110, 20));
     case 33: return Button(w, h, "HOLD\nHI", Rgb(230, 110, 20));
