@@ -1,8 +1,8 @@
 // The Vovur Odore as a player meets it: demo play at 50p in category B4, four
 // belts at the board's start (SaffroForce), BOARD GAME from the demo menu,
 // VOVUR ODORE touched at the board's first choice, START tapped for every
-// roll by the test player, and the run's win (half its record's total, at most 25000) reported
-// and booked.
+// roll by the test player, and the run's win (half its record's total, at
+// most 25000) reported and booked.
 #include <algorithm>
 #include <string>
 #include <vector>

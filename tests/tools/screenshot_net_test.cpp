@@ -2,6 +2,7 @@
 // reaches the bonus in demo play and writes its pictures, and a failing line
 // ends the run with its file and line named.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -88,18 +89,20 @@ TEST_F(ScreenshotScript, ScriptReadsTheGameFoldersConfig) {
 }
 
 // Without --out the pictures go under the build folder, never into the
-// folder the tool was started from.
+// folder the tool was started from. The shot's name is this run's own:
+// copies of the test may run side by side in one build folder.
 TEST_F(ScreenshotScript, WithoutOutThePicturesGoUnderTheBuildFolder) {
-  WriteFileBytes(folder.File("one.script"), "shot default-out-test\n");
+  const std::string name = "default-out-test-" + std::to_string(::getpid());
+  WriteFileBytes(folder.File("one.script"), "shot " + name + "\n");
   // The test runs in its temporary folder.
   const ToolRun run = RunTool(std::string(KH_BINARY_DIR) + "/screenshot", "--script '" + folder.File("one.script") + "'", "");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   for (const char* screen : {"-bottom.png", "-top.png"}) {
-    const std::string shot = std::string(KH_BINARY_DIR) + "/screenshots/default-out-test" + screen;
+    const std::string shot = std::string(KH_BINARY_DIR) + "/screenshots/" + name + screen;
     EXPECT_EQ(PngSize(shot), std::make_pair(1920, 1080)) << shot;
     EXPECT_NE(run.out.find("screenshot: " + shot), std::string::npos) << run.out;
     std::filesystem::remove(shot);
-    EXPECT_FALSE(FileExists(folder.File(std::string("default-out-test") + screen)));
+    EXPECT_FALSE(FileExists(folder.File(name + screen)));
   }
 }
 
