@@ -61,12 +61,7 @@ TEST_F(RefusedStart, TheHeldReelStaysHeldForTheNextStart) {
     ASSERT_TRUE(game->SendInput("click 540 930"));  // HOLD 1; unlit, it ignores the touch
     if (shell->WaitForFrame(cancelLit, 0.5, nullptr, touchAt)) {
       refused = true;
-      std::string reply;
-      ASSERT_EQ(shell->Command("fail", &reply), 0) << reply;
-      ASSERT_TRUE(shell->Press("START"));
-      Expect("newp?spend=50");
-      ASSERT_TRUE(shell->Release("START"));
-      ASSERT_TRUE(game->WaitForLog("TAKE CREDIT - STAKE REFUSED", 30)) << LogText();
+      ASSERT_NO_FATAL_FAILURE(StartRefused(50));
       // START goes dark for the stake step and flashes again in WAIT START,
       // where the reel is still held: CANCEL lit.
       Expect(LampFrame(kStartOutput, kLampOff));

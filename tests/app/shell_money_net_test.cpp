@@ -35,12 +35,7 @@ TEST_F(ShellMoneyTest, ARefusedStakePlaysNothingAndTheNextStartPlays) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   shell->InsertCredit(100);
   ASSERT_TRUE(WaitLamp(kStartOutput, kLampFlash, 30)) << shell->Describe();
-  std::string reply;
-  ASSERT_EQ(shell->Command("fail", &reply), 0) << reply;
-  ASSERT_TRUE(shell->Press("START"));
-  Expect("newp?spend=50");
-  ASSERT_TRUE(shell->Release("START"));
-  ASSERT_TRUE(game->WaitForLog("TAKE CREDIT - STAKE REFUSED", 30)) << LogText();
+  ASSERT_NO_FATAL_FAILURE(StartRefused(50));
   EXPECT_EQ(shell->Credit(), 100);
   // START goes dark for the stake step; the next press waits for it to
   // flash again.

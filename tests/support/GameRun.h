@@ -122,6 +122,18 @@ class GameRun : public ::testing::Test {
     return playId;
   }
 
+  // From WAIT START: START pressed with the shell told to refuse the next
+  // stake; the game asks for it, hears "fail" and logs the refusal. Call
+  // through ASSERT_NO_FATAL_FAILURE.
+  void StartRefused(int stake) {
+    std::string reply;
+    ASSERT_EQ(shell->Command("fail", &reply), 0) << reply;
+    ASSERT_TRUE(shell->Press("START"));
+    Expect("newp?spend=" + std::to_string(stake));
+    ASSERT_TRUE(shell->Release("START"));
+    ASSERT_TRUE(game->WaitForLog("TAKE CREDIT - STAKE REFUSED", 30)) << LogText();
+  }
+
   // Waits for the game's report ("endp?..."), the test player answering
   // whatever the game waits for meanwhile. The bound is for a failure.
   cabshell::Frame ExpectGameEnd(const std::string& prefix = "endp?") {
