@@ -457,7 +457,7 @@ class PowerCutTest : public GameRun {
     for (;;) {
       const double now = Now();
       if (!game->Running()) {
-        ADD_FAILURE() << "the program ended by itself; log:\n" << RunLog() << shell->Describe();
+        ADD_FAILURE() << "the program ended by itself; log:\n" << RunLog() << game->Describe() << shell->Describe();
         return false;
       }
       FollowShell();
