@@ -88,6 +88,7 @@ class SavesOf {
 // and the shell's frames tell it.
 struct HeldGame {
   bool cancelBeforeTouch = false;  // CANCEL lit before anything was touched
+  std::string framesBeforeTouch;   // then, the frames from the last report to the touch
   bool held = false;               // the touch lit CANCEL before the stake
   bool knownBefore = false;        // `before` is what the reels showed
   bool knownSpin = false;          // `spin` is the held spin's own save
@@ -146,6 +147,7 @@ class HoldsRun : public GameRun {
     const size_t touchAt = shell->ReceivedCount();
     const std::string cancelLit = LampFrame(collectOutput, 3);
     g->cancelBeforeTouch = FrameIn(cancelLit, lastReport, touchAt);
+    if (g->cancelBeforeTouch) g->framesBeforeTouch = FramesText(lastReport, touchAt);
     // HOLD 1's top-left corner is at (511, 899); an unlit button ignores it.
     ASSERT_TRUE(game->SendInput("click 540 930"));
     // Holds are not offered in every game, and an unoffered HOLD 1 lights
@@ -186,6 +188,14 @@ class HoldsRun : public GameRun {
       EXPECT_EQ(g.spin.cells[4 * row], g.before.cells[4 * row]) << "row " << row << " of the held reel, game " << game;
     }
     return true;
+  }
+
+  // The game's frames in [from, to), one a line, for a failure message.
+  std::string FramesText(size_t from, size_t to) const {
+    const std::vector<cabshell::Frame> frames = shell->Received();
+    std::string text;
+    for (size_t i = from; i < to && i < frames.size(); ++i) text += "    " + frames[i].text + "\n";
+    return text;
   }
 
   std::string LampFrames() const {
@@ -233,7 +243,9 @@ TEST_F(HoldsRun, TheOfferAfterAHeldGameStartsUnheld) {
     const bool afterHeld = lastHeld;
     ASSERT_NO_FATAL_FAILURE(PlayHoldingReel1(&g));
     if (afterHeld) {
-      EXPECT_FALSE(g.cancelBeforeTouch) << "CANCEL lit with nothing touched after a held game, game " << round;
+      EXPECT_FALSE(g.cancelBeforeTouch) << "CANCEL lit with nothing touched after a held game, game " << round
+                                        << "; the frames since its report:\n"
+                                        << g.framesBeforeTouch << LogText();
       if (g.held) {
         ++nextOffers;
         if (CheckReel1Stood(g, round)) ++checked;
