@@ -19,6 +19,7 @@
 #include "game/GameOpen.h"
 #include "game/MainGame.h"
 #include "game/ScreenLamps.h"
+#include "support/GeneratedData.h"
 #include "support/ShellStart.h"
 #include "support/TempFolder.h"
 
@@ -64,11 +65,7 @@ Frame ReadScreen(int screen) {
 class LampsAndDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path data = KH_GAME_DIR;
-    ASSERT_TRUE(fs::is_directory(data / "Graphics")) << "no generated data in " << data;
-    for (const char* sub : {"Graphics", "Sounds"}) {
-      fs::create_directory_symlink(data / sub, fs::path(folder.Path()) / sub);
-    }
+    ASSERT_NO_FATAL_FAILURE(LinkGeneratedData(folder.Path()));
     cabshell::Options options;
     std::string error;
     shell = StartShellOnGamePort(options, &error);

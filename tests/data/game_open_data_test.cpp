@@ -30,6 +30,7 @@
 #include "game/MainGame.h"
 #include "platform/HostPath.h"
 #include "platform/Window.h"
+#include "support/GeneratedData.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -65,11 +66,7 @@ const char* const kFailureLines[] = {
 class GameOpenData : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path data = KH_GAME_DIR;
-    ASSERT_TRUE(fs::is_directory(data / "Graphics")) << "no generated data in " << data;
-    for (const char* sub : {"Graphics", "Sounds"}) {
-      fs::create_directory_symlink(data / sub, fs::path(folder.Path()) / sub);
-    }
+    ASSERT_NO_FATAL_FAILURE(LinkGeneratedData(folder.Path()));
     recorded.clear();
     platform::HostPathObserver = Record;
     TraceFlags = 0x01;  // the engine's trace lines go to "Trace.txt" here

@@ -17,6 +17,7 @@
 #include "game/ScreenLamps.h"
 #include "support/DesignWindow.h"
 #include "support/GameTestFixture.h"
+#include "support/GeneratedData.h"
 #include "support/GlTestContext.h"
 
 namespace fs = std::filesystem;
@@ -157,9 +158,7 @@ struct ShownName {
 class BottomScreenArt : public GameTestFixture {
  protected:
   void SetUp() override {
-    const fs::path data = KH_GAME_DIR;
-    ASSERT_TRUE(fs::is_directory(data / "Graphics")) << "no generated data in " << data;
-    fs::create_directory_symlink(data / "Graphics", fs::path(folder.Path()) / "Graphics");
+    ASSERT_NO_FATAL_FAILURE(LinkGeneratedData(folder.Path(), {"Graphics"}));
     if (!gl.ok()) GTEST_SKIP() << "no OpenGL context";
     StartGameParts();
     started = true;

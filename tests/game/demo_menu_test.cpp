@@ -29,6 +29,7 @@
 #include "platform/Window.h"
 #include "support/DesignWindow.h"
 #include "support/GameTestFixture.h"
+#include "support/GeneratedData.h"
 #include "support/GlTestContext.h"
 
 namespace fs = std::filesystem;
@@ -322,9 +323,7 @@ TEST_F(DemoMenuTest, AnOptionChosenWithAReelHeldLeavesLampsAndReelsAgreeing) {
 class DemoMenuDrawn : public DemoMenuTest {
  protected:
   void SetUp() override {
-    const fs::path data = KH_GAME_DIR;
-    ASSERT_TRUE(fs::is_directory(data / "Graphics")) << "no generated data in " << data;
-    fs::create_directory_symlink(data / "Graphics", fs::path(folder.Path()) / "Graphics");
+    ASSERT_NO_FATAL_FAILURE(LinkGeneratedData(folder.Path(), {"Graphics"}));
     if (!gl.ok()) GTEST_SKIP() << "no OpenGL context";
     gl.SetupScreenState();
     DemoMenuTest::SetUp();

@@ -28,6 +28,7 @@
 #include "game/Stakes.h"
 #include "support/DesignWindow.h"
 #include "support/GameTestFixture.h"
+#include "support/GeneratedData.h"
 #include "support/GlTestContext.h"
 #include "tests/cabinet/CabinetTestSupport.h"
 
@@ -183,9 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
 class PagesDrawn : public GameTestFixture {
  protected:
   void SetUp() override {
-    const fs::path data = KH_GAME_DIR;
-    ASSERT_TRUE(fs::is_directory(data / "Graphics")) << "no generated data in " << data;
-    fs::create_directory_symlink(data / "Graphics", fs::path(folder.Path()) / "Graphics");
+    ASSERT_NO_FATAL_FAILURE(LinkGeneratedData(folder.Path(), {"Graphics"}));
     if (!gl.ok()) GTEST_SKIP() << "no OpenGL context";
     gl.SetupScreenState();
     StartGameParts();

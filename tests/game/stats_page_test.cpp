@@ -18,6 +18,7 @@
 #include "game/MainGame.h"
 #include "support/DesignWindow.h"
 #include "support/GameTestFixture.h"
+#include "support/GeneratedData.h"
 #include "support/GlTestContext.h"
 
 namespace fs = std::filesystem;
@@ -144,11 +145,7 @@ TEST(StatsPageLines, EmptyMetersGiveNotANumberForTheReturn) {
 class StatsPageDrawn : public GameTestFixture {
  protected:
   void SetUp() override {
-    const fs::path data = KH_GAME_DIR;
-    ASSERT_TRUE(fs::is_directory(data / "Graphics")) << "no generated data in " << data;
-    for (const char* sub : {"Graphics", "Sounds"}) {
-      fs::create_directory_symlink(data / sub, fs::path(folder.Path()) / sub);
-    }
+    ASSERT_NO_FATAL_FAILURE(LinkGeneratedData(folder.Path()));
     if (!gl.ok()) GTEST_SKIP() << "no OpenGL context";
     gl.SetupScreenState();
     StartGameParts();

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +23,7 @@
 #include "game/MainGame.h"
 #include "platform/Window.h"
 #include "support/ShellStart.h"
+#include "support/GeneratedData.h"
 #include "support/SeededDraws.h"
 #include "support/TempFolder.h"
 #include "support/TestPlayer.h"
@@ -36,12 +36,7 @@ class InProcessGame : public ::testing::Test {
   // Game open, with the shell's credit, to WAIT START. Call through
   // ASSERT_NO_FATAL_FAILURE.
   void OpenGame(int credit) {
-    namespace fs = std::filesystem;
-    const fs::path data = KH_GAME_DIR;
-    ASSERT_TRUE(fs::is_directory(data / "Graphics")) << "no generated data in " << data;
-    for (const char* sub : {"Graphics", "Sounds"}) {
-      fs::create_directory_symlink(data / sub, fs::path(folder.Path()) / sub);
-    }
+    ASSERT_NO_FATAL_FAILURE(LinkGeneratedData(folder.Path()));
     cabshell::Options options;
     options.credit = credit;
     std::string error;
