@@ -114,15 +114,6 @@ class HoldsRun : public GameRun {
     return true;
   }
 
-  // Whether a frame from the game in [from, to) begins with text.
-  bool FrameIn(const std::string& text, size_t from, size_t to) const {
-    const std::vector<cabshell::Frame> frames = shell->Received();
-    for (size_t i = from; i < to && i < frames.size(); ++i) {
-      if (frames[i].text.rfind(text, 0) == 0) return true;
-    }
-    return false;
-  }
-
   // Whether the shell's frames in [from, to) light the lamp of output.
   bool LitIn(int output, size_t from, size_t to) const {
     const std::vector<cabshell::Frame> frames = shell->Received();

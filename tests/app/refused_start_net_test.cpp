@@ -28,15 +28,6 @@ class RefusedStart : public GameRun {
     Player().keepReel = 0;  // a nudge award's touch goes to another reel's HOLD
   }
 
-  // Whether a frame from the game in [from, to) begins with text.
-  bool FrameIn(const std::string& text, size_t from, size_t to) const {
-    const std::vector<cabshell::Frame> frames = shell->Received();
-    for (size_t i = from; i < to && i < frames.size(); ++i) {
-      if (frames[i].text.rfind(text, 0) == 0) return true;
-    }
-    return false;
-  }
-
   // START pressed and the stake taken; the index of the stake's frame.
   size_t StakeTaken() {
     EXPECT_TRUE(shell->Press("START"));

@@ -87,6 +87,15 @@ class GameRun : public ::testing::Test {
     return "sops?ops=" + std::to_string(1 << output) + "&state=" + std::to_string(state);
   }
 
+  // Whether a frame from the game in [from, to) begins with text.
+  bool FrameIn(const std::string& text, size_t from, size_t to) const {
+    const std::vector<cabshell::Frame> frames = shell->Received();
+    for (size_t i = from; i < to && i < frames.size(); ++i) {
+      if (frames[i].text.rfind(text, 0) == 0) return true;
+    }
+    return false;
+  }
+
   // Waits until the shell has the cabinet lamp in this state.
   bool WaitLamp(int output, int state, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
