@@ -8,6 +8,7 @@
 
 #include "app/TestInput.h"
 #include "app/TestSavePause.h"
+#include "app/TestView.h"
 #include "cabinet/CabinetInterface.h"
 #include "engine/Engine.h"
 #include "engine/LoadingScreen.h"
@@ -89,6 +90,7 @@ int main() {
   platform::ShowWindow(window, true);
   DrawLoadingScreen();
   StartTestInput();
+  StartTestView();
 
   MSG message;
   for (;;) {
@@ -102,6 +104,7 @@ int main() {
     } else {
       FrameUpdate(window);
       RenderGame();
+      PublishTestView();
     }
   }
 

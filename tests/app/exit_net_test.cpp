@@ -252,13 +252,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The files a game folder holds and their bytes, apart from what the test
-// harness itself keeps there (input channels, output files, linked data).
+// harness itself keeps there (input channels, output files, the views the
+// program shows the test, linked data).
 std::map<std::string, std::string> FolderFiles(const std::string& folder) {
   std::map<std::string, std::string> files;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
     if (entry.is_symlink() || !entry.is_regular_file()) continue;
     const std::string name = fs::relative(entry.path(), folder).string();
-    if (name.rfind("program", 0) == 0 && name.find('/') == std::string::npos) continue;
+    const bool harness = name.rfind("program", 0) == 0 || name.rfind("view", 0) == 0;
+    if (harness && name.find('/') == std::string::npos) continue;
     files[name] = ReadFileBytes(entry.path().string());
   }
   return files;

@@ -46,6 +46,7 @@ GameProcess::GameProcess(std::string folder, std::string tag) : folder_(std::mov
   std::error_code ec;
   fs::create_directories(folder_, ec);
   fifo_ = folder_ + "/input" + tag_ + ".fifo";
+  view_ = folder_ + "/view" + tag_ + ".txt";
 }
 
 GameProcess::~GameProcess() {
@@ -81,6 +82,8 @@ bool GameProcess::Start(std::string* error) {
     }
   }
   ::unlink(fifo_.c_str());
+  // A view the last run left would tell of a game no longer in play.
+  ::unlink(view_.c_str());
   if (::mkfifo(fifo_.c_str(), 0600) != 0) {
     if (error) *error = std::string("mkfifo: ") + std::strerror(errno);
     return false;
@@ -93,7 +96,7 @@ bool GameProcess::Start(std::string* error) {
     const std::string entry = *e;
     bool replaced = false;
     for (const char* key : {"SDL_VIDEODRIVER=", "ALSOFT_DRIVERS=", "SDL_AUDIODRIVER=", "KH_TEST_INPUT=",
-                            "KH_TEST_TIME_SCALE=", "KH_TEST_NO_PIXELS="}) {
+                            "KH_TEST_VIEW=", "KH_TEST_TIME_SCALE=", "KH_TEST_NO_PIXELS="}) {
       if (entry.rfind(key, 0) == 0) replaced = true;
     }
     // Under the sanitizers the program's exit would report the GL driver's
@@ -113,6 +116,7 @@ bool GameProcess::Start(std::string* error) {
   env.push_back("ALSOFT_DRIVERS=null");
   env.push_back("SDL_AUDIODRIVER=dummy");
   env.push_back("KH_TEST_INPUT=" + fifo_);
+  env.push_back("KH_TEST_VIEW=" + view_);
   // The tests that start the program look at its log, its files and the
   // shell's frames, never at a picture: its draws run but fill no pixels.
   env.push_back("KH_TEST_NO_PIXELS=1");
@@ -214,6 +218,12 @@ std::vector<std::string> GameProcess::LogLines() const {
   std::string line;
   while (std::getline(in, line)) lines.push_back(line);
   return lines;
+}
+
+bool GameProcess::ReadView(TestView* view, uint64_t* record) const {
+  std::ifstream in(view_, std::ios::binary);
+  std::string line;
+  return std::getline(in, line) && ParseTestView(line, view, record);
 }
 
 bool GameProcess::WaitForLog(const std::string& text, double seconds, size_t from,

@@ -2,13 +2,16 @@
 // The real program, run as a person meets it: kestrelhop started in a game
 // folder of its own (offscreen video, null sound), with a line channel for
 // key presses, clicks and window closes (the program's KH_TEST_INPUT), and
-// readers for what it leaves behind (the game log, the meter bank).
+// readers for what it shows the tests (KH_TEST_VIEW) and leaves behind (the
+// game log, the meter bank).
 #include <sys/types.h>
 
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "app/TestView.h"
 
 // A program of the build tree (KH_BINARY_DIR), or "" when it is not there.
 std::string BuildProgram(const char* name);
@@ -51,6 +54,8 @@ class GameProcess {
   // What the program wrote on standard output and standard error.
   std::string OutputPath() const { return folder_ + "/program" + tag_ + ".out"; }
   std::string MeterPath() const { return folder_ + "/System/Game.mtr"; }
+  // The view of the game this run last wrote; false before its first.
+  bool ReadView(TestView* view, uint64_t* record) const;
   // The game log, split at line ends (a text without one stays in its line).
   std::vector<std::string> LogLines() const;
   // Waits until the game log holds a line that begins with text, at or after
@@ -67,6 +72,7 @@ class GameProcess {
   std::string folder_;
   std::string tag_;
   std::string fifo_;
+  std::string view_;
   double timeScale_ = 1.0;
   std::vector<std::pair<std::string, std::string>> extraEnv_;
   void (*childSetup_)() = nullptr;

@@ -147,7 +147,6 @@ class GameRun : public ::testing::Test {
   // whatever the game waits for meanwhile. The bound is for a failure.
   cabshell::Frame ExpectGameEnd(const std::string& prefix = "endp?") {
     TestPlayer& player = Player();
-    logSeenAt = {};
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(480);
     while (!Arrives(prefix, 0.01) && std::chrono::steady_clock::now() < end) player.Step();
     player.LetGo();
@@ -170,28 +169,16 @@ class GameRun : public ::testing::Test {
   // frame Expect took.
   virtual bool GameReported() { return shell->WaitForFrame("endp?", 0, nullptr, cursor, nullptr); }
 
-  // What the player sees of the program beyond the cabinet lamps: whether
-  // the game has ended, and from the game log whether its board has begun
-  // and which feature game it plays (read every 0.2 s at most).
+  // What the player sees of the program beyond the cabinet lamps: the view
+  // it last wrote (nothing is in play until it has written one, or once
+  // the game has been reported).
   TestPlayer::Sight OutsideSight() {
-    TestPlayer::Sight sight;
-    sight.between = GameReported();
-    const auto now = std::chrono::steady_clock::now();
-    if (now - logSeenAt > std::chrono::milliseconds(200)) {
-      logSeenAt = now;
-      seenBoard = false;
-      seenFeature = TestPlayer::Feature::kNone;
-      const std::vector<std::string> lines = game->LogLines();
-      // This game's lines: those after its stake.
-      for (auto line = lines.rbegin(); line != lines.rend() && *line != "MAIN GAME - TAKE CREDIT DONE"; ++line) {
-        seenBoard = seenBoard || line->rfind("BOARD INIT", 0) == 0;
-        if (seenFeature == TestPlayer::Feature::kNone && line->rfind("FEATURE NUMBER ", 0) == 0) {
-          seenFeature = TestPlayer::FeatureOfLogLine(*line);
-        }
-      }
-    }
-    sight.board = seenBoard;
-    sight.feature = seenFeature;
+    TestView view;
+    uint64_t record = 0;
+    const bool seen = game->ReadView(&view, &record);
+    TestPlayer::Sight sight = seen ? TestPlayer::SightOf(view) : TestPlayer::Sight{};
+    sight.record = record;
+    if (GameReported()) sight.between = true;
     return sight;
   }
 
@@ -220,8 +207,4 @@ class GameRun : public ::testing::Test {
   size_t cursor = 0;
   int64_t totalWins = 0;  // the wins of the games PlayOneGame played
   std::optional<TestPlayer> player;  // see Player()
-  // What the game log last told of the game in play.
-  std::chrono::steady_clock::time_point logSeenAt;
-  bool seenBoard = false;
-  TestPlayer::Feature seenFeature = TestPlayer::Feature::kNone;
 };

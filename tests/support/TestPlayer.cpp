@@ -1,25 +1,23 @@
 // The tests' one player: what it presses and touches for each state in which
-// the game waits, and what it sees of the game in this process.
+// the game waits, and what it sees in a view of the game.
 #include "support/TestPlayer.h"
 
 #include "engine/TouchButtons.h"
-#include "features/FeatureTable.h"
-#include "features/PickABoxer.h"
 #include "game/MainGame.h"
 
 namespace {
 
-using Lit = TestPlayer::Lit;
 using Seconds = std::chrono::duration<double>;
 
 // START is held this long for a tap, and tapped again while it still flashes.
 constexpr Seconds kTapHold{0.1};
 constexpr Seconds kStartAgain{1.0};
-// End to end TAKE CASH cannot be seen: START waits this long after its touch,
-// so a lit TAKE CASH is taken first.
-constexpr Seconds kTakeGrace{0.6};
 // Touches of what waits for one (a nudge, a guess, a pick) at most this often.
 constexpr Seconds kTouchEvery{0.3};
+// A view that still waits this long after its touch lost the touch.
+constexpr Seconds kTouchLost{1.0};
+// NUDGE NOW's step in which it waits for a HOLD.
+constexpr int kNudgeWaitsForPress = 2;
 
 // Each place's touch point (bottom-screen pixels, inside its button and clear
 // of every button that may be lit there at another moment) and the touch
@@ -45,31 +43,27 @@ bool Flashing(int lamp) { return lamp == 1 || lamp == 5; }
 TestPlayer::TestPlayer(cabshell::Shell* shell, std::function<void(int x, int y)> touch, std::function<Sight()> sight)
     : shell_(shell), touch_(std::move(touch)), sight_(std::move(sight)) {}
 
-TestPlayer::Feature TestPlayer::FeatureOfLogLine(const std::string& line) {
-  if (line.find("HILO CASH") != std::string::npos) return Feature::kHiloCash;
-  if (line.find("PICK A BOXER") != std::string::npos) return Feature::kPickABoxer;
-  return Feature::kOther;
-}
-
-TestPlayer::Sight TestPlayer::InProcessSight() {
+TestPlayer::Sight TestPlayer::SightOf(const TestView& view) {
   Sight s;
-  const int state = GameState.Poll();
   // From the stake's draw to the punch pick: the win's count-up and the
   // states after it wait for nobody.
-  s.between = state < PREDET || state > GS_PUNCH_PICK;
-  s.board = state == GS_BOARD_GAME;
+  s.between = view.state < PREDET || view.state > GS_PUNCH_PICK;
+  s.board = view.state == GS_BOARD_GAME;
   if (s.board) {
-    s.feature = CurrentFeature == kHiloCashRow       ? Feature::kHiloCash
-                : CurrentFeature == kPickABoxerRow   ? Feature::kPickABoxer
-                : CurrentFeature >= 0                ? Feature::kOther
-                                                     : Feature::kNone;
+    s.feature = view.feature == kHiloCashRow       ? Feature::kHiloCash
+                : view.feature == kPickABoxerRow   ? Feature::kPickABoxer
+                : view.feature >= 0                ? Feature::kOther
+                                                   : Feature::kNone;
   }
-  s.punchPick = state == GS_PUNCH_PICK ? Lit::kYes : Lit::kNo;
+  s.punchPick = view.state == GS_PUNCH_PICK;
   for (int p = 0; p < kPlaceCount; ++p) {
     const int button = kPlaces[p].button;
-    const bool lit = button >= 0 ? IsButtonVisible(button) && IsButtonLampOn(button)
-                                 : s.feature == Feature::kPickABoxer && PickABoxer::State() == 1;
-    s.lit[p] = lit ? Lit::kYes : Lit::kNo;
+    s.lit[p] = button >= 0 ? view.Lit(button) : s.feature == Feature::kPickABoxer && view.boxer == 1;
+  }
+  // A pressed HOLD flashes on while its reel moves; only the nudge's wait
+  // takes a touch, and it waits for one for as long as it takes.
+  if (view.state == GS_NUDGE_NOW && view.nudge != kNudgeWaitsForPress) {
+    for (int p = kHold1; p <= kHold4; ++p) s.lit[p] = false;
   }
   return s;
 }
@@ -94,17 +88,15 @@ void TestPlayer::Step() {
   // still read it, unlit after the first.
   if (Flashing(collect)) {
     if (!collectDown_) collectDown_ = shell_->Press("COLLECT");
-    flashing_ = false;
     return;  // START, lit beside it, would gamble
   }
-  if (collectDown_ && sight.punchPick == Lit::kNo) {
+  if (collectDown_ && !sight.punchPick) {
     shell_->Release("COLLECT");
     collectDown_ = false;
   }
   if (Flashing(start)) {
     AnswerStart(sight, now);
   } else {
-    flashing_ = false;
     AnswerDark(sight, now);
   }
 }
@@ -113,22 +105,10 @@ void TestPlayer::Step() {
 // bonus or feature game runs. At the board's choice a lit TAKE CASH is taken
 // instead, so that a board ends: START gambles on.
 void TestPlayer::AnswerStart(const Sight& sight, Clock::time_point now) {
-  if (!flashing_) {
-    flashing_ = true;
-    takeSent_ = false;
-  }
-  const Lit take = sight.lit[kTakeCash];
-  if (take == Lit::kYes) {
-    if (now - lastTouch_ >= kTouchEvery) Touch(kTakeCash);
+  if (sight.lit[kTakeCash]) {
+    if (MayTouch(sight, now)) Touch(kTakeCash, sight);
     return;
   }
-  if (take == Lit::kUnknown && !takeSent_) {
-    Touch(kTakeCash);
-    takeSent_ = true;
-    takeAt_ = now;
-    return;
-  }
-  if (takeSent_ && now - takeAt_ < kTakeGrace) return;
   if (!startDown_ && now - lastStart_ >= kStartAgain) TapStart(now);
 }
 
@@ -136,7 +116,7 @@ void TestPlayer::AnswerStart(const Sight& sight, Clock::time_point now) {
 // CASH, a portrait and TAKE IT in PICK A BOXER, a HOLD at NUDGE NOW. The
 // nudge takes HOLD 1 or 4 only: HOLD 2 and 3 are the exchange's HI and LO.
 void TestPlayer::AnswerDark(const Sight& sight, Clock::time_point now) {
-  if (now - lastTouch_ < kTouchEvery) return;
+  if (!MayTouch(sight, now)) return;
   Place options[2];
   int count = 0;
   switch (sight.feature) {
@@ -155,15 +135,25 @@ void TestPlayer::AnswerDark(const Sight& sight, Clock::time_point now) {
   }
   int lit = 0;
   for (int i = 0; i < count; ++i) {
-    if (sight.lit[options[i]] != Lit::kNo) options[lit++] = options[i];
+    if (sight.lit[options[i]]) options[lit++] = options[i];
   }
   if (lit == 0) return;
-  Touch(options[darkTurn_++ % lit]);
+  Touch(options[darkTurn_++ % lit], sight);
 }
 
-void TestPlayer::Touch(Place place) {
+// End to end a touch reaches the game a little later than the view it
+// answered: touched again for that view, a second one could land after the
+// wait has ended, in whatever the game does next (the next game's hold
+// offer among them).
+bool TestPlayer::MayTouch(const Sight& sight, Clock::time_point now) const {
+  if (now - lastTouch_ < kTouchEvery) return false;
+  return sight.record == 0 || sight.record != touchedRecord_ || now - lastTouch_ >= kTouchLost;
+}
+
+void TestPlayer::Touch(Place place, const Sight& sight) {
   touch_(kPlaces[place].x, kPlaces[place].y);
   lastTouch_ = Clock::now();
+  touchedRecord_ = sight.record;
 }
 
 void TestPlayer::TapStart(Clock::time_point now) {
@@ -177,5 +167,5 @@ void TestPlayer::TapStart(Clock::time_point now) {
 void TestPlayer::LetGo() {
   if (startDown_) shell_->Release("START");
   if (collectDown_) shell_->Release("COLLECT");
-  startDown_ = collectDown_ = flashing_ = false;
+  startDown_ = collectDown_ = false;
 }

@@ -3,16 +3,17 @@
 // in which the game waits for a player (the exchange, the board's choices,
 // NUDGE NOW, the punch pick, the reel bonus, each feature game), so that no
 // test depends on which of them the draws bring. In process and end to end it
-// decides alike, from the stand-in shell's cabinet lamps and from a Sight the
-// test gives it; it presses the shell's buttons and touches the bottom
-// screen through the test's hook. In process the Sight holds the game's own
-// state and its touch buttons' lamps; end to end most of it is unknown, and
-// the player touches only where a touch the game does not want is ignored.
+// decides alike, from the stand-in shell's cabinet lamps and from a Sight of
+// the game's state and its touch buttons' lamps (in process read from the
+// game itself, end to end from the program's KH_TEST_VIEW file); it presses
+// the shell's buttons and touches the bottom screen through the test's hook.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "ShellCore.h"
+#include "app/TestView.h"
 
 class TestPlayer {
  public:
@@ -24,24 +25,26 @@ class TestPlayer {
     kTakeIt,    // PICK A BOXER's TAKE IT
     kPlaceCount,
   };
-  enum class Lit { kNo, kYes, kUnknown };
   // The board's feature games the player must touch for.
   enum class Feature { kNone, kHiloCash, kPickABoxer, kOther };
 
   // What the player sees besides the cabinet lamps, taken after them.
   struct Sight {
-    bool between = false;  // no game in play: the player lets go and waits
-    bool board = false;    // this game's board has begun
+    bool between = true;  // no game in play: the player lets go and waits
+    bool board = false;   // this game's board has begun
     Feature feature = Feature::kNone;
-    Lit punchPick = Lit::kUnknown;  // its later picks read COLLECT while it is unlit
-    Lit lit[kPlaceCount] = {Lit::kUnknown, Lit::kUnknown, Lit::kUnknown, Lit::kUnknown,
-                            Lit::kUnknown, Lit::kUnknown, Lit::kUnknown};
+    bool punchPick = false;  // its later picks read COLLECT while it is unlit
+    bool lit[kPlaceCount] = {};  // the place waits for a touch
+    // End to end, the program's count of its view's writes; 0 in process.
+    // A touch is not repeated for the view it answered until that view is
+    // old, since it may still be on its way.
+    uint64_t record = 0;
   };
 
-  // The game in this process: its state and touch-button lamps.
-  static Sight InProcessSight();
-  // The feature a "FEATURE NUMBER n TAKEN - title" line of the game log names.
-  static Feature FeatureOfLogLine(const std::string& line);
+  // What the player sees in a view of the game.
+  static Sight SightOf(const TestView& view);
+  // The game in this process.
+  static Sight InProcessSight() { return SightOf(CurrentTestView()); }
 
   TestPlayer(cabshell::Shell* shell, std::function<void(int x, int y)> touch, std::function<Sight()> sight);
 
@@ -64,9 +67,10 @@ class TestPlayer {
   static constexpr int kStartOutput = 6;  // START's and COLLECT's lamps on the default map
   static constexpr int kCollectOutput = 2;
 
-  void Touch(Place place);
+  void Touch(Place place, const Sight& sight);
   void TapStart(Clock::time_point now);
   void AnswerStart(const Sight& sight, Clock::time_point now);
+  bool MayTouch(const Sight& sight, Clock::time_point now) const;
   void AnswerDark(const Sight& sight, Clock::time_point now);
 
   cabshell::Shell* shell_;
@@ -76,11 +80,8 @@ class TestPlayer {
   Clock::time_point startUpAt_;
   Clock::time_point lastStart_;
   bool collectDown_ = false;
-  // While START flashes: whether TAKE CASH was touched for it, and when.
-  bool flashing_ = false;
-  bool takeSent_ = false;
-  Clock::time_point takeAt_;
   Clock::time_point lastTouch_;
+  uint64_t touchedRecord_ = 0;  // the view the last touch answered
   int darkTurn_ = 0;
   int startTaps_ = 0;
 };
